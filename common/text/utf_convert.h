@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace text {
+
+// Automation strings are UTF-16 code units; the outside world speaks UTF-8.
+// Malformed input never fails: each bad sequence or lone surrogate becomes U+FFFD.
+std::u16string toUtf16(std::string_view utf8);
+std::string toUtf8(std::u16string_view utf16);
+
+} // namespace text

@@ -1,0 +1,229 @@
+#include "commands.h"
+
+#include "automation_error.h"
+#include "case_conversion.h"
+#include "checked_integer.h"
+#include "icu_case_mapping.h"
+#include "key_filters.h"
+#include "number_to_text.h"
+#include "printer_codes.h"
+#include "remove_enters.h"
+#include "report_columns.h"
+#include "text/utf_convert.h"
+
+#include <charconv>
+#include <cstdio>
+#include <functional>
+#include <iostream>
+#include <iterator>
+#include <vector>
+
+namespace tessel::cli {
+namespace {
+
+using Args = std::span<const std::string_view>;
+
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+constexpr std::string_view kUsage =
+    "usage: tessel COMMAND [ARGS]\n"
+    "\n"
+    "  number-to-text [N ...]   N in words (Indian grouping); without N, one number\n"
+    "                           per line from standard input, one result per line\n"
+    "  capital TEXT             TEXT in upper case\n"
+    "  proper TEXT              TEXT in proper case\n"
+    "  remove-enters            standard input with every line break as two spaces\n"
+    "  bold TEXT                TEXT between the printer's bold on and off codes\n"
+    "  large TEXT               the printer's double-width code, then TEXT\n"
+    "  center-pos TEXT WIDTH    start column that centres TEXT on a line of WIDTH\n"
+    "  right-pos TEXT WIDTH     start column that right-aligns TEXT on a line of WIDTH\n"
+    "  allow-numeric CODE       CODE if a numeric field accepts that key, else 0\n"
+    "  allow-phone CODE         CODE if a telephone field accepts that key, else 0\n"
+    "  --help                   this text\n"
+    "\n"
+    "Results go to standard output exactly, trailing blanks included. An error prints\n"
+    "\"error N: Description\" to standard error and exits 1; bad arguments exit 2.\n";
+
+void write(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+void writeLine(std::u16string_view text) {
+    write(text::toUtf8(text));
+    write("\n");
+}
+
+std::int32_t parseInteger32(std::string_view text) {
+    std::int64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc{} || stop != end || value < INT32_MIN ||
+        value > INT32_MAX)
+        throw UsageError{"not a 32-bit whole number: '" + std::string(text) + "'"};
+    return static_cast<std::int32_t>(value);
+}
+
+// Integer parameters are 16-bit: a 32-bit value outside that range is the
+// component's overflow error, as an automation host would raise it.
+std::int16_t parseInteger16(std::string_view text) {
+    return toInteger16(parseInteger32(text));
+}
+
+std::string readAll(std::FILE* stream) {
+    std::string data;
+    std::vector<char> chunk(1 << 20);
+    std::size_t got = 0;
+    while ((got = std::fread(chunk.data(), 1, chunk.size(), stream)) > 0)
+        data.append(chunk.data(), got);
+    return data;
+}
+
+std::string_view trimLine(std::string_view line) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+        line.remove_suffix(1);
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+        line.remove_prefix(1);
+    return line;
+}
+
+int numberToTextBatch() {
+    const std::string input = readAll(stdin);
+    std::string out;
+    out.reserve(1 << 20);
+    std::size_t lineNumber = 0;
+    std::size_t pos = 0;
+    while (pos < input.size()) {
+        std::size_t end = input.find('\n', pos);
+        if (end == std::string::npos)
+            end = input.size();
+        ++lineNumber;
+        const std::string_view line = trimLine(std::string_view(input).substr(pos, end - pos));
+        try {
+            appendNumberToText(parseInteger32(line), out);
+        } catch (const UsageError& error) {
+            write(out);
+            throw UsageError{"line " + std::to_string(lineNumber) + ": " + error.message};
+        }
+        out += '\n';
+        if (out.size() > (1 << 20) - 256) {
+            write(out);
+            out.clear();
+        }
+        pos = end + 1;
+    }
+    write(out);
+    return 0;
+}
+
+int numberToText(Args args) {
+    if (args.empty())
+        return numberToTextBatch();
+    std::vector<std::int32_t> numbers;
+    for (const auto arg : args)
+        numbers.push_back(parseInteger32(arg));
+    for (const auto number : numbers)
+        writeLine(NumberToText(number));
+    return 0;
+}
+
+int removeEnters(Args) {
+    write(text::toUtf8(RemoveEnters(text::toUtf16(readAll(stdin)))));
+    return 0;
+}
+
+using TextFunction = std::function<std::u16string(std::u16string_view)>;
+
+std::function<int(Args)> textCommand(TextFunction function) {
+    return [function](Args args) {
+        writeLine(function(text::toUtf16(args[0])));
+        return 0;
+    };
+}
+
+std::function<int(Args)> columnCommand(std::int16_t (*function)(std::u16string_view,
+                                                                std::int16_t)) {
+    return [function](Args args) {
+        const std::int16_t width = parseInteger16(args[1]);
+        write(std::to_string(function(text::toUtf16(args[0]), width)) + "\n");
+        return 0;
+    };
+}
+
+std::function<int(Args)> keyCommand(std::int16_t (*filter)(std::int16_t)) {
+    return [filter](Args args) {
+        write(std::to_string(filter(parseInteger16(args[0]))) + "\n");
+        return 0;
+    };
+}
+
+struct Command {
+    std::string_view name;
+    std::size_t minArgs;
+    std::size_t maxArgs;
+    std::function<int(Args)> handler;
+};
+
+const IcuCaseMapping& caseMapping() {
+    static const IcuCaseMapping mapping;
+    return mapping;
+}
+
+const std::vector<Command>& commands() {
+    constexpr std::size_t kAny = SIZE_MAX;
+    static const std::vector<Command> table = {
+        {"number-to-text", 0, kAny, numberToText},
+        {"capital", 1, 1,
+         textCommand([](auto text) { return ConvertToCapital(text, caseMapping()); })},
+        {"proper", 1, 1,
+         textCommand([](auto text) { return ConvertToProper(text, caseMapping()); })},
+        {"remove-enters", 0, 0, removeEnters},
+        {"bold", 1, 1, textCommand(PrintingBold)},
+        {"large", 1, 1, textCommand(PrintingLarge)},
+        {"center-pos", 2, 2, columnCommand(ReportCenterPos)},
+        {"right-pos", 2, 2, columnCommand(ReportRightPos)},
+        {"allow-numeric", 1, 1, keyCommand(AllowOnlyNumric)},
+        {"allow-phone", 1, 1, keyCommand(AllowPhoneNos)},
+    };
+    return table;
+}
+
+int usage(std::string_view problem) {
+    std::fflush(stdout);
+    if (!problem.empty())
+        std::cerr << "tessel: " << problem << "\n\n";
+    std::cerr << kUsage;
+    return kExitUsage;
+}
+
+} // namespace
+
+int run(Args args) {
+    if (args.empty())
+        return usage("no command given");
+    if (args[0] == "--help" || args[0] == "-h") {
+        write(kUsage);
+        return 0;
+    }
+    for (const auto& command : commands()) {
+        if (command.name != args[0])
+            continue;
+        const Args rest = args.subspan(1);
+        if (rest.size() < command.minArgs || rest.size() > command.maxArgs)
+            return usage("wrong number of arguments for " + std::string(command.name));
+        try {
+            const int code = command.handler(rest);
+            std::fflush(stdout);
+            return code;
+        } catch (const UsageError& error) {
+            return usage(error.message);
+        } catch (const AutomationError& error) {
+            std::fflush(stdout);
+            std::cerr << "error " << error.number() << ": " << error.description() << "\n";
+            return kExitFailure;
+        }
+    }
+    return usage("unknown command '" + std::string(args[0]) + "'");
+}
+
+} // namespace tessel::cli
