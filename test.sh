@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the dev (sanitizers) and release presets,
+# runs every test, and runs each fuzz target for a short bounded time.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+scripts/install-deps.sh
+
+for preset in dev release; do
+  echo "== build and test: $preset"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset"
+  ctest --preset "$preset"
+done
+
+echo "== fuzz (short runs)"
+scripts/run-fuzzers.sh "${FUZZ_SECONDS:-10}"
+
+echo "== all tests passed"
