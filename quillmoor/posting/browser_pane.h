@@ -1,0 +1,20 @@
+#pragma once
+
+#include "document.h"
+
+#include <memory>
+#include <string>
+
+namespace quillmoor {
+
+// The browser pane as the engine uses it. Navigation returns at once; the new
+// page announces itself later as a completion event.
+class BrowserPane {
+public:
+    virtual ~BrowserPane() = default;
+    virtual void navigate(const std::string& address) = 0;
+    // The top-level document now shown.
+    virtual std::shared_ptr<Document> document() = 0;
+};
+
+} // namespace quillmoor

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "browser_pane.h"
+#include "posting_state.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace quillmoor {
+
+// The four operations the posting steps use on the page in the browser pane.
+// Each walks every element of the posting state's document from the first to
+// the last with the element cursor; texts compare in upper case.
+class PageOperations {
+public:
+    using ActivityReport = std::function<void(const std::string&)>;
+
+    PageOperations(PostingState& state, BrowserPane& browser, ActivityReport report = {});
+
+    // Navigates to the first link whose inner markup contains `text`. Only
+    // http and https addresses are followed: a page cannot make the program
+    // run script or open local files through a link.
+    void FollowLink(std::string_view text);
+    // Sets the value of the named INPUT or TEXTAREA, once for every element
+    // that carries the name, through the page's named lookup.
+    void SetFieldValue(std::string_view fieldName, const std::string& value);
+    // One click for every INPUT whose value (byValue) or name matches `text`.
+    void PressButton(std::string_view text, bool byValue);
+    // True when no INPUT is named verificationWord (any case).
+    bool HasNoVerificationWord();
+
+private:
+    // Calls `visit` for each element in order until it returns true; gives
+    // whether it stopped there. The cursor is left where the walk stopped.
+    bool walk(const std::function<bool(Element&)>& visit);
+    Element* namedElement(std::string_view name);
+    void report(const std::string& activity) const;
+
+    PostingState& state_;
+    BrowserPane& browser_;
+    ActivityReport report_;
+};
+
+} // namespace quillmoor

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "browser_pane.h"
+#include "main_window_controls.h"
+#include "page_operations.h"
+#include "posting_state.h"
+#include "workbook_source.h"
+
+#include <string>
+
+namespace quillmoor {
+
+inline constexpr int kKeyF2 = 113;
+inline constexpr int kKeyF5 = 116;
+
+// The posting sequence: one step of a fixed walk through the site's posting
+// pages for every page load that completes in the browser pane. F2 starts a
+// posting for the current workbook row; F5 makes the next completion run its
+// step without advancing, so the same step runs again after it.
+class PostingEngine {
+public:
+    PostingEngine(PostingState& state, BrowserPane& browser, const MainWindowControls& controls,
+                  WorkbookSource& workbook, std::string homePageAddress,
+                  PageOperations::ActivityReport report = {});
+
+    void onWindowLoad();
+    // Acts only while the browser pane is the active control; never swallows the key.
+    void onKeyDown(int keyCode);
+    // Every completion counts, a frame's as well as the top-level page's.
+    void onDocumentComplete();
+
+private:
+    void RunStep();
+    void startPosting();
+    void followCityLink();
+    void followPostToClassifieds();
+    void followCategoryLink();
+    void followSubCategoryLink();
+    void fillPostingForm();
+    void finishUnlessVerificationWord();
+    void pressFinish();
+    void followHelpPages();
+    void followResendLink();
+    void resendEmail();
+    void returnHome();
+    std::string trimmedText(TextControl control) const;
+
+    PostingState& state_;
+    BrowserPane& browser_;
+    const MainWindowControls& controls_;
+    WorkbookSource& workbook_;
+    std::string homePageAddress_;
+    PageOperations page_;
+};
+
+} // namespace quillmoor

@@ -1,0 +1,200 @@
+#pragma once
+
+#include "browser_pane.h"
+#include "document.h"
+#include "main_window_controls.h"
+#include "message_sink.h"
+#include "spreadsheet.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quillmoor::testing {
+
+// What a test says about one element; unused fields stay empty.
+struct ElementSpec {
+    std::string tag = {};
+    std::string name = {};
+    std::string inner = {};
+    std::string href = {};
+    std::string value = {};
+    std::string id = {};
+};
+
+class FakeElement final : public Element {
+public:
+    explicit FakeElement(ElementSpec initial) : spec(std::move(initial)) {}
+    std::string tagName() const override { return spec.tag; }
+    std::string name() const override { return spec.name; }
+    std::string innerHTML() const override { return spec.inner; }
+    std::string href() const override { return spec.href; }
+    std::string value() const override { return spec.value; }
+    void setValue(const std::string& value) override {
+        spec.value = value;
+        ++writes;
+    }
+    void click() override { ++clicks; }
+
+    ElementSpec spec;
+    int writes = 0;
+    int clicks = 0;
+};
+
+// Named lookup as a page does it: an id, or the name of a form field. The
+// name compares exactly, so a field named "postingbody" is not what the
+// lookup gives for "PostingBody".
+class FakeDocument final : public Document {
+public:
+    FakeDocument() = default;
+    FakeDocument(std::initializer_list<ElementSpec> specs) {
+        for (const auto& spec : specs)
+            add(spec);
+    }
+    FakeElement& add(ElementSpec spec) {
+        elements.push_back(std::make_unique<FakeElement>(std::move(spec)));
+        return *elements.back();
+    }
+    int length() const override { return static_cast<int>(elements.size()); }
+    Element* item(int position) override {
+        return position >= 0 && position < length()
+                   ? elements[static_cast<std::size_t>(position)].get()
+                   : nullptr;
+    }
+    std::vector<Element*> namedItems(const std::string& name) override {
+        std::vector<Element*> found;
+        for (const auto& element : elements)
+            if (element->spec.id == name || element->spec.name == name)
+                found.push_back(element.get());
+        return found;
+    }
+    FakeElement& at(std::size_t position) { return *elements.at(position); }
+
+    std::vector<std::unique_ptr<FakeElement>> elements;
+};
+
+class FakeBrowser final : public BrowserPane {
+public:
+    void navigate(const std::string& address) override { navigations.push_back(address); }
+    std::shared_ptr<Document> document() override { return current; }
+    void show(std::shared_ptr<FakeDocument> page) { current = std::move(page); }
+
+    std::vector<std::string> navigations;
+    std::shared_ptr<FakeDocument> current = std::make_shared<FakeDocument>();
+};
+
+class FakeControls final : public MainWindowControls {
+public:
+    std::string text(TextControl control) const override {
+        const auto found = texts.find(control);
+        return found == texts.end() ? std::string() : found->second;
+    }
+    int sameAsCityValue() const override { return sameAsCity; }
+    bool browserPaneIsActive() const override { return browserActive; }
+
+    std::map<TextControl, std::string> texts;
+    int sameAsCity = 0;
+    bool browserActive = true;
+};
+
+struct Message {
+    std::string text;
+    std::string title;
+    MessageIcon icon;
+    bool operator==(const Message&) const = default;
+};
+
+class RecordingMessages final : public MessageSink {
+public:
+    void show(const std::string& text, const std::string& title, MessageIcon icon) override {
+        shown.push_back({text, title, icon});
+    }
+    std::vector<Message> shown;
+};
+
+struct CellMark {
+    bool bold = false;
+    std::int32_t colour = -1;
+    std::vector<std::string> order; // "bold", "colour"
+};
+
+class FakeWorksheet final : public Worksheet {
+public:
+    std::string cellText(std::int16_t row, std::int16_t column) override {
+        if (row < 1 || column < 1)
+            throw SpreadsheetError(1004, "Application-defined or object-defined error");
+        ++reads;
+        const auto found = cells.find({row, column});
+        return found == cells.end() ? std::string() : found->second;
+    }
+    void setCellBold(std::int16_t row, std::int16_t column) override {
+        auto& mark = marks[{row, column}];
+        mark.bold = true;
+        mark.order.push_back("bold");
+    }
+    void setCellColour(std::int16_t row, std::int16_t column, std::int32_t colour) override {
+        auto& mark = marks[{row, column}];
+        mark.colour = colour;
+        mark.order.push_back("colour");
+    }
+
+    std::map<std::pair<int, int>, std::string> cells;
+    std::map<std::pair<int, int>, CellMark> marks;
+    int reads = 0;
+};
+
+class FakeWorkbook final : public Workbook {
+public:
+    std::shared_ptr<Worksheet> worksheet(std::int16_t position) override {
+        if (position < 1 || position > static_cast<int>(sheets.size()))
+            throw SpreadsheetError(9, "Subscript out of range");
+        return sheets[static_cast<std::size_t>(position - 1)];
+    }
+    void save() override {
+        if (failSave)
+            throw SpreadsheetError(1004, "Document is read-only");
+        ++saves;
+    }
+
+    std::vector<std::shared_ptr<FakeWorksheet>> sheets{std::make_shared<FakeWorksheet>()};
+    int saves = 0;
+    bool failSave = false;
+};
+
+class FakeApplication final : public SpreadsheetApplication {
+public:
+    std::shared_ptr<Workbook> open(const std::string& path) override {
+        opened.push_back(path);
+        const auto found = files.find(path);
+        if (found == files.end())
+            throw SpreadsheetError(1004, "'" + path + "' could not be found.");
+        return found->second;
+    }
+    std::map<std::string, std::shared_ptr<FakeWorkbook>> files;
+    std::vector<std::string> opened;
+};
+
+class FakeEngine final : public SpreadsheetEngine {
+public:
+    std::shared_ptr<SpreadsheetApplication> attachRunning() override {
+        ++attachCalls;
+        if (!running)
+            throw SpreadsheetError(429, "ActiveX component can't create object");
+        return running;
+    }
+    std::shared_ptr<SpreadsheetApplication> start() override {
+        ++startCalls;
+        if (!startable)
+            throw SpreadsheetError(429, "ActiveX component can't create object");
+        running = startable;
+        return startable;
+    }
+
+    std::shared_ptr<FakeApplication> running;
+    std::shared_ptr<FakeApplication> startable = std::make_shared<FakeApplication>();
+    int attachCalls = 0;
+    int startCalls = 0;
+};
+
+} // namespace quillmoor::testing

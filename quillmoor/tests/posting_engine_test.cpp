@@ -1,0 +1,296 @@
+#include "fakes.h"
+#include "posting_engine.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace quillmoor;
+using namespace quillmoor::testing;
+
+using Page = std::shared_ptr<FakeDocument>;
+
+Page link(const std::string& inner, const std::string& href) {
+    return std::make_shared<FakeDocument>(
+        std::initializer_list<ElementSpec>{{.tag = "A", .inner = "home", .href = "http://site/"},
+                                           {.tag = "A", .inner = inner, .href = href}});
+}
+
+Page postingForm() {
+    return std::make_shared<FakeDocument>(std::initializer_list<ElementSpec>{
+        {.tag = "INPUT", .name = "PostingTitle"},
+        {.tag = "TEXTAREA", .name = "PostingBody"},
+        {.tag = "INPUT", .name = "Ask"},
+        {.tag = "INPUT", .name = "GeographicArea"},
+        {.tag = "INPUT", .name = "FromEMail"},
+        {.tag = "INPUT", .name = "previewForm", .value = "Continue"},
+    });
+}
+
+Page finishPage(bool verificationWord = false) {
+    auto page = std::make_shared<FakeDocument>();
+    if (verificationWord)
+        page->add({.tag = "INPUT", .name = "verificationWord"});
+    page->add({.tag = "INPUT", .name = "finishForm", .value = "Publish"});
+    return page;
+}
+
+Page resendPage() {
+    return std::make_shared<FakeDocument>(std::initializer_list<ElementSpec>{
+        {.tag = "INPUT", .name = "email"}, {.tag = "INPUT", .name = "go", .value = "Resend"}});
+}
+
+std::string valueOf(const Page& page, const std::string& name) {
+    return page->namedItems(name).at(0)->value();
+}
+
+struct EngineFixture : ::testing::Test {
+    EngineFixture() {
+        controls.texts = {
+            {TextControl::AdCategory, " for sale / wanted "},
+            {TextControl::SubCategory, "furniture"},
+            {TextControl::AdText, "  Solid oak sofa.\n"},
+            {TextControl::Title, " Oak sofa "},
+            {TextControl::Price, "12.50"},
+            {TextControl::Location, " near the river "},
+            {TextControl::WorkbookLocation, "/data/ads.xls"},
+        };
+        engine.startable->files["/data/ads.xls"] = book;
+        sheet().cells = {{{1, 1}, "Texas > Austin"},
+                         {{1, 2}, "ann@example.com"},
+                         {{2, 1}, "Ontario > Toronto"},
+                         {{2, 2}, "bob@example.com"}};
+    }
+
+    FakeWorksheet& sheet() { return *book->sheets[0]; }
+
+    // What Start Placement does before the user presses F2.
+    void startPlacement() {
+        state.intCurrentRow = 1;
+        state.intCityColumn = 1;
+        state.intMailColumn = 2;
+        workbook.OpenWorkbook(1);
+    }
+
+    void complete(Page page) {
+        browser.show(std::move(page));
+        posting.onDocumentComplete();
+    }
+
+    PostingState state;
+    FakeBrowser browser;
+    FakeControls controls;
+    RecordingMessages messages;
+    FakeEngine engine;
+    std::shared_ptr<FakeWorkbook> book = std::make_shared<FakeWorkbook>();
+    WorkbookSource workbook{state, engine, messages, controls};
+    PostingEngine posting{state, browser, controls, workbook, "http://site/"};
+};
+
+TEST_F(EngineFixture, OnePostingFromF2BackToTheHomePage) {
+    posting.onWindowLoad();
+    EXPECT_EQ(state.intStep, 1);
+    EXPECT_EQ(state.intCurrentRow, 1);
+    startPlacement();
+    complete(link("Texas", "http://site/texas")); // the home page: step 1 does nothing
+    EXPECT_EQ(state.intStep, 2);
+
+    posting.onKeyDown(kKeyF2);
+    EXPECT_EQ(state.strRegion, "Texas");
+    complete(link("Austin", "http://site/austin"));
+    complete(link("Post to Classifieds", "http://site/post"));
+    complete(link("for sale / wanted", "http://site/sale"));
+    complete(link("furniture", "http://site/sale/furniture"));
+    const Page form = postingForm();
+    complete(form);
+    const Page preview = finishPage();
+    complete(preview);
+    const Page images = finishPage();
+    complete(images);
+    complete(link("help pages", "http://site/help"));
+    complete(
+        link("click here to have your self-publishing email(s) re-sent", "http://site/resend"));
+    const Page resend = resendPage();
+    complete(resend);
+    complete(std::make_shared<FakeDocument>()); // resend confirmation: step 12 goes home
+
+    EXPECT_EQ(browser.navigations,
+              (std::vector<std::string>{"http://site/", "http://site/texas", "http://site/austin",
+                                        "http://site/post", "http://site/sale",
+                                        "http://site/sale/furniture", "http://site/help",
+                                        "http://site/resend", "http://site/"}));
+    EXPECT_EQ(valueOf(form, "PostingTitle"), "Oak sofa");
+    EXPECT_EQ(valueOf(form, "PostingBody"), "Solid oak sofa.\n");
+    EXPECT_EQ(valueOf(form, "Ask"), "12.5");
+    EXPECT_EQ(valueOf(form, "GeographicArea"), "near the river");
+    EXPECT_EQ(valueOf(form, "FromEMail"), "ann@example.com");
+    EXPECT_EQ(form->at(5).clicks, 1);
+    EXPECT_EQ(preview->at(0).clicks, 1);
+    EXPECT_EQ(images->at(0).clicks, 1);
+    EXPECT_EQ(valueOf(resend, "email"), "ann@example.com");
+    EXPECT_EQ(resend->at(1).clicks, 1);
+    EXPECT_EQ(state.intCurrentRow, 2);
+    EXPECT_EQ(state.intStep, 13);
+    EXPECT_EQ(sheet().marks.at({1, 1}).colour, 0xFF0000);
+    EXPECT_EQ(sheet().marks.at({1, 2}).colour, 255);
+    EXPECT_TRUE(messages.shown.empty());
+
+    // Later completions do nothing until the next F2.
+    complete(link("Texas", "http://site/texas"));
+    EXPECT_EQ(browser.navigations.size(), 9u);
+    posting.onKeyDown(kKeyF2);
+    EXPECT_EQ(state.strRegion, "Ontario");
+    EXPECT_EQ(state.intStep, 2);
+}
+
+TEST_F(EngineFixture, F5HoldsOneCompletionOnly) {
+    posting.onWindowLoad();
+    startPlacement();
+    complete(link("x", "http://site/x"));
+    posting.onKeyDown(kKeyF2);
+    posting.onKeyDown(kKeyF5);
+    posting.onKeyDown(kKeyF5);
+    complete(link("Austin", "http://site/austin")); // step 2 runs, counter stays
+    EXPECT_EQ(state.intStep, 2);
+    EXPECT_FALSE(state.blnHoldStep);
+    complete(link("Austin", "http://site/austin")); // step 2 runs again
+    EXPECT_EQ(state.intStep, 3);
+    EXPECT_EQ(browser.navigations.back(), "http://site/austin");
+    EXPECT_EQ(
+        std::count(browser.navigations.begin(), browser.navigations.end(), "http://site/austin"),
+        2);
+}
+
+TEST_F(EngineFixture, KeysCountOnlyWhileTheBrowserPaneIsActive) {
+    posting.onWindowLoad();
+    startPlacement();
+    controls.browserActive = false;
+    posting.onKeyDown(kKeyF2);
+    posting.onKeyDown(kKeyF5);
+    EXPECT_EQ(state.intStep, 1);
+    EXPECT_FALSE(state.blnHoldStep);
+    controls.browserActive = true;
+    for (int key : {112, 114, 115, 117, 13, 0})
+        posting.onKeyDown(key);
+    EXPECT_EQ(state.intStep, 1);
+    EXPECT_FALSE(state.blnHoldStep);
+}
+
+TEST_F(EngineFixture, EveryFrameCompletionAdvancesTheCounter) {
+    posting.onWindowLoad();
+    startPlacement();
+    complete(link("x", "http://site/x"));
+    posting.onKeyDown(kKeyF2);
+    // A region page with one frame: the frame's completion runs step 2 on the
+    // top-level document, the page's own completion then runs step 3.
+    const Page region = link("Austin", "http://site/austin");
+    complete(region);
+    complete(region);
+    EXPECT_EQ(state.intStep, 4);
+    EXPECT_EQ(browser.navigations.back(), "http://site/austin");
+}
+
+TEST_F(EngineFixture, EmptyRegionCellTellsTheUserAndFollowsNothing) {
+    posting.onWindowLoad();
+    startPlacement();
+    state.intCurrentRow = 3;
+    const auto before = browser.navigations.size();
+    posting.onKeyDown(kKeyF2);
+    EXPECT_EQ(state.intStep, 2);
+    EXPECT_EQ(browser.navigations.size(), before);
+    EXPECT_EQ(messages.shown.at(0).text, "Unable to fetch City...");
+}
+
+TEST_F(EngineFixture, EmptyMailCellStillPreviewsAndMovesOn) {
+    sheet().cells.erase({1, 2});
+    startPlacement();
+    state.intStep = 6;
+    const Page form = postingForm();
+    complete(form);
+    EXPECT_EQ(valueOf(form, "FromEMail"), "");
+    EXPECT_EQ(form->at(5).clicks, 1);
+    EXPECT_EQ(state.intCurrentRow, 2);
+    EXPECT_EQ(messages.shown.at(0).text, "Unable to fetch Mail ID...");
+    EXPECT_FALSE(sheet().marks.contains({1, 2}));
+}
+
+struct PriceRow {
+    std::string typed;
+    std::string sent;
+};
+
+TEST_F(EngineFixture, PriceIsSentAsItsLeadingNumber) {
+    const PriceRow rows[] = {{"12.50", "12.5"}, {"250", "250"}, {"", "0"},
+                             {"$20", "0"},      {"1,500", "1"}, {"15 00", "1500"}};
+    startPlacement();
+    for (const auto& row : rows) {
+        controls.texts[TextControl::Price] = row.typed;
+        state.intStep = 6;
+        const Page form = postingForm();
+        complete(form);
+        EXPECT_EQ(valueOf(form, "Ask"), row.sent) << row.typed;
+    }
+}
+
+TEST_F(EngineFixture, SameAsCityUsesTheCityFetchedAtStepTwo) {
+    startPlacement();
+    for (int value : {1, 2}) {
+        controls.sameAsCity = value;
+        state.intCurrentRow = 1;
+        state.intStep = 2;
+        complete(link("Austin", "http://site/austin"));
+        state.intStep = 6;
+        const Page form = postingForm();
+        complete(form);
+        EXPECT_EQ(valueOf(form, "GeographicArea"), "Austin") << value;
+    }
+}
+
+TEST_F(EngineFixture, VerificationWordLeavesThePageToTheUser) {
+    startPlacement();
+    state.intStep = 7;
+    const Page withWord = finishPage(true);
+    complete(withWord);
+    EXPECT_EQ(withWord->at(1).clicks, 0);
+    const Page next = finishPage();
+    complete(next); // step 8 presses finish where the page has it
+    EXPECT_EQ(next->at(0).clicks, 1);
+}
+
+TEST_F(EngineFixture, WithoutAWorkbookF2AndStepSixDoNothing) {
+    posting.onWindowLoad();
+    complete(link("Texas", "http://site/texas"));
+    posting.onKeyDown(kKeyF2);
+    EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "No workbook is open. Press Start Placement first.");
+    EXPECT_EQ(browser.navigations.size(), 1u);
+    state.intStep = 6;
+    const Page form = postingForm();
+    complete(form);
+    EXPECT_EQ(form->at(0).writes + form->at(5).clicks, 0);
+    EXPECT_EQ(state.intCurrentRow, 1);
+    EXPECT_EQ(messages.shown.size(), 2u);
+}
+
+TEST_F(EngineFixture, StepsOutsideTheTableDoNothing) {
+    for (std::int16_t step : {std::int16_t{-5}, std::int16_t{0}, std::int16_t{1}, std::int16_t{13},
+                              std::int16_t{500}}) {
+        state.intStep = step;
+        complete(link("Texas", "http://site/texas"));
+    }
+    EXPECT_TRUE(browser.navigations.empty());
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(EngineFixture, CountersStopAtTheTopOfTheirRange) {
+    state.intStep = INT16_MAX;
+    complete(std::make_shared<FakeDocument>());
+    EXPECT_EQ(state.intStep, INT16_MAX);
+    startPlacement();
+    state.intCurrentRow = INT16_MAX;
+    state.intStep = 6;
+    complete(postingForm());
+    EXPECT_EQ(state.intCurrentRow, INT16_MAX);
+}
+
+} // namespace

@@ -1,0 +1,156 @@
+#include "fakes.h"
+#include "workbook_source.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace quillmoor;
+using namespace quillmoor::testing;
+
+const Message kNoCity{"Unable to fetch City...", "QUILLMOOR", MessageIcon::None};
+const Message kNoMail{"Unable to fetch Mail ID...", "QUILLMOOR", MessageIcon::None};
+
+struct WorkbookFixture : ::testing::Test {
+    WorkbookFixture() {
+        engine.startable->files["/data/ads.xls"] = book;
+        controls.texts[TextControl::WorkbookLocation] = "/data/ads.xls";
+        state.intCityColumn = 1;
+        state.intMailColumn = 2;
+        sheet().cells[{1, 1}] = "Texas > Austin";
+        sheet().cells[{1, 2}] = "  ann@example.com ";
+    }
+    FakeWorksheet& sheet() { return *book->sheets[0]; }
+
+    PostingState state;
+    FakeEngine engine;
+    RecordingMessages messages;
+    FakeControls controls;
+    std::shared_ptr<FakeWorkbook> book = std::make_shared<FakeWorkbook>();
+    WorkbookSource source{state, engine, messages, controls};
+};
+
+TEST_F(WorkbookFixture, ReadsAndMarksTheRow) {
+    source.OpenWorkbook(1);
+    EXPECT_EQ(source.FetchRegion(1), "Texas");
+    EXPECT_TRUE(sheet().marks.empty()); // the region read marks nothing
+    EXPECT_EQ(source.FetchCity(1), "Austin");
+    EXPECT_EQ(source.FetchMailID(1), "ann@example.com");
+    const CellMark& city = sheet().marks.at({1, 1});
+    const CellMark& mail = sheet().marks.at({1, 2});
+    EXPECT_EQ(city.colour, 0xFF0000);
+    EXPECT_EQ(mail.colour, 255);
+    EXPECT_EQ(city.order, (std::vector<std::string>{"bold", "colour"}));
+    EXPECT_TRUE(mail.bold);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(WorkbookFixture, EmptyCellsAreToldAndNotMarked) {
+    source.OpenWorkbook(1);
+    EXPECT_EQ(source.FetchRegion(2), "");
+    EXPECT_EQ(source.FetchCity(2), "");
+    EXPECT_EQ(source.FetchMailID(2), "");
+    EXPECT_EQ(messages.shown, (std::vector<Message>{kNoCity, kNoCity, kNoMail}));
+    EXPECT_TRUE(sheet().marks.empty());
+}
+
+TEST_F(WorkbookFixture, BlankOnlyAndNumberCellsCountAsFilled) {
+    sheet().cells[{3, 1}] = "   ";
+    sheet().cells[{3, 2}] = "42";
+    source.OpenWorkbook(1);
+    EXPECT_EQ(source.FetchCity(3), "");
+    EXPECT_EQ(source.FetchMailID(3), "42");
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(sheet().marks.size(), 2u);
+}
+
+TEST_F(WorkbookFixture, AttachesToARunningApplicationBeforeStartingOne) {
+    engine.running = std::make_shared<FakeApplication>();
+    engine.running->files["/data/ads.xls"] = book;
+    source.OpenWorkbook(1);
+    EXPECT_EQ(engine.startCalls, 0);
+    EXPECT_EQ(state.objExcel, engine.running);
+    EXPECT_EQ(state.objWorksheet, book->sheets[0]);
+}
+
+struct OpenFailure {
+    const char* what;
+    std::string path;
+    std::int16_t sheet;
+    bool startable;
+    std::string message;
+};
+
+TEST_F(WorkbookFixture, OpenFailuresShowTheErrorAndKeepTheEarlierSheet) {
+    const OpenFailure failures[] = {
+        {"missing file", "/data/none.xls", 1, true,
+         "Error! 1004 '/data/none.xls' could not be found."},
+        {"sheet 0", "/data/ads.xls", 0, true, "Error! 9 Subscript out of range"},
+        {"sheet past the end", "/data/ads.xls", 2, true, "Error! 9 Subscript out of range"},
+        {"no application", "/data/ads.xls", 1, false,
+         "Error! 91 Object variable or With block variable not set"},
+    };
+    for (const auto& failure : failures) {
+        PostingState fresh;
+        FakeEngine noRunning;
+        if (!failure.startable)
+            noRunning.startable.reset();
+        else
+            noRunning.startable->files["/data/ads.xls"] = book;
+        RecordingMessages shown;
+        controls.texts[TextControl::WorkbookLocation] = failure.path;
+        WorkbookSource opener(fresh, noRunning, shown, controls);
+        opener.OpenWorkbook(failure.sheet);
+        EXPECT_EQ(shown.shown,
+                  (std::vector<Message>{{failure.message, "Error", MessageIcon::Exclamation}}))
+            << failure.what;
+        EXPECT_EQ(fresh.objWorksheet, nullptr) << failure.what;
+    }
+}
+
+TEST_F(WorkbookFixture, SecondOpenFailureKeepsTheFirstWorksheet) {
+    source.OpenWorkbook(1);
+    const auto first = state.objWorksheet;
+    source.OpenWorkbook(5);
+    EXPECT_EQ(state.objWorksheet, first);
+}
+
+TEST_F(WorkbookFixture, NoWorkbookYetIsToldOnceAndReadsNothing) {
+    EXPECT_EQ(source.FetchRegion(1), "");
+    EXPECT_EQ(messages.shown,
+              (std::vector<Message>{{"No workbook is open. Press Start Placement first.",
+                                     "QUILLMOOR", MessageIcon::None}}));
+}
+
+TEST_F(WorkbookFixture, CellOutsideTheSheetIsReportedNotThrown) {
+    state.intMailColumn = 0;
+    source.OpenWorkbook(1);
+    EXPECT_EQ(source.FetchMailID(1), "");
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "Error! 1004 Application-defined or object-defined error");
+}
+
+TEST_F(WorkbookFixture, CloseSavesAndLetsGo) {
+    source.OpenWorkbook(1);
+    source.CloseWorkbook();
+    EXPECT_EQ(book->saves, 1);
+    EXPECT_EQ(state.objWorkbook, nullptr);
+    EXPECT_EQ(state.objWorksheet, nullptr);
+    EXPECT_EQ(state.objExcel, nullptr);
+}
+
+TEST_F(WorkbookFixture, CloseWithoutOpenSavesNothingAndSaysNothing) {
+    source.CloseWorkbook();
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(WorkbookFixture, FailedSaveIsToldButCloseGoesOn) {
+    source.OpenWorkbook(1);
+    book->failSave = true;
+    source.CloseWorkbook();
+    EXPECT_EQ(messages.shown, (std::vector<Message>{{"Error! 1004 Document is read-only", "Error",
+                                                     MessageIcon::Exclamation}}));
+    EXPECT_EQ(state.objWorkbook, nullptr);
+}
+
+} // namespace

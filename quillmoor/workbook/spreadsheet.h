@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace quillmoor {
+
+// A failure reported by the spreadsheet engine, with its number and description.
+class SpreadsheetError : public std::runtime_error {
+public:
+    SpreadsheetError(std::int32_t number, const std::string& description)
+        : std::runtime_error(description), number_(number) {}
+    std::int32_t number() const { return number_; }
+    std::string description() const { return what(); }
+
+private:
+    std::int32_t number_;
+};
+
+class Worksheet {
+public:
+    virtual ~Worksheet() = default;
+    // The cell's displayed text; an empty cell gives the empty text. Rows and
+    // columns count from 1; a position outside the sheet raises SpreadsheetError.
+    virtual std::string cellText(std::int16_t row, std::int16_t column) = 0;
+    virtual void setCellBold(std::int16_t row, std::int16_t column) = 0;
+    // `colour` is a BGR colour number: low byte red, third byte blue.
+    virtual void setCellColour(std::int16_t row, std::int16_t column, std::int32_t colour) = 0;
+};
+
+class Workbook {
+public:
+    virtual ~Workbook() = default;
+    // The sheet at a 1-based position; it must be a worksheet.
+    virtual std::shared_ptr<Worksheet> worksheet(std::int16_t position) = 0;
+    // Writes the workbook under its own name and in its own format.
+    virtual void save() = 0;
+};
+
+class SpreadsheetApplication {
+public:
+    virtual ~SpreadsheetApplication() = default;
+    virtual std::shared_ptr<Workbook> open(const std::string& path) = 0;
+};
+
+// How the program reaches a spreadsheet engine.
+class SpreadsheetEngine {
+public:
+    virtual ~SpreadsheetEngine() = default;
+    // The running application; raises SpreadsheetError when none runs.
+    virtual std::shared_ptr<SpreadsheetApplication> attachRunning() = 0;
+    // A new instance; raises SpreadsheetError when it cannot be started.
+    virtual std::shared_ptr<SpreadsheetApplication> start() = 0;
+};
+
+} // namespace quillmoor

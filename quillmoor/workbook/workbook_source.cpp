@@ -1,0 +1,122 @@
+#include "workbook_source.h"
+
+#include "city_cell.h"
+#include "page_text.h"
+
+namespace quillmoor {
+namespace {
+
+constexpr std::int32_t kRed = 255;       // BGR: low byte red
+constexpr std::int32_t kBlue = 0xFF0000; // BGR: third byte blue
+constexpr std::int32_t kObjectNotSet = 91;
+
+} // namespace
+
+WorkbookSource::WorkbookSource(PostingState& state, SpreadsheetEngine& engine,
+                               MessageSink& messages, const MainWindowControls& controls)
+    : state_(state), engine_(engine), messages_(messages), controls_(controls) {}
+
+void WorkbookSource::reportError(const SpreadsheetError& error) {
+    messages_.show("Error! " + std::to_string(error.number()) + " " + error.description(), "Error",
+                   MessageIcon::Exclamation);
+}
+
+void WorkbookSource::OpenWorkbook(std::int16_t sheet) {
+    try {
+        state_.objExcel = engine_.attachRunning();
+    } catch (const SpreadsheetError&) {
+        try {
+            state_.objExcel = engine_.start();
+        } catch (const SpreadsheetError&) {
+            // Reported below, when the workbook cannot be opened without it.
+        }
+    }
+    try {
+        if (!state_.objExcel)
+            throw SpreadsheetError(kObjectNotSet, "Object variable or With block variable not set");
+        state_.objWorkbook = state_.objExcel->open(controls_.text(TextControl::WorkbookLocation));
+        state_.objWorksheet = state_.objWorkbook->worksheet(sheet);
+    } catch (const SpreadsheetError& error) {
+        reportError(error);
+    }
+}
+
+bool WorkbookSource::requireWorksheet() {
+    if (state_.objWorksheet)
+        return true;
+    messages_.show("No workbook is open. Press Start Placement first.", kApplicationTitle,
+                   MessageIcon::None);
+    return false;
+}
+
+std::optional<std::string> WorkbookSource::readCell(std::int16_t row, std::int16_t column) {
+    if (!requireWorksheet())
+        return std::nullopt;
+    try {
+        return state_.objWorksheet->cellText(row, column);
+    } catch (const SpreadsheetError& error) {
+        reportError(error);
+        return std::nullopt;
+    }
+}
+
+void WorkbookSource::markCell(std::int16_t row, std::int16_t column, std::int32_t colour) {
+    try {
+        state_.objWorksheet->setCellBold(row, column);
+        state_.objWorksheet->setCellColour(row, column, colour);
+    } catch (const SpreadsheetError& error) {
+        reportError(error);
+    }
+}
+
+std::string WorkbookSource::FetchMailID(std::int16_t row) {
+    const auto value = readCell(row, state_.intMailColumn);
+    if (!value)
+        return {};
+    if (value->empty()) {
+        messages_.show("Unable to fetch Mail ID...", kApplicationTitle, MessageIcon::None);
+        return {};
+    }
+    std::string address(trimBlanks(*value));
+    markCell(row, state_.intMailColumn, kRed);
+    return address;
+}
+
+std::string WorkbookSource::FetchCity(std::int16_t row) {
+    const auto value = readCell(row, state_.intCityColumn);
+    if (!value)
+        return {};
+    if (value->empty()) {
+        messages_.show("Unable to fetch City...", kApplicationTitle, MessageIcon::None);
+        return {};
+    }
+    std::string city = splitCityCell(*value).city;
+    markCell(row, state_.intCityColumn, kBlue);
+    return city;
+}
+
+std::string WorkbookSource::FetchRegion(std::int16_t row) {
+    const auto value = readCell(row, state_.intCityColumn);
+    if (!value)
+        return {};
+    if (value->empty()) {
+        messages_.show("Unable to fetch City...", kApplicationTitle, MessageIcon::None);
+        return {};
+    }
+    return splitCityCell(*value).region;
+}
+
+void WorkbookSource::CloseWorkbook() {
+    try {
+        if (state_.objWorkbook)
+            state_.objWorkbook->save();
+    } catch (const SpreadsheetError& error) {
+        // The marks would be lost without a word: say so, but never refuse closing.
+        reportError(error);
+    }
+    state_.objWorksheet.reset();
+    state_.objExcel.reset();
+    state_.objWorkbook.reset();
+}
+
+} // namespace quillmoor
