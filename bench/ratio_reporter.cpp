@@ -27,8 +27,8 @@ int runBenchmarksWithRatios(int argc, char** argv, const std::vector<RatioPair>&
         const auto b = reporter.nanosPerItem.find(pair.denominator);
         if (a == reporter.nanosPerItem.end() || b == reporter.nanosPerItem.end())
             continue;
-        std::printf("ratio: %s / %s = %.2f  (%s)\n", pair.denominator.c_str(), pair.numerator.c_str(),
-                    b->second / a->second, pair.goal.c_str());
+        std::printf("ratio: %s / %s = %.2f  (%s)\n", pair.denominator.c_str(),
+                    pair.numerator.c_str(), b->second / a->second, pair.goal.c_str());
     }
     benchmark::Shutdown();
     return 0;
