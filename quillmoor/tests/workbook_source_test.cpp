@@ -130,6 +130,16 @@ TEST_F(WorkbookFixture, CellOutsideTheSheetIsReportedNotThrown) {
     EXPECT_EQ(messages.shown[0].text, "Error! 1004 Application-defined or object-defined error");
 }
 
+TEST_F(WorkbookFixture, RowHasCityLooksQuietly) {
+    EXPECT_FALSE(source.rowHasCity(1)); // no workbook yet
+    source.OpenWorkbook(1);
+    EXPECT_TRUE(source.rowHasCity(1));
+    EXPECT_FALSE(source.rowHasCity(2));
+    EXPECT_FALSE(source.rowHasCity(0));
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_TRUE(sheet().marks.empty());
+}
+
 TEST_F(WorkbookFixture, CloseSavesAndLetsGo) {
     source.OpenWorkbook(1);
     source.CloseWorkbook();

@@ -106,6 +106,16 @@ std::string WorkbookSource::FetchRegion(std::int16_t row) {
     return splitCityCell(*value).region;
 }
 
+bool WorkbookSource::rowHasCity(std::int16_t row) {
+    if (!state_.objWorksheet)
+        return false;
+    try {
+        return !state_.objWorksheet->cellText(row, state_.intCityColumn).empty();
+    } catch (const SpreadsheetError&) {
+        return false;
+    }
+}
+
 void WorkbookSource::CloseWorkbook() {
     try {
         if (state_.objWorkbook)

@@ -30,6 +30,10 @@ public:
     // False until a worksheet has been opened; then tells the user once.
     bool requireWorksheet();
 
+    // Whether the row's city cell holds anything: a quiet look for unattended
+    // runs, with no message and no mark.
+    bool rowHasCity(std::int16_t row);
+
 private:
     // The cell's text, or nothing when the cell cannot be read (reported).
     std::optional<std::string> readCell(std::int16_t row, std::int16_t column);
