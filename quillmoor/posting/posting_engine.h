@@ -28,10 +28,12 @@ public:
     void onKeyDown(int keyCode);
     // Every completion counts, a frame's as well as the top-level page's.
     void onDocumentComplete();
+    // What F2 does: start a posting for the current row. Unattended runs call it directly.
+    void startPosting();
 
 private:
     void RunStep();
-    void startPosting();
+
     void followCityLink();
     void followPostToClassifieds();
     void followCategoryLink();

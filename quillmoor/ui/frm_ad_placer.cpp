@@ -1,0 +1,436 @@
+#include "frm_ad_placer.h"
+
+#include "artwork.h"
+#include "clickable_label.h"
+#include "picture_box.h"
+#include "placement_numbers.h"
+#include "sub_category_table.h"
+#include "web_browser_pane.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QStatusBar>
+#include <QTabBar>
+
+#include <algorithm>
+
+namespace quillmoor {
+namespace {
+
+const QString kCaption = QString(7, ' ') + QString(80, '-') + " QUILLMOOR " + QString(80, '-') + " ";
+const QString kPaleBlueStyle = "background-color: rgb(239, 244, 252);";
+const QStringList kCategories = {"community", "for sale / wanted", "services offered"};
+
+QFont pointFont(const QString& family, double points, bool bold, bool italic = false) {
+    QFont font(family);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    font.setItalic(italic);
+    return font;
+}
+
+// A combo box's list is shown sorted ignoring case, whatever the order items are added in.
+void setSortedItems(QComboBox& box, QStringList items) {
+    std::sort(items.begin(), items.end(),
+              [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
+    box.clear();
+    box.clearEditText();
+    box.addItems(items);
+    box.setCurrentIndex(-1);
+    box.clearEditText();
+}
+
+QComboBox* makeComboBox(QWidget* parent, const QRect& geometry) {
+    auto* box = new QComboBox(parent);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setGeometry(geometry);
+    box->setStyleSheet(kPaleBlueStyle);
+    return box;
+}
+
+struct LabelSpec {
+    int index;
+    const char* text;
+    QPoint at;
+    QFont font;
+    QColor colour;
+};
+
+int keyCodeOf(int qtKey) {
+    // Function keys use the host's key codes: F1 is 112.
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
+        return 112 + (qtKey - Qt::Key_F1);
+    return -1;
+}
+
+QString chooserStartFolder() {
+    const QString desktop = QDir::home().filePath("Desktop");
+    return QDir(desktop).exists() ? desktop : QDir::homePath();
+}
+
+} // namespace
+
+frmAdPlacer::frmAdPlacer(PostingState& state, SpreadsheetEngine& spreadsheets, QtMessageSink& messages,
+                         AdPlacerSettings settings)
+    : state_(state), messages_(messages), settings_(std::move(settings)) {
+    setObjectName("frmAdPlacer");
+    setWindowTitle(kCaption);
+    setWindowIcon(programIcon());
+    resize(1016, 741);
+
+    auto* background = new PictureBox(this, backgroundPicture());
+    setCentralWidget(background);
+    SSTab1 = new QTabWidget(background);
+    SSTab1->setGeometry(5, 0, 1011, 717);
+    SSTab1->tabBar()->setFont(pointFont("Tahoma", 9.75, true));
+    SSTab1->setStyleSheet("QTabBar::tab { min-width: 480px; height: 20px; }");
+    buildBrowserTab();
+    buildDataTab();
+    SSTab1->setCurrentIndex(1);
+
+    workbook_ = std::make_unique<WorkbookSource>(state_, spreadsheets, messages_, *this);
+    engine_ = std::make_unique<PostingEngine>(state_, *WebBrowser1, *this, *workbook_, settings_.homePageAddress,
+                                              [this](const std::string& line) { showActivity(line); });
+    WebBrowser1->setCompletionHandler([this] { onPageComplete(); });
+
+    connect(SSTab1, &QTabWidget::currentChanged, this, [this] { applyFocusRule(); });
+    SSTab1->installEventFilter(this);
+    SSTab1->tabBar()->installEventFilter(this);
+    cboAdCategory->installEventFilter(this);
+    txtExcelSheetLocation->installEventFilter(this);
+    qApp->installEventFilter(this);
+    messages_.setParent(this);
+
+    engine_->onWindowLoad();
+    showActivity("opened the home page");
+}
+
+frmAdPlacer::~frmAdPlacer() { qApp->removeEventFilter(this); }
+
+void frmAdPlacer::buildBrowserTab() {
+    auto* Picture2 = new PictureBox(nullptr, backgroundPicture());
+    SSTab1->addTab(Picture2, "Craigslist...");
+    WebBrowser1 = new WebBrowserPane(Picture2);
+    WebBrowser1->setObjectName("WebBrowser1");
+    WebBrowser1->setGeometry(2, 9, 998, 676);
+    addHeaderLabels(Picture2, 0, true);
+}
+
+void frmAdPlacer::addHeaderLabels(QWidget* tab, int y, bool browserTab) {
+    // Each tab names both tabs over the strip; the name of the other tab selects it.
+    const QFont font = pointFont("Times New Roman", 11.25, true);
+    const int strip = SSTab1->tabBar()->sizeHint().height();
+    auto make = [&](const QString& text, int x, const QString& name) {
+        auto* label = new ClickableLabel(text, SSTab1);
+        label->setObjectName(name);
+        label->setFont(font);
+        label->setStyleSheet("color: rgb(0, 0, 128); background: transparent;");
+        label->adjustSize();
+        label->move(x, y + (strip - label->height()) / 2);
+        label->setVisible(SSTab1->indexOf(tab) == SSTab1->currentIndex());
+        connect(SSTab1, &QTabWidget::currentChanged, label,
+                [this, label, tab] { label->setVisible(SSTab1->currentWidget() == tab); label->raise(); });
+        return label;
+    };
+    if (browserTab) {
+        make("Craigslist...", 216, "Label1_13");
+        connect(make("Settings...", 761, "lblTab12"), &ClickableLabel::clicked, this, [this] { selectTab(1); });
+    } else {
+        connect(make("Craigslist...", 216, "lblTab21"), &ClickableLabel::clicked, this, [this] { selectTab(0); });
+        make("Settings...", 761, "Label1_15");
+    }
+}
+
+void frmAdPlacer::buildDataTab() {
+    auto* Picture1 = new PictureBox(nullptr, backgroundPicture());
+    SSTab1->addTab(Picture1, "Settings...");
+    addHeaderLabels(Picture1, 2, false);
+
+    for (const QRect& frame : {QRect(2, 5, 1000, 286), QRect(2, 291, 1000, 70), QRect(4, 360, 1000, 105)}) {
+        auto* shape = new ShapeFrame(Picture1);
+        shape->setGeometry(frame);
+    }
+
+    const QFont captionFont = pointFont("Times New Roman", 9.75, true);
+    const QFont instructionFont = pointFont("Tahoma", 9.75, true);
+    const QColor black(0, 0, 0);
+    const LabelSpec labels[] = {
+        {0, "Ad Title", {13, 17}, captionFont, black},
+        {2, "Price", {640, 17}, captionFont, black},
+        {3, "Use City As Location", {780, 17}, captionFont, black},
+        {1, "Ad Text", {13, 44}, captionFont, black},
+        {6, "Sheet Number", {13, 333}, captionFont, black},
+        {7, "Starting Row Number", {155, 335}, captionFont, black},
+        {14, "Cities are in column number", {352, 334}, captionFont, black},
+        {16, "EMail-Ids are in column number", {560, 334}, captionFont, black},
+        {19, "Ad Category", {13, 372}, captionFont, black},
+        {20, "Ad Sub Category", {350, 372}, captionFont, black},
+        {10, "Reply Options", {13, 404}, captionFont, black},
+        {11, "Ok for others to contact you about other services, products or commercial interests.", {30, 442},
+         captionFont, black},
+        {4, "Step 1: Copy your ad data in the above textboxes... ", {16, 607}, instructionFont, black},
+        {8, "Step 2: Press <F2> key to start placing ad...", {16, 629}, instructionFont, black},
+        {9, "Note : Press \"F5\" if Five letter verification word is not displayed...", {16, 651}, instructionFont,
+         black},
+        {18, "Best viewed on 1024 X 768 screen resolution...", {17, 669}, pointFont("Tahoma", 12, true),
+         QColor(255, 0, 0)},
+    };
+    for (const auto& spec : labels) {
+        auto* label = new QLabel(spec.text, Picture1);
+        label->setObjectName(QString("Label1_%1").arg(spec.index));
+        label->setFont(spec.font);
+        label->setStyleSheet(QString("color: %1; background: transparent;").arg(spec.colour.name()));
+        label->adjustSize();
+        label->move(spec.at);
+    }
+    auto* sheetLocation = new QLabel("Excel Sheet Location", Picture1);
+    sheetLocation->setObjectName("Label1_5");
+    sheetLocation->setFont(captionFont);
+    sheetLocation->setWordWrap(true);
+    sheetLocation->setStyleSheet("background: transparent;");
+    sheetLocation->setGeometry(13, 294, 79, 32);
+
+    const QFont boxFont = pointFont("Verdana", 9.75, false);
+    const struct {
+        QLineEdit*& box;
+        const char* name;
+        QRect geometry;
+    } textBoxes[] = {
+        {txtTitle, "txtTitle", {106, 16, 515, 24}},
+        {txtPrice, "txtPrice", {676, 16, 49, 24}},
+        {txtLocation, "txtLocation", {900, 16, 87, 24}},
+        {txtExcelSheetLocation, "txtExcelSheetLocation", {106, 305, 495, 24}},
+        {txtActiveSheetNo, "txtActiveSheetNo", {106, 333, 41, 24}},
+        {txtStartRowNo, "txtStartRowNo", {302, 333, 41, 24}},
+        {txtCitiesColumnNumber, "txtCitiesColumnNumber", {511, 333, 41, 24}},
+        {txtEMailIdsColumnNumber, "txtEMailIdsColumnNumber", {739, 333, 41, 24}},
+    };
+    for (const auto& spec : textBoxes) {
+        spec.box = new QLineEdit(Picture1);
+        spec.box->setObjectName(spec.name);
+        spec.box->setGeometry(spec.geometry);
+        spec.box->setFont(boxFont);
+        spec.box->setStyleSheet(kPaleBlueStyle);
+    }
+    txtAdText = new QPlainTextEdit(Picture1);
+    txtAdText->setObjectName("txtAdText");
+    txtAdText->setGeometry(106, 44, 881, 235);
+    txtAdText->setFont(boxFont);
+    txtAdText->setStyleSheet(kPaleBlueStyle);
+    txtAdText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    chkSameAsCity = new QCheckBox(Picture1);
+    chkSameAsCity->setObjectName("chkSameAsCity");
+    chkSameAsCity->setGeometry(765, 17, 13, 13);
+    chkPermissions = new QCheckBox(Picture1);
+    chkPermissions->setObjectName("chkPermissions");
+    chkPermissions->setGeometry(13, 444, 13, 13);
+
+    cboAdCategory = makeComboBox(Picture1, {106, 372, 169, 24});
+    cboAdCategory->setObjectName("cboAdCategory");
+    setSortedItems(*cboAdCategory, kCategories);
+    cboSubCategory = makeComboBox(Picture1, {466, 372, 161, 24});
+    cboSubCategory->setObjectName("cboSubCategory");
+    setSortedItems(*cboSubCategory, kCategories);
+    cboReplyOptions = makeComboBox(Picture1, {106, 406, 521, 24});
+    cboReplyOptions->setObjectName("cboReplyOptions");
+    setSortedItems(*cboReplyOptions,
+                   {"do not show any email address (make sure to put a phone # or other contact info in the body "
+                    "of your posting!)",
+                    "reply to: <anonymous relay address> (craigslist anonymizes your real address and relays "
+                    "replies to it)",
+                    "use this email address as my reply-to"});
+
+    cmdBrowse = new QPushButton("...", Picture1);
+    cmdBrowse->setObjectName("cmdBrowse");
+    cmdBrowse->setGeometry(602, 305, 31, 19);
+    cmdBrowse->setFont(pointFont("Tahoma", 12, true));
+    connect(cmdBrowse, &QPushButton::clicked, this, [this] { Browse(); });
+    auto* browseHint = new QLabel("Press \"F3\"' key to browse for Excel File", Picture1);
+    browseHint->setObjectName("Label1_12");
+    browseHint->setFont(pointFont("Tahoma", 8.25, true));
+    browseHint->setStyleSheet("color: rgb(128, 0, 0);");
+    browseHint->move(640, 307);
+    browseHint->hide();
+
+    cmdOpen = new QPushButton("&Start Placement", Picture1);
+    cmdOpen->setObjectName("cmdOpen");
+    cmdOpen->setGeometry(200, 524, 617, 24);
+    cmdOpen->setFont(pointFont("Times New Roman", 12, true, true));
+    connect(cmdOpen, &QPushButton::clicked, this, [this] { StartPlacement(); });
+
+    auto* Image1 = new ClickableLabel(Picture1);
+    Image1->setObjectName("Image1");
+    Image1->setGeometry(768, 611, 223, 61);
+    Image1->setPixmap(makerLogo(QSize(223, 61)));
+    Image1->setCursor(Qt::PointingHandCursor);
+    connect(Image1, &ClickableLabel::clicked, this, [this] { openMakerSite(); });
+}
+
+std::string frmAdPlacer::text(TextControl control) const {
+    switch (control) {
+    case TextControl::AdCategory:
+        return cboAdCategory->currentText().toStdString();
+    case TextControl::SubCategory:
+        return cboSubCategory->currentText().toStdString();
+    case TextControl::AdText:
+        return txtAdText->toPlainText().toStdString();
+    case TextControl::Title:
+        return txtTitle->text().toStdString();
+    case TextControl::Price:
+        return txtPrice->text().toStdString();
+    case TextControl::Location:
+        return txtLocation->text().toStdString();
+    case TextControl::WorkbookLocation:
+        return txtExcelSheetLocation->text().toStdString();
+    }
+    return {};
+}
+
+int frmAdPlacer::sameAsCityValue() const {
+    switch (chkSameAsCity->checkState()) {
+    case Qt::Unchecked:
+        return 0;
+    case Qt::Checked:
+        return 1;
+    case Qt::PartiallyChecked:
+        return 2;
+    }
+    return 0;
+}
+
+bool frmAdPlacer::browserPaneIsActive() const { return WebBrowser1->containsFocus(); }
+
+void frmAdPlacer::fillAd(const AdFile& ad) {
+    if (ad.title)
+        txtTitle->setText(*ad.title);
+    if (ad.body)
+        txtAdText->setPlainText(*ad.body);
+    if (ad.price)
+        txtPrice->setText(*ad.price);
+    if (ad.location)
+        txtLocation->setText(*ad.location);
+    if (ad.sameAsCity)
+        chkSameAsCity->setChecked(*ad.sameAsCity);
+    if (ad.category) {
+        cboAdCategory->setEditText(*ad.category);
+        FillSubCategories();  // as leaving the category box would
+    }
+    if (ad.subCategory)
+        cboSubCategory->setEditText(*ad.subCategory);
+}
+
+void frmAdPlacer::fillWorkbookFields(const LaunchOptions& options) {
+    const struct {
+        const std::optional<QString>& value;
+        QLineEdit* box;
+    } fields[] = {
+        {options.workbook, txtExcelSheetLocation}, {options.sheet, txtActiveSheetNo},
+        {options.startRow, txtStartRowNo},         {options.cityColumn, txtCitiesColumnNumber},
+        {options.emailColumn, txtEMailIdsColumnNumber},
+    };
+    for (const auto& field : fields)
+        if (field.value)
+            field.box->setText(*field.value);
+}
+
+void frmAdPlacer::FillSubCategories() {
+    QStringList entries;
+    for (const auto& name : subCategoriesOf(cboAdCategory->currentText().toLower().toStdString()))
+        entries << QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    setSortedItems(*cboSubCategory, entries);
+}
+
+void frmAdPlacer::StartPlacement() {
+    const auto reading = readPlacementNumbers({txtStartRowNo->text().toStdString(),
+                                               txtActiveSheetNo->text().toStdString(),
+                                               txtCitiesColumnNumber->text().toStdString(),
+                                               txtEMailIdsColumnNumber->text().toStdString()});
+    if (std::holds_alternative<NoPlacement>(reading))
+        return;
+    if (const auto* error = std::get_if<PlacementError>(&reading)) {
+        messages_.show(error->message, kApplicationTitle, MessageIcon::Exclamation);
+        return;
+    }
+    const auto& numbers = std::get<PlacementNumbers>(reading);
+    state_.intCurrentRow = numbers.startRow;
+    state_.intMailColumn = numbers.mailColumn;
+    state_.intCityColumn = numbers.cityColumn;
+    workbook_->OpenWorkbook(numbers.sheet);
+    selectTab(0);
+    WebBrowser1->giveFocus();
+    showActivity("started the placement at row " + std::to_string(numbers.startRow));
+}
+
+void frmAdPlacer::Browse() {
+    // What the chooser reports after a cancel is what it held before: the path box gets it either way.
+    const QString chosen = QFileDialog::getOpenFileName(this, "Browse for Excel Workbook", chooserStartFolder(),
+                                                        "(*.xls) (*.xls);;(*.xlsx) (*.xlsx);;(*.ods) (*.ods)");
+    if (!chosen.isEmpty())
+        chooserFileName_ = chosen;
+    txtExcelSheetLocation->setText(chooserFileName_);
+}
+
+void frmAdPlacer::selectTab(int index) { SSTab1->setCurrentIndex(index); }
+
+void frmAdPlacer::applyFocusRule() {
+    if (SSTab1->currentIndex() == 0)
+        WebBrowser1->giveFocus();
+    else
+        txtTitle->setFocus();
+}
+
+void frmAdPlacer::openMakerSite() {
+    WebBrowser1->navigate(settings_.makerSiteAddress);
+    selectTab(0);
+}
+
+void frmAdPlacer::onPageComplete() {
+    const std::int16_t stepRun = state_.intStep;
+    engine_->onDocumentComplete();
+    showActivity(lastActivity_);
+    if (afterCompletion)
+        afterCompletion(stepRun);
+}
+
+void frmAdPlacer::showActivity(const std::string& activity) {
+    lastActivity_ = activity;
+    statusBar()->showMessage(QString("Row %1   Step %2   %3")
+                                 .arg(state_.intCurrentRow)
+                                 .arg(state_.intStep)
+                                 .arg(QString::fromStdString(activity)));
+}
+
+bool frmAdPlacer::eventFilter(QObject* watched, QEvent* event) {
+    const auto type = event->type();
+    if (type == QEvent::KeyPress && watched == QApplication::focusWidget() &&
+        isAncestorOf(QApplication::focusWidget())) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const int code = keyCodeOf(key->key());
+        if (code == 114 && watched == txtExcelSheetLocation)
+            Browse();
+        const bool paneHadFocus = browserPaneIsActive();
+        if (code > 0)
+            engine_->onKeyDown(code);
+        if (code == kKeyF5 && paneHadFocus)
+            WebBrowser1->reload();
+        return false;
+    }
+    if (watched == cboAdCategory && type == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        FillSubCategories();
+    if ((watched == SSTab1 || watched == SSTab1->tabBar()) && type == QEvent::FocusIn)
+        applyFocusRule();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmAdPlacer::closeEvent(QCloseEvent* event) {
+    workbook_->CloseWorkbook();
+    event->accept();
+}
+
+} // namespace quillmoor

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "launch_options.h"
+#include "main_window_controls.h"
+#include "posting_engine.h"
+#include "posting_state.h"
+#include "qt_message_sink.h"
+#include "workbook_source.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <memory>
+
+namespace quillmoor {
+
+class ClickableLabel;
+class WebBrowserPane;
+
+struct AdPlacerSettings {
+    std::string homePageAddress;
+    std::string makerSiteAddress;
+};
+
+// The working window: the data tab where the user types the ad and names the
+// workbook, and the browser tab where the posting sequence drives the site.
+// Key preview: F2 and F5 reach the posting engine before the focused control.
+class frmAdPlacer : public QMainWindow, public MainWindowControls {
+    Q_OBJECT
+public:
+    frmAdPlacer(PostingState& state, SpreadsheetEngine& spreadsheets, QtMessageSink& messages,
+                AdPlacerSettings settings);
+    ~frmAdPlacer() override;
+
+    // MainWindowControls: read at the moment of use.
+    std::string text(TextControl control) const override;
+    int sameAsCityValue() const override;
+    bool browserPaneIsActive() const override;
+
+    void fillAd(const AdFile& ad);
+    void fillWorkbookFields(const LaunchOptions& options);
+    void StartPlacement();
+    void Browse();
+    void FillSubCategories();
+    void selectTab(int index);
+    void openMakerSite();
+
+    PostingEngine& engine() { return *engine_; }
+    WorkbookSource& workbook() { return *workbook_; }
+    WebBrowserPane& browserPane() { return *WebBrowser1; }
+    QTabWidget& tabs() { return *SSTab1; }
+    QComboBox& subCategoryBox() { return *cboSubCategory; }
+    QComboBox& categoryBox() { return *cboAdCategory; }
+
+    // Each completed page load, after the engine's step; for unattended runs.
+    std::function<void(std::int16_t stepRun)> afterCompletion;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildBrowserTab();
+    void buildDataTab();
+    void addHeaderLabels(QWidget* tab, int y, bool browserTab);
+    void applyFocusRule();
+    void onPageComplete();
+    void showActivity(const std::string& activity);
+
+    PostingState& state_;
+    QtMessageSink& messages_;
+    AdPlacerSettings settings_;
+
+    QTabWidget* SSTab1 = nullptr;
+    WebBrowserPane* WebBrowser1 = nullptr;
+    QLineEdit* txtTitle = nullptr;
+    QLineEdit* txtPrice = nullptr;
+    QCheckBox* chkSameAsCity = nullptr;
+    QLineEdit* txtLocation = nullptr;
+    QPlainTextEdit* txtAdText = nullptr;
+    QLineEdit* txtExcelSheetLocation = nullptr;
+    QPushButton* cmdBrowse = nullptr;
+    QLineEdit* txtActiveSheetNo = nullptr;
+    QLineEdit* txtStartRowNo = nullptr;
+    QLineEdit* txtCitiesColumnNumber = nullptr;
+    QLineEdit* txtEMailIdsColumnNumber = nullptr;
+    QComboBox* cboAdCategory = nullptr;
+    QComboBox* cboSubCategory = nullptr;
+    QComboBox* cboReplyOptions = nullptr;
+    QCheckBox* chkPermissions = nullptr;
+    QPushButton* cmdOpen = nullptr;
+
+    std::unique_ptr<WorkbookSource> workbook_;
+    std::unique_ptr<PostingEngine> engine_;
+    std::string lastActivity_;
+    QString chooserFileName_;
+};
+
+} // namespace quillmoor

@@ -1,0 +1,80 @@
+#include "artwork.h"
+#include "auto_pilot.h"
+#include "frm_ad_placer.h"
+#include "frm_splash.h"
+#include "launch_options.h"
+#include "office_spreadsheet_engine.h"
+#include "posting_state.h"
+#include "qt_message_sink.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kExitUsage = 2;
+
+void prepareWebEngine() {
+    // Chromium will not start its sandbox as root; everyone else keeps it.
+    if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    prepareWebEngine();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("QUILLMOOR");
+    QApplication::setWindowIcon(quillmoor::programIcon());
+
+    const auto parsed = quillmoor::parseLaunchOptions(QApplication::arguments().mid(1));
+    if (std::holds_alternative<quillmoor::HelpRequested>(parsed)) {
+        std::fputs(quillmoor::launchUsage().toUtf8().constData(), stdout);
+        return 0;
+    }
+    if (const auto* error = std::get_if<quillmoor::LaunchError>(&parsed)) {
+        std::fprintf(stderr, "quillmoor: %s\n\n%s", error->message.toUtf8().constData(),
+                     quillmoor::launchUsage().toUtf8().constData());
+        return kExitUsage;
+    }
+    const auto& options = std::get<quillmoor::LaunchOptions>(parsed);
+
+    // One posting state for the whole run.
+    quillmoor::PostingState state;
+    quillmoor::QtMessageSink messages(options.autoPost);
+    const auto spreadsheets = quillmoor::makeOfficeSpreadsheetEngine();
+    std::unique_ptr<quillmoor::frmAdPlacer> window;
+
+    auto showMainWindow = [&] {
+        window = std::make_unique<quillmoor::frmAdPlacer>(
+            state, *spreadsheets, messages,
+            quillmoor::AdPlacerSettings{options.homePage.toStdString(), "qrc:/quillmoor/about.html"});
+        if (options.ad)
+            window->fillAd(*options.ad);
+        window->fillWorkbookFields(options);
+        auto* pilot = options.autoPost ? new quillmoor::AutoPilot(*window, state, options.exitWhenDone) : nullptr;
+        window->showMaximized();
+        if (options.start) {
+            QTimer::singleShot(0, window.get(), [&window, pilot] {
+                window->StartPlacement();
+                if (pilot)
+                    pilot->begin();
+            });
+        }
+    };
+
+    if (options.noSplash) {
+        showMainWindow();
+    } else {
+        auto* splash = new quillmoor::frmSplash(showMainWindow);
+        splash->show();
+    }
+    const int code = QApplication::exec();
+    window.reset();
+    return code;
+}

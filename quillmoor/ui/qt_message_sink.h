@@ -1,0 +1,22 @@
+#pragma once
+
+#include "message_sink.h"
+
+class QWidget;
+
+namespace quillmoor {
+
+// Modal message boxes with an OK button. Unattended runs write each message
+// to standard error instead, so a batch never waits for a click.
+class QtMessageSink final : public MessageSink {
+public:
+    explicit QtMessageSink(bool unattended) : unattended_(unattended) {}
+    void setParent(QWidget* parent) { parent_ = parent; }
+    void show(const std::string& text, const std::string& title, MessageIcon icon) override;
+
+private:
+    bool unattended_;
+    QWidget* parent_ = nullptr;
+};
+
+} // namespace quillmoor
