@@ -171,14 +171,14 @@ public:
         return out;
     }
 
-    std::string crumbs(const Region* region, std::string_view city = {}) const {
-        std::string out = "<p class=\"crumbs\">" + link("/", "all regions");
-        if (region != nullptr) {
-            out += " &gt; " + (city.empty() ? escapeText(region->name)
-                                            : link(regionPath(*region), region->name));
-            if (!city.empty())
-                out += " &gt; " + link(cityPath(*region, city), city);
-        }
+    // "all regions > Texas > Austin", the last step plain text when it is this page.
+    std::string crumbs(const Region& region, std::string_view city = {},
+                       bool cityIsHere = false) const {
+        std::string out = "<p class=\"crumbs\">" + link("/", "all regions") + " &gt; ";
+        if (city.empty())
+            return out + escapeText(region.name) + "</p>\n";
+        out += link(regionPath(region), region.name) + " &gt; ";
+        out += cityIsHere ? escapeText(city) : link(cityPath(region, city), city);
         return out + "</p>\n";
     }
 
@@ -257,7 +257,7 @@ std::string homePage(const Writer& w) {
 }
 
 std::string regionPage(const Writer& w, const Region& region) {
-    std::string body = w.crumbs(&region) + "<h1>" + escapeText(region.name) +
+    std::string body = w.crumbs(region) + "<h1>" + escapeText(region.name) +
                        "</h1>\n<p>Choose the nearest city:</p>\n<ul class=\"cities\">\n";
     for (const auto& city : region.cities)
         body += listItem(w.link(cityPath(region, city), city));
@@ -273,7 +273,7 @@ std::string cityPage(const Writer& w, const Region& region, std::string_view cit
     const std::string_view postText =
         index % 2 == 0 ? "post to classifieds" : "Post to Classifieds";
     const std::string here = cityPath(region, city);
-    std::string body = w.crumbs(&region) + "<h1>" + escapeText(city) + "</h1>\n" +
+    std::string body = w.crumbs(region, city, true) + "<h1>" + escapeText(city) + "</h1>\n" +
                        "<ul class=\"actions\">\n" +
                        listItem(w.link(postPath(region, city), postText)) +
                        listItem(w.link(here + "/search", "search")) +
@@ -294,7 +294,7 @@ std::string cityPage(const Writer& w, const Region& region, std::string_view cit
 
 std::string cityStubPage(const Writer& w, const Region& region, std::string_view city,
                          std::string_view what, const FormFields& query) {
-    std::string body = w.crumbs(&region, city);
+    std::string body = w.crumbs(region, city);
     if (what == "search") {
         body += "<h1>search " + escapeText(city) + "</h1>\n<p>Nothing matches";
         if (const std::string* words = findField(query, "query"); words && !words->empty())
@@ -312,7 +312,7 @@ std::string cityStubPage(const Writer& w, const Region& region, std::string_view
 std::string categoryPage(const Writer& w, const Region& region, std::string_view city,
                          bool withFrames) {
     // Types this site doesn't take stay as plain text, so no link can steal a match.
-    std::string body = w.crumbs(&region, city) +
+    std::string body = w.crumbs(region, city) +
                        "<h1>what type of posting is this:</h1>\n<ul class=\"types\">\n"
                        "<li class=\"unavailable\">job offered</li>\n"
                        "<li class=\"unavailable\">housing offered</li>\n";
@@ -326,7 +326,7 @@ std::string categoryPage(const Writer& w, const Region& region, std::string_view
 
 std::string subCategoryPage(const Writer& w, const Region& region, std::string_view city,
                             const CategoryEntry& category) {
-    std::string body = w.crumbs(&region, city) + "<p>" +
+    std::string body = w.crumbs(region, city) + "<p>" +
                        w.link(postPath(region, city), "change the type of posting") + "</p>\n<h1>" +
                        escapeText(category.category) +
                        "</h1>\n<p>Choose the category that fits best:</p>\n<ul class=\"subs\">\n";
@@ -341,7 +341,7 @@ std::string formPage(const Writer& w, const Placement& at, const FormFields& ad,
     const auto value = [&](std::string_view name) {
         return escapeAttribute(blankIfMissing(ad, name));
     };
-    std::string body = w.crumbs(at.region, at.city) + "<h1>create a posting</h1>\n<p>" +
+    std::string body = w.crumbs(*at.region, at.city) + "<h1>create a posting</h1>\n<p>" +
                        placementText(at) + "</p>\n";
     if (!problems.empty()) {
         body += "<ul class=\"errors\">\n";

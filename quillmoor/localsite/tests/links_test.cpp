@@ -77,8 +77,22 @@ TEST_F(LocalSite, AmpersandNamesMatchOnlyInTheirMarkupForm) {
 }
 
 // Every link on the site is absolute, plain text inside, and leads to a page.
-TEST_F(LocalSite, EveryLinkLeadsToAPage) {
+// And wherever a page links a name the program searches for, no other link
+// containing that name comes first.
+TEST_F(LocalSite, EveryLinkLeadsToAPageAndNoNameIsShadowed) {
     ASSERT_NO_FATAL_FAILURE(start());
+    std::vector<std::string> names = {"post to classifieds", "help pages",
+                                      "click here to have your self-publishing email(s) re-sent"};
+    for (const auto& region : regions()) {
+        names.emplace_back(region.name);
+        names.insert(names.end(), region.cities.begin(), region.cities.end());
+    }
+    for (const auto& entry : subCategoryTable()) {
+        names.emplace_back(markupOf(entry.category));
+        for (const auto& sub : entry.subCategories)
+            names.emplace_back(markupOf(sub));
+    }
+
     std::set<std::string> seen = {"/"};
     std::deque<std::string> queue = {"/"};
     while (!queue.empty()) {
@@ -91,7 +105,17 @@ TEST_F(LocalSite, EveryLinkLeadsToAPage) {
         const std::size_t depth = std::count(path.begin(), path.end(), '/');
         if (depth > 1 && !path.starts_with("/help") && !path.starts_with("/texas/austin"))
             continue;
-        for (const auto& link : linksOf(page.html)) {
+        const auto links = linksOf(page.html);
+        for (const auto& name : names) {
+            const auto exact = std::find_if(links.begin(), links.end(), [&](const Link& link) {
+                return upper(link.inner) == upper(name);
+            });
+            if (exact != links.end()) {
+                EXPECT_EQ(firstLinkContaining(page.html, name)->href, exact->href)
+                    << name << " on " << path;
+            }
+        }
+        for (const auto& link : links) {
             EXPECT_EQ(link.inner.find('<'), std::string::npos) << link.inner;
             const std::string target = pathOf(link.href);
             if (seen.insert(target).second)

@@ -7,12 +7,24 @@ namespace {
 
 const auto kFlags = std::regex::icase | std::regex::ECMAScript;
 
+// The parser turns raw CR LF and lone CR into LF before anything else.
+std::string parsedText(std::string_view raw) {
+    std::string out;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] != '\r')
+            out += raw[i];
+        else if (i + 1 == raw.size() || raw[i + 1] != '\n')
+            out += '\n';
+    }
+    return decodeEntities(out);
+}
+
 std::string attribute(const std::string& tag, std::string_view name) {
     static const std::regex attr(R"re(([A-Za-z][\w-]*)\s*=\s*"([^"]*)")re", kFlags);
     for (auto it = std::sregex_iterator(tag.begin(), tag.end(), attr); it != std::sregex_iterator();
          ++it)
         if (upper((*it)[1].str()) == upper(name))
-            return decodeEntities((*it)[2].str());
+            return parsedText((*it)[2].str());
     return {};
 }
 
@@ -91,7 +103,7 @@ std::vector<Form> formsOf(const std::string& html) {
                 // The parser drops one line break right after the start tag.
                 if (text.starts_with("\n"))
                     text.erase(0, 1);
-                item.value = decodeEntities(text);
+                item.value = parsedText(text);
             }
             form.controls.push_back(std::move(item));
         }
@@ -163,8 +175,18 @@ std::string decodeEntities(std::string_view text) {
 std::string encodeForm(const std::vector<std::pair<std::string, std::string>>& fields) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     const auto encode = [](const std::string& text) {
+        // Browsers send every line break as CR LF.
+        std::string lines;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\r' || text[i] == '\n')
+                lines += "\r\n";
+            else
+                lines += text[i];
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        }
         std::string out;
-        for (const char c : text) {
+        for (const char c : lines) {
             const auto byte = static_cast<unsigned char>(c);
             if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                 c == '*' || c == '-' || c == '.' || c == '_') {

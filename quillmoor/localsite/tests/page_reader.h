@@ -38,7 +38,7 @@ std::string titleOf(const std::string& html);
 // What a browser's innerHTML shows for plain text.
 std::string markupOf(std::string_view text);
 std::string decodeEntities(std::string_view text);
-// application/x-www-form-urlencoded, the way a browser writes it.
+// application/x-www-form-urlencoded, the way a browser writes it (line breaks as CR LF).
 std::string encodeForm(const std::vector<std::pair<std::string, std::string>>& fields);
 std::string upper(std::string_view text);
 

@@ -80,6 +80,7 @@ TEST_F(LocalSiteWalk, PostsAndResendsWithoutVerification) {
     EXPECT_NE(preview.html.find("Barely used.<br>\nTwo batteries."), std::string::npos);
     const Page images = submit(preview, "finishForm");
     ASSERT_EQ(titleOf(images.html), "add images | localboard");
+    EXPECT_TRUE(journalLines().empty()) << "journaled before publishing";
     const Page confirmation = submit(images, "finishForm");
     ASSERT_EQ(confirmation.status, 200);
     ASSERT_EQ(titleOf(confirmation.html), "posted | localboard");
@@ -126,7 +127,7 @@ TEST_F(LocalSiteWalk, AsksForTheWordAndCarriesAwkwardTextExactly) {
     EXPECT_EQ(
         journalLines(),
         (std::vector<std::string>{
-            R"({"event":"post","region":"Ontario","city":"London","category":"community","subCategory":"lost & found","fields":{"PostingTitle":"Lost \"Rex\" & <b>friend</b> 'tabby'","Ask":"0 €","GeographicArea":"Zürich – Nord","PostingBody":"\nFirst line\r\n\ttabbed \\ back\r\n😀 end  ","FromEMail":"owner+pets@example.org"},"time":"T"})",
+            R"({"event":"post","region":"Ontario","city":"London","category":"community","subCategory":"lost & found","fields":{"PostingTitle":"Lost \"Rex\" & <b>friend</b> 'tabby'","Ask":"0 €","GeographicArea":"Zürich – Nord","PostingBody":"\r\nFirst line\r\n\ttabbed \\ back\r\n😀 end  ","FromEMail":"owner+pets@example.org"},"time":"T"})",
             R"({"event":"resend","email":"owner+pets@example.org","time":"T"})"}));
 }
 
