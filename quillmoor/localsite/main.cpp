@@ -2,10 +2,8 @@
 #include "options.h"
 #include "site_server.h"
 
-#include <atomic>
 #include <csignal>
 #include <cstdio>
-#include <ctime>
 #include <pthread.h>
 #include <string_view>
 #include <thread>
@@ -49,19 +47,18 @@ int main(int argc, char** argv) {
     std::printf("listening on http://127.0.0.1:%d/\n", server.port());
     std::fflush(stdout);
 
-    std::atomic<bool> finished{false};
     std::thread signalWaiter([&] {
-        const timespec pollEvery{0, 100'000'000};
-        while (!finished) {
-            const int signal = sigtimedwait(&stopSignals, nullptr, &pollEvery);
-            if (signal == SIGINT || signal == SIGTERM) {
-                server.stop();
-                return;
-            }
-        }
+        int signal = 0;
+        sigwait(&stopSignals, &signal);
+        server.stop();
     });
-    server.run();
-    finished = true;
+    const bool stopped = server.run();
+    // Wakes the waiter when the server ended without a signal.
+    pthread_kill(signalWaiter.native_handle(), SIGTERM);
     signalWaiter.join();
+    if (!stopped) {
+        std::fprintf(stderr, "quillmoor-localsite: the server stopped unexpectedly\n");
+        return 1;
+    }
     return 0;
 }

@@ -359,7 +359,7 @@ std::string formPage(const Writer& w, const Placement& at, const FormFields& ad,
             "<p><label>price <input type=\"text\" name=\"Ask\" size=\"8\" value=\"" +
             value("Ask") +
             "\"></label>\n"
-            "<label>specific location <input type=\"text\" name=\"GeographicArea\" size=\"30\" "
+            "<label>area or neighbourhood <input type=\"text\" name=\"GeographicArea\" size=\"30\" "
             "value=\"" +
             value("GeographicArea") +
             "\"></label></p>\n"
@@ -481,10 +481,6 @@ Site::Site(SiteConfig config, Journal& journal)
     : config_(config), journal_(journal), random_(std::random_device{}()) {}
 
 SiteResponse Site::handle(const SiteRequest& request) {
-    return route(request);
-}
-
-SiteResponse Site::route(const SiteRequest& request) {
     const Writer w(origin_);
     const bool isGet = request.method == "GET" || request.method == "HEAD";
     const bool isPost = request.method == "POST";

@@ -61,7 +61,6 @@ private:
         bool verified = false;
     };
 
-    SiteResponse route(const SiteRequest& request);
     SiteResponse postingStep(std::string_view step, const Placement& placement,
                              const SiteRequest& request);
     SiteResponse preview(const Placement& placement, const FormFields& form);

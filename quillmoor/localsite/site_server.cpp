@@ -156,13 +156,14 @@ bool SiteServer::bind(int port) {
     return true;
 }
 
-void SiteServer::run() {
+bool SiteServer::run() {
     // Announce running before looking at the stop flag; stop() does the
     // reverse, so one of the two always sees the other.
     state_ = RunState::Running;
     if (!stopRequested_)
         server_->listen_after_bind();
     state_ = RunState::Done;
+    return stopRequested_;
 }
 
 void SiteServer::runInBackground() {

@@ -30,8 +30,9 @@ public:
     bool bind(int port);
     int port() const { return port_; }
 
-    // Serves until stop(); returns at once when stop() came first.
-    void run();
+    // Serves until stop(); returns at once when stop() came first. False when
+    // serving ended without being asked to.
+    bool run();
     void runInBackground();
 
     // Safe from any thread (a signal-waiting one included), before, during
