@@ -1,6 +1,8 @@
 #include "site_fixture.h"
 
 #include <regex>
+#include <set>
+#include <thread>
 
 using namespace localsite_test;
 using quillmoor::localsite::SiteConfig;
@@ -169,4 +171,32 @@ TEST_F(LocalSiteWalk, FramesAreServedOnlyWhenAskedFor) {
         EXPECT_EQ(titleOf(submit(preview, "finishForm").html), "add images | localboard");
         TearDown();
     }
+}
+
+// The server answers from several threads; each ad still lands exactly once, whole.
+TEST_F(LocalSiteWalk, ParallelPostingsEachLandOnce) {
+    ASSERT_NO_FATAL_FAILURE(start(SiteConfig{VerificationPolicy::always(), false}));
+    const Page form = walkToForm({"New York", "New York City", "for sale / wanted", "tickets"});
+    std::vector<std::thread> posters;
+    for (int n = 0; n < 4; ++n)
+        posters.emplace_back([&, n] {
+            const Page preview = submit(form, "previewForm",
+                                        {{"PostingTitle", "Seat " + std::to_string(n)},
+                                         {"PostingBody", std::string(2000, 'x')},
+                                         {"FromEMail", "fan@example.com"}});
+            const Page images =
+                submit(preview, "finishForm", {{"verificationWord", wordOn(preview)}});
+            EXPECT_EQ(submit(images, "finishForm").status, 200);
+        });
+    for (auto& poster : posters)
+        poster.join();
+    std::multiset<std::string> titles;
+    static const std::regex line(
+        R"re(\{"event":"post","region":"New York","city":"New York City",.*"PostingTitle":"(Seat \d)","Ask":"","GeographicArea":"","PostingBody":"x{2000}","FromEMail":"fan@example\.com"\},"time":"T"\})re");
+    for (const auto& entry : journalLines()) {
+        std::smatch match;
+        EXPECT_TRUE(std::regex_match(entry, match, line)) << entry.substr(0, 200);
+        titles.insert(match[1].str());
+    }
+    EXPECT_EQ(titles, (std::multiset<std::string>{"Seat 0", "Seat 1", "Seat 2", "Seat 3"}));
 }
