@@ -111,7 +111,7 @@ TEST_F(LocalSite, EveryLinkLeadsToAPageAndNoNameIsShadowed) {
                 return upper(link.inner) == upper(name);
             });
             if (exact != links.end()) {
-                EXPECT_EQ(firstLinkContaining(page.html, name)->href, exact->href)
+                EXPECT_EQ(firstLinkContaining(links, name)->href, exact->href)
                     << name << " on " << path;
             }
         }

@@ -76,7 +76,11 @@ std::vector<Link> linksOf(const std::string& html) {
 }
 
 std::optional<Link> firstLinkContaining(const std::string& html, std::string_view text) {
-    for (auto& link : linksOf(html))
+    return firstLinkContaining(linksOf(html), text);
+}
+
+std::optional<Link> firstLinkContaining(const std::vector<Link>& links, std::string_view text) {
+    for (const auto& link : links)
         if (upper(link.inner).find(upper(text)) != std::string::npos)
             return link;
     return std::nullopt;

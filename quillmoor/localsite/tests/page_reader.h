@@ -31,6 +31,7 @@ struct Form {
 
 std::vector<Link> linksOf(const std::string& html);
 std::optional<Link> firstLinkContaining(const std::string& html, std::string_view text);
+std::optional<Link> firstLinkContaining(const std::vector<Link>& links, std::string_view text);
 std::vector<Form> formsOf(const std::string& html);
 std::vector<std::string> iframeSources(const std::string& html);
 std::string titleOf(const std::string& html);
