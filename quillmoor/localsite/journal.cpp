@@ -1,0 +1,68 @@
+#include "journal.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <set>
+
+namespace quillmoor::localsite {
+
+std::string utcTimestamp(std::chrono::system_clock::time_point when) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
+    std::tm parts{};
+    gmtime_r(&seconds, &parts);
+    char buffer[32];
+    const std::size_t length = std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &parts);
+    return std::string(buffer, length);
+}
+
+std::string postEntry(const PostedAd& ad, std::string_view time) {
+    std::string line = "{\"event\":\"post\",\"region\":" + jsonString(ad.region) +
+                       ",\"city\":" + jsonString(ad.city) +
+                       ",\"category\":" + jsonString(ad.category) +
+                       ",\"subCategory\":" + jsonString(ad.subCategory) + ",\"fields\":{";
+    std::set<std::string_view> seen;
+    for (const auto& field : ad.fields) {
+        if (!seen.insert(field.name).second)
+            continue;
+        if (seen.size() > 1)
+            line += ',';
+        line += jsonString(field.name) + ':' + jsonString(field.value);
+    }
+    line += "},\"time\":" + jsonString(time) + '}';
+    return line;
+}
+
+std::string resendEntry(std::string_view email, std::string_view time) {
+    return "{\"event\":\"resend\",\"email\":" + jsonString(email) +
+           ",\"time\":" + jsonString(time) + '}';
+}
+
+Journal::~Journal() {
+    if (file_ != nullptr)
+        std::fclose(file_);
+}
+
+bool Journal::open(const std::string& path, std::string& error) {
+    std::lock_guard lock(mutex_);
+    std::FILE* file = std::fopen(path.c_str(), "a");
+    if (file == nullptr) {
+        error = "cannot open journal " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    if (file_ != nullptr)
+        std::fclose(file_);
+    file_ = file;
+    return true;
+}
+
+bool Journal::append(std::string_view line) {
+    std::lock_guard lock(mutex_);
+    if (file_ == nullptr)
+        return true;
+    const bool written = std::fwrite(line.data(), 1, line.size(), file_) == line.size() &&
+                         std::fputc('\n', file_) != EOF;
+    return std::fflush(file_) == 0 && written;
+}
+
+} // namespace quillmoor::localsite

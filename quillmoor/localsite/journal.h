@@ -1,0 +1,48 @@
+#pragma once
+
+#include "text.h"
+
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace quillmoor::localsite {
+
+struct PostedAd {
+    std::string region;
+    std::string city;
+    std::string category;
+    std::string subCategory;
+    FormFields fields;
+};
+
+// "2024-05-01T09:30:00Z"
+std::string utcTimestamp(std::chrono::system_clock::time_point when);
+
+// One JSON object per line, without the line break. A field name received
+// twice keeps its first value so the object has unique keys.
+std::string postEntry(const PostedAd& ad, std::string_view time);
+std::string resendEntry(std::string_view email, std::string_view time);
+
+// Appends lines to a file, each flushed at once so a test reading the file
+// right after a page load sees it. Without a file it records nothing.
+class Journal {
+public:
+    Journal() = default;
+    Journal(const Journal&) = delete;
+    Journal& operator=(const Journal&) = delete;
+    ~Journal();
+
+    // False with `error` set when the file cannot be opened for appending.
+    bool open(const std::string& path, std::string& error);
+    // False when the line could not be written out.
+    bool append(std::string_view line);
+
+private:
+    std::mutex mutex_;
+    std::FILE* file_ = nullptr;
+};
+
+} // namespace quillmoor::localsite

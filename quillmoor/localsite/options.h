@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace quillmoor::localsite {
+
+// Which postings ask for the verification word.
+class VerificationPolicy {
+public:
+    static VerificationPolicy never() { return VerificationPolicy(0); }
+    static VerificationPolicy always() { return VerificationPolicy(1); }
+    static VerificationPolicy everyNth(std::uint32_t n) { return VerificationPolicy(n); }
+
+    // `postingNumber` counts postings from 1.
+    bool asksFor(std::uint64_t postingNumber) const {
+        return every_ != 0 && postingNumber % every_ == 0;
+    }
+
+private:
+    explicit VerificationPolicy(std::uint32_t every) : every_(every) {}
+    std::uint32_t every_; // 0: never
+};
+
+struct Options {
+    int port = 0;
+    VerificationPolicy verification = VerificationPolicy::never();
+    bool frames = false;
+    std::string journalPath;
+    bool help = false;
+};
+
+struct ParsedOptions {
+    std::optional<Options> options;
+    std::string error; // set when options is empty
+};
+
+// Arguments without the program name; "--name value" and "--name=value" both work.
+ParsedOptions parseOptions(std::span<const std::string_view> args);
+
+std::string usageText();
+
+} // namespace quillmoor::localsite

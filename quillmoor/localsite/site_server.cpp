@@ -1,0 +1,189 @@
+#include "site_server.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <exception>
+
+namespace quillmoor::localsite {
+namespace {
+
+constexpr std::string_view kHtml = "text/html; charset=utf-8";
+
+// Reads a posted form ourselves: the library's own reading caps url-encoded
+// bodies at 8 KiB and puts no cap on chunked or compressed ones.
+// False when the body is over the limit or malformed.
+bool readForm(const httplib::Request& request, const httplib::ContentReader& reader,
+              FormFields& fields, bool& tooLarge) {
+    std::size_t total = 0;
+    const auto fits = [&](std::size_t more) {
+        total += more;
+        tooLarge = total > SiteServer::kMaxBody;
+        return !tooLarge;
+    };
+    if (request.is_multipart_form_data()) {
+        httplib::MultipartFormDataItems parts;
+        const bool read = reader(
+            [&](const httplib::MultipartFormData& part) {
+                parts.push_back(part);
+                return fits(part.name.size());
+            },
+            [&](const char* data, std::size_t length) {
+                if (!fits(length) || parts.empty())
+                    return false;
+                parts.back().content.append(data, length);
+                return true;
+            });
+        for (const auto& part : parts)
+            if (part.filename.empty())
+                fields.push_back({validUtf8(part.name), validUtf8(part.content)});
+        return read;
+    }
+    std::string body;
+    const bool read = reader([&](const char* data, std::size_t length) {
+        if (!fits(length))
+            return false;
+        body.append(data, length);
+        return true;
+    });
+    if (request.get_header_value("Content-Type").starts_with("application/x-www-form-urlencoded"))
+        fields = parseFormBody(body);
+    return read;
+}
+
+FormFields queryOf(const httplib::Request& request) {
+    FormFields fields;
+    for (const auto& [name, value] : request.params)
+        fields.push_back({validUtf8(name), validUtf8(value)});
+    return fields;
+}
+
+std::string_view statusText(int status) {
+    switch (status) {
+    case 400:
+        return "Bad Request";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 413:
+        return "Payload Too Large";
+    case 414:
+        return "URI Too Long";
+    case 416:
+        return "Range Not Satisfiable";
+    case 500:
+        return "Internal Server Error";
+    default:
+        return "Error";
+    }
+}
+
+std::string errorPage(int status, std::string_view message) {
+    return "<!DOCTYPE html>\n<html lang=\"en\">\n<head><meta charset=\"utf-8\"><title>" +
+           std::to_string(status) + " " + std::string(message) + "</title></head>\n<body><h1>" +
+           std::to_string(status) + " " + std::string(message) + "</h1></body>\n</html>\n";
+}
+
+} // namespace
+
+SiteServer::SiteServer(SiteConfig config, Journal& journal)
+    : site_(config, journal), server_(std::make_unique<httplib::Server>()) {
+    server_->set_payload_max_length(kMaxBody);
+    server_->set_read_timeout(5, 0);
+    server_->set_write_timeout(5, 0);
+    server_->set_keep_alive_timeout(2);
+    // Without the library's SO_REUSEPORT a second server can't quietly share our port.
+    server_->set_socket_options([](socket_t sock) {
+        const int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+
+    const auto answer = [this](SiteRequest siteRequest, httplib::Response& response) {
+        SiteResponse page = site_.handle(siteRequest);
+        response.status = page.status;
+        if (!page.allow.empty())
+            response.set_header("Allow", page.allow);
+        response.set_header("Cache-Control", "no-store");
+        response.set_content(std::move(page.html), std::string(kHtml));
+    };
+    server_->Get(".*", [answer](const httplib::Request& request, httplib::Response& response) {
+        answer({request.method, validUtf8(request.path), queryOf(request), {}}, response);
+    });
+    server_->Post(".*", [answer](const httplib::Request& request, httplib::Response& response,
+                                 const httplib::ContentReader& reader) {
+        FormFields form;
+        bool tooLarge = false;
+        if (!readForm(request, reader, form, tooLarge)) {
+            // A declared length over the limit is caught by the library itself.
+            response.status = tooLarge || response.status == 413 ? 413 : 400;
+            response.set_content(errorPage(response.status, statusText(response.status)),
+                                 std::string(kHtml));
+            return;
+        }
+        answer({request.method, validUtf8(request.path), {}, std::move(form)}, response);
+    });
+
+    // Errors the library raises itself (body too large, bad request line,
+    // other methods) still get a readable page.
+    server_->set_error_handler([](const httplib::Request&, httplib::Response& response) {
+        if (response.body.empty())
+            response.set_content(errorPage(response.status, statusText(response.status)),
+                                 std::string(kHtml));
+    });
+    server_->set_exception_handler(
+        [](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
+            response.status = 500;
+            response.set_content(errorPage(500, "Internal Server Error"), std::string(kHtml));
+        });
+}
+
+SiteServer::~SiteServer() {
+    stop();
+}
+
+bool SiteServer::bind(int port) {
+    if (port == 0) {
+        port_ = server_->bind_to_any_port("127.0.0.1");
+        if (port_ <= 0)
+            return false;
+    } else {
+        if (!server_->bind_to_port("127.0.0.1", port))
+            return false;
+        port_ = port;
+    }
+    site_.setOrigin("http://127.0.0.1:" + std::to_string(port_));
+    return true;
+}
+
+bool SiteServer::run() {
+    // Announce running before looking at the stop flag; stop() does the
+    // reverse, so one of the two always sees the other.
+    state_ = RunState::Running;
+    if (!stopRequested_)
+        server_->listen_after_bind();
+    state_ = RunState::Done;
+    return stopRequested_;
+}
+
+void SiteServer::runInBackground() {
+    background_ = std::thread([this] { run(); });
+}
+
+void SiteServer::stop() {
+    std::lock_guard lock(stopMutex_);
+    stopRequested_ = true;
+    // httplib ignores stop() before its loop runs and must not get it twice.
+    while (!stopIssued_ && state_ == RunState::Running) {
+        if (server_->is_running()) {
+            server_->stop();
+            stopIssued_ = true;
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    if (background_.joinable())
+        background_.join();
+}
+
+} // namespace quillmoor::localsite

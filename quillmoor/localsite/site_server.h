@@ -1,0 +1,55 @@
+#pragma once
+
+#include "journal.h"
+#include "site.h"
+
+#include <atomic>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace httplib {
+class Server;
+}
+
+namespace quillmoor::localsite {
+
+// The site behind an HTTP server on 127.0.0.1. main() runs it in the
+// foreground; tests start it in the background on port 0.
+class SiteServer {
+public:
+    static constexpr std::size_t kMaxBody = 64 * 1024;
+
+    SiteServer(SiteConfig config, Journal& journal);
+    SiteServer(const SiteServer&) = delete;
+    SiteServer& operator=(const SiteServer&) = delete;
+    ~SiteServer();
+
+    // Binds 127.0.0.1:port (0 picks a free port). False when the port is taken.
+    bool bind(int port);
+    int port() const { return port_; }
+
+    // Serves until stop(); returns at once when stop() came first. False when
+    // serving ended without being asked to.
+    bool run();
+    void runInBackground();
+
+    // Safe from any thread (a signal-waiting one included), before, during
+    // or after run(), and more than once.
+    void stop();
+
+private:
+    enum class RunState { Idle, Running, Done };
+
+    Site site_;
+    std::unique_ptr<httplib::Server> server_;
+    int port_ = 0;
+    std::atomic<bool> stopRequested_{false};
+    std::atomic<RunState> state_{RunState::Idle};
+    std::mutex stopMutex_;
+    bool stopIssued_ = false;
+    std::thread background_;
+};
+
+} // namespace quillmoor::localsite

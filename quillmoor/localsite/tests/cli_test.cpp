@@ -1,0 +1,171 @@
+#include "journal.h"
+#include "site_server.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <poll.h>
+#include <regex>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The command run with its output on pipes; killed if a test leaves it running.
+class Command {
+public:
+    explicit Command(std::vector<std::string> args) {
+        args.insert(args.begin(), LOCALSITE_COMMAND);
+        int out[2];
+        int err[2];
+        if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+        std::vector<char*> argv;
+        for (auto& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        close(err[1]);
+        out_ = out[0];
+        err_ = err[0];
+    }
+    Command(const Command&) = delete;
+    Command& operator=(const Command&) = delete;
+    ~Command() {
+        if (pid_ > 0 && !exited_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        close(out_);
+        close(err_);
+    }
+
+    // Standard output up to and including the first line break, or what came within the time.
+    std::string firstLine() {
+        std::string line;
+        const auto deadline = Clock::now() + std::chrono::seconds(10);
+        char c = 0;
+        while (Clock::now() < deadline && wait(out_, deadline) && read(out_, &c, 1) == 1) {
+            line += c;
+            if (c == '\n')
+                break;
+        }
+        return line;
+    }
+
+    // Exit code, or -1 when the command neither exits nor dies within the time.
+    int exitCode() {
+        const auto deadline = Clock::now() + std::chrono::seconds(10);
+        int status = 0;
+        while (Clock::now() < deadline) {
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                exited_ = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            poll(nullptr, 0, 10);
+        }
+        return -1;
+    }
+
+    std::string rest(int fd) {
+        std::string all;
+        char buffer[1024];
+        const auto deadline = Clock::now() + std::chrono::seconds(5);
+        for (ssize_t got; wait(fd, deadline) && (got = read(fd, buffer, sizeof buffer)) > 0;)
+            all.append(buffer, static_cast<std::size_t>(got));
+        return all;
+    }
+    std::string out() { return rest(out_); }
+    std::string err() { return rest(err_); }
+    pid_t pid() const { return pid_; }
+
+private:
+    static bool wait(int fd, Clock::time_point deadline) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        pollfd item{fd, POLLIN, 0};
+        return left.count() > 0 && poll(&item, 1, static_cast<int>(left.count())) == 1;
+    }
+
+    pid_t pid_ = -1;
+    int out_ = -1;
+    int err_ = -1;
+    bool exited_ = false;
+};
+
+} // namespace
+
+TEST(LocalsiteCommand, BadArgumentsExitWithTwo) {
+    const std::vector<std::vector<std::string>> rows = {
+        {"--bogus"}, {"--port", "http"}, {"--port"}, {"--verification", "every-0"}, {"--frames=1"},
+    };
+    for (const auto& row : rows) {
+        Command command(row);
+        EXPECT_EQ(command.exitCode(), 2) << row[0];
+        EXPECT_EQ(command.out(), "") << row[0];
+        EXPECT_NE(command.err().find("quillmoor-localsite: "), std::string::npos) << row[0];
+    }
+    Command help({"--help"});
+    EXPECT_EQ(help.exitCode(), 0);
+    EXPECT_NE(help.out().find("usage: quillmoor-localsite [--port N]"), std::string::npos);
+}
+
+TEST(LocalsiteCommand, ServesUntilSignalledAndJournals) {
+    char journal[] = "/tmp/localsite-cli-XXXXXX";
+    close(mkstemp(journal));
+    for (const int signal : {SIGTERM, SIGINT}) {
+        Command command({"--port", "0", "--journal", journal, "--verification", "always"});
+        const std::string line = command.firstLine();
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(line, match,
+                                     std::regex(R"(listening on http://127\.0\.0\.1:(\d+)/\n)")))
+            << line;
+        httplib::Client client("127.0.0.1", std::stoi(match[1].str()));
+        client.set_read_timeout(5);
+        const auto home = client.Get("/");
+        ASSERT_TRUE(home);
+        EXPECT_EQ(home->status, 200);
+        const auto resent = client.Post("/help/resend", "email=cli%40example.com",
+                                        "application/x-www-form-urlencoded");
+        ASSERT_TRUE(resent);
+        EXPECT_EQ(resent->status, 200);
+        kill(command.pid(), signal);
+        EXPECT_EQ(command.exitCode(), 0) << strsignal(signal);
+    }
+    std::ifstream in(journal);
+    std::size_t lines = 0;
+    for (std::string line; std::getline(in, line); ++lines)
+        EXPECT_TRUE(line.starts_with(R"({"event":"resend","email":"cli@example.com","time":")"))
+            << line;
+    EXPECT_EQ(lines, 2u);
+    std::remove(journal);
+}
+
+TEST(LocalsiteCommand, TakenPortOrUnwritableJournalExitWithOne) {
+    quillmoor::localsite::Journal journal;
+    quillmoor::localsite::SiteServer holder({}, journal);
+    ASSERT_TRUE(holder.bind(0));
+    Command taken({"--port", std::to_string(holder.port())});
+    EXPECT_EQ(taken.exitCode(), 1);
+    EXPECT_NE(taken.err().find("cannot listen on 127.0.0.1:"), std::string::npos);
+
+    Command unwritable({"--journal", "/nonexistent-dir/journal.jsonl"});
+    EXPECT_EQ(unwritable.exitCode(), 1);
+    EXPECT_NE(unwritable.err().find("/nonexistent-dir/journal.jsonl"), std::string::npos);
+}

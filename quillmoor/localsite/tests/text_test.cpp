@@ -1,0 +1,174 @@
+#include "journal.h"
+#include "options.h"
+#include "text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <unistd.h>
+
+using namespace quillmoor::localsite;
+using namespace std::string_literals;
+
+TEST(FormBody, DecodesInOrderAndSurvivesGarbage) {
+    struct Row {
+        std::string body;
+        FormFields fields;
+    };
+    const Row rows[] = {
+        {"a=1&b=2", {{"a", "1"}, {"b", "2"}}},
+        {"Title=Caf%C3%A9+%26+more%21&x=a%2Bb", {{"Title", "Café & more!"}, {"x", "a+b"}}},
+        {"a=1&a=2", {{"a", "1"}, {"a", "2"}}},
+        {"a=b=c&flag", {{"a", "b=c"}, {"flag", ""}}},
+        {"=v&&&=&k=", {{"k", ""}}},
+        {"x=%zz%4%&y=%", {{"x", "%zz%4%"}, {"y", "%"}}},
+        {"x=%0D%0A%00", {{"x", "\r\n\0"s}}},
+        {"x=%FF%C3&%E0%80%80=1", {{"x", "\uFFFD\uFFFD"}, {"\uFFFD\uFFFD\uFFFD", "1"}}},
+        {"", {}},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(parseFormBody(row.body), row.fields) << row.body;
+}
+
+TEST(ValidUtf8, ReplacesEachBadSequence) {
+    struct Row {
+        std::string in;
+        std::string out;
+    };
+    const Row rows[] = {
+        {"plain ascii", "plain ascii"},
+        {"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "é€😀"},
+        {"\xC0\x80", "\uFFFD\uFFFD"},                     // overlong NUL
+        {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},           // surrogate
+        {"\xF4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"}, // above U+10FFFF
+        {"a\xE2\x82", "a\uFFFD\uFFFD"},                   // cut short
+        {"\x80x", "\uFFFDx"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(validUtf8(row.in), row.out) << row.in;
+}
+
+TEST(Escaping, TextAttributesAndJson) {
+    EXPECT_EQ(escapeText("a & b <c> \"d\" 'e'"), "a &amp; b &lt;c&gt; \"d\" 'e'");
+    EXPECT_EQ(escapeAttribute("a&b \"q\" 'r' <t>\r\n\tz"),
+              "a&amp;b &quot;q&quot; &#39;r&#39; &lt;t&gt;&#13;&#10;&#9;z");
+    struct Row {
+        std::string in;
+        std::string json;
+    };
+    const Row rows[] = {
+        {"", R"("")"},
+        {R"(say "hi" \ bye)", R"("say \"hi\" \\ bye")"},
+        {"\b\f\n\r\t", R"("\b\f\n\r\t")"},
+        {"\x01\x1F\x7F"s + "\0"s, R"("\u0001\u001f)"
+                                  "\x7F"
+                                  R"(\u0000")"},
+        {"Zürich – 😀 </script>", "\"Zürich – 😀 </script>\""},
+        {"bad \xFF byte", "\"bad \uFFFD byte\""},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(jsonString(row.in), row.json) << row.in;
+}
+
+TEST(JournalEntries, HaveTheAgreedShape) {
+    const PostedAd ad{"New York",
+                      "New York City",
+                      "for sale / wanted",
+                      "cds / dvds / vhs",
+                      {{"PostingTitle", "\"Live\" LP"}, {"Ask", "5"}, {"Ask", "6"}, {"a\nb", ""}}};
+    EXPECT_EQ(postEntry(ad, "2023-11-14T22:13:20Z"),
+              R"({"event":"post","region":"New York","city":"New York City",)"
+              R"("category":"for sale / wanted","subCategory":"cds / dvds / vhs",)"
+              R"("fields":{"PostingTitle":"\"Live\" LP","Ask":"5","a\nb":""},)"
+              R"("time":"2023-11-14T22:13:20Z"})");
+    EXPECT_EQ(resendEntry("x\"y@z", "T"), R"({"event":"resend","email":"x\"y@z","time":"T"})");
+    EXPECT_EQ(utcTimestamp(std::chrono::system_clock::from_time_t(0)), "1970-01-01T00:00:00Z");
+    EXPECT_EQ(utcTimestamp(std::chrono::system_clock::from_time_t(1700000000)),
+              "2023-11-14T22:13:20Z");
+}
+
+TEST(JournalFile, AppendsWholeLines) {
+    char path[] = "/tmp/localsite-append-XXXXXX";
+    close(mkstemp(path));
+    std::ofstream(path) << "earlier line\n";
+    {
+        Journal journal;
+        std::string error;
+        ASSERT_TRUE(journal.open(path, error)) << error;
+        EXPECT_TRUE(journal.append("{\"n\":1}"));
+        // Readable before the journal closes: each line is flushed.
+        std::ifstream now(path);
+        std::string all((std::istreambuf_iterator<char>(now)), {});
+        EXPECT_EQ(all, "earlier line\n{\"n\":1}\n");
+    }
+    std::remove(path);
+    Journal journal;
+    std::string error;
+    EXPECT_FALSE(journal.open("/nonexistent-dir/journal", error));
+    EXPECT_NE(error.find("/nonexistent-dir/journal"), std::string::npos);
+}
+
+TEST(CommandLine, ReadsOptionsAndNamesWhatIsWrong) {
+    struct Accepted {
+        std::vector<std::string_view> args;
+        int port;
+        bool frames;
+        std::string journal;
+    };
+    const Accepted accepted[] = {
+        {{}, 0, false, ""},
+        {{"--port", "8080", "--frames"}, 8080, true, ""},
+        {{"--port=65535", "--journal=/tmp/j.jsonl"}, 65535, false, "/tmp/j.jsonl"},
+        {{"--verification", "every-3", "--port", "0"}, 0, false, ""},
+    };
+    for (const auto& row : accepted) {
+        const ParsedOptions parsed = parseOptions(row.args);
+        ASSERT_TRUE(parsed.options) << parsed.error;
+        EXPECT_EQ(parsed.options->port, row.port);
+        EXPECT_EQ(parsed.options->frames, row.frames);
+        EXPECT_EQ(parsed.options->journalPath, row.journal);
+    }
+    struct Rejected {
+        std::vector<std::string_view> args;
+        std::string error;
+    };
+    const Rejected rejected[] = {
+        {{"--port"}, "needs a value"},
+        {{"--port", "65536"}, "bad port"},
+        {{"--port", "-1"}, "bad port"},
+        {{"--port", "80x"}, "bad port"},
+        {{"--port="}, "bad port"},
+        {{"--verification", "sometimes"}, "bad verification"},
+        {{"--verification", "every-0"}, "bad verification"},
+        {{"--verification", "every-"}, "bad verification"},
+        {{"--verification", "every-99999999999"}, "bad verification"},
+        {{"--journal", ""}, "needs a file name"},
+        {{"--frames=yes"}, "takes no value"},
+        {{"--colour"}, "unknown option '--colour'"},
+        {{"8080"}, "unknown option '8080'"},
+    };
+    for (const auto& row : rejected) {
+        const ParsedOptions parsed = parseOptions(row.args);
+        EXPECT_FALSE(parsed.options) << row.args[0];
+        EXPECT_NE(parsed.error.find(row.error), std::string::npos)
+            << row.args[0] << ": " << parsed.error;
+    }
+}
+
+TEST(CommandLine, VerificationPolicies) {
+    const auto asked = [](std::string_view mode) {
+        const std::vector<std::string_view> args = {"--verification", mode};
+        const auto options = parseOptions(args).options;
+        std::vector<int> postings;
+        for (int n = 1; n <= 7; ++n)
+            if (options && options->verification.asksFor(static_cast<std::uint64_t>(n)))
+                postings.push_back(n);
+        return postings;
+    };
+    EXPECT_EQ(asked("never"), std::vector<int>{});
+    EXPECT_EQ(asked("always"), (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(asked("every-1"), (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(asked("every-3"), (std::vector<int>{3, 6}));
+    EXPECT_FALSE(parseOptions({}).options->verification.asksFor(1));
+}

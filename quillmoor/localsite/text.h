@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillmoor::localsite {
+
+struct FormField {
+    std::string name;
+    std::string value;
+    bool operator==(const FormField&) const = default;
+};
+using FormFields = std::vector<FormField>;
+
+// The value of the first field called `name`, or nullptr.
+const std::string* findField(const FormFields& fields, std::string_view name);
+
+// Decodes an application/x-www-form-urlencoded body in the order received.
+// Stray '%' signs are kept as they are, pairs without a name are dropped and
+// every name and value is made valid UTF-8, so nothing later can trip on them.
+FormFields parseFormBody(std::string_view body);
+
+// Replaces every byte sequence that is not well-formed UTF-8 with U+FFFD.
+std::string validUtf8(std::string_view text);
+
+// Text between tags: escapes what a browser escapes when it serialises a text
+// node, so the markup equals the link's inner HTML as the browser reports it.
+std::string escapeText(std::string_view text);
+
+// A double-quoted attribute value or textarea content. Line breaks and tabs
+// become character references so form values survive the round trip exactly.
+std::string escapeAttribute(std::string_view text);
+
+// A JSON string literal, quotes included.
+std::string jsonString(std::string_view text);
+
+// Lower-case words joined by '-': "baby & kid stuff" -> "baby-kid-stuff".
+std::string slugOf(std::string_view text);
+
+std::string upperAscii(std::string_view text);
+
+} // namespace quillmoor::localsite
