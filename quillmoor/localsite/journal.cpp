@@ -38,6 +38,11 @@ std::string resendEntry(std::string_view email, std::string_view time) {
            ",\"time\":" + jsonString(time) + '}';
 }
 
+std::string verificationEntry(std::string_view word, std::string_view time) {
+    return "{\"event\":\"verification\",\"word\":" + jsonString(word) +
+           ",\"time\":" + jsonString(time) + '}';
+}
+
 Journal::~Journal() {
     if (file_ != nullptr)
         std::fclose(file_);

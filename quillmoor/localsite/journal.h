@@ -25,6 +25,8 @@ std::string utcTimestamp(std::chrono::system_clock::time_point when);
 // twice keeps its first value so the object has unique keys.
 std::string postEntry(const PostedAd& ad, std::string_view time);
 std::string resendEntry(std::string_view email, std::string_view time);
+// A verification word the site has asked for, so a scripted user can type it.
+std::string verificationEntry(std::string_view word, std::string_view time);
 
 // Appends lines to a file, each flushed at once so a test reading the file
 // right after a page load sees it. Without a file it records nothing.

@@ -399,7 +399,7 @@ std::string previewPage(const Writer& w, const Placement& at, const FormFields& 
                 "class=\"verification-word\">" +
                 escapeText(word) +
                 "</b> into this box: <input type=\"text\" name=\"verificationWord\" value=\"\" "
-                "size=\"10\" autocomplete=\"off\"></p>\n";
+                "size=\"10\" autocomplete=\"off\" autofocus></p>\n";
     body += "<p><input type=\"submit\" name=\"finishForm\" value=\"Continue\"></p>\n</form>\n";
     if (withFrames)
         body += w.frames(1);
@@ -657,7 +657,9 @@ SiteResponse Site::resend(const FormFields& form) {
 
 std::string Site::pickWord() {
     std::uniform_int_distribution<std::size_t> pick(0, kWords.size() - 1);
-    return std::string(kWords[pick(random_)]);
+    std::string word(kWords[pick(random_)]);
+    journal_.append(verificationEntry(word, utcTimestamp(std::chrono::system_clock::now())));
+    return word;
 }
 
 std::string Site::newSessionKey() {

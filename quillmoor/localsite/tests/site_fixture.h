@@ -133,12 +133,15 @@ protected:
     }
 
     // Journal lines with the time replaced by "T", so they compare exactly.
-    std::vector<std::string> journalLines() const {
+    // The journal's posts and resends; the words the site asked for are left
+    // out unless `withWords`.
+    std::vector<std::string> journalLines(bool withWords = false) const {
         static const std::regex time(R"re("time":"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ"\}$)re");
         std::ifstream in(journalPath_);
         std::vector<std::string> lines;
         for (std::string line; std::getline(in, line);)
-            lines.push_back(std::regex_replace(line, time, R"("time":"T"})"));
+            if (withWords || !line.starts_with(R"({"event":"verification")"))
+                lines.push_back(std::regex_replace(line, time, R"("time":"T"})"));
         return lines;
     }
 

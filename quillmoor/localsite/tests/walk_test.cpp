@@ -122,6 +122,9 @@ TEST_F(LocalSiteWalk, AsksForTheWordAndCarriesAwkwardTextExactly) {
     const Page retry = submit(preview, "finishForm", {{"verificationWord", "wrong"}});
     const Page images = submit(retry, "finishForm", {{"verificationWord", upper(wordOn(retry))}});
     ASSERT_EQ(titleOf(images.html), "add images | localboard");
+    // Every word asked for is journaled, the first before anything was posted.
+    EXPECT_EQ(journalLines(true).front(),
+              R"({"event":"verification","word":")" + word + R"(","time":"T"})");
     const Page confirmation = submit(images, "finishForm");
     ASSERT_EQ(titleOf(confirmation.html), "posted | localboard");
     resendFrom(confirmation, "owner+pets@example.org");
