@@ -20,7 +20,10 @@
 namespace quillmoor {
 
 class ClickableLabel;
+namespace browser {
 class WebBrowserPane;
+}
+using browser::WebBrowserPane;
 
 struct AdPlacerSettings {
     std::string homePageAddress;

@@ -1,0 +1,277 @@
+#!/usr/bin/python3
+"""The real program against the local site with real workbooks.
+
+Each case starts quillmoor-localsite on a free port, writes a workbook with
+Debian's xlwt or openpyxl, runs quillmoor unattended and checks the site's
+journal and the marks in the saved workbook.
+
+usage: e2e_test.py QUILLMOOR LOCALSITE CASE
+"""
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+ROWS = [
+    ("Texas > Austin", "ann@example.com"),
+    ("Ontario > Toronto", "bob@example.com"),
+    ("California > San Diego", "cy@example.com"),
+]
+AD = {
+    "title": "Oak sofa",
+    "body": "Solid oak sofa, seats three.\nCollect only.",
+    "price": "12.50",
+    "location": "near the river",
+    "sameAsCity": False,
+    "category": "for sale / wanted",
+    "subCategory": "furniture",
+}
+# Colours as the workbook stores them: BGR numbers 255 (red) and 0xFF0000 (blue).
+RED = (255, 0, 0)
+BLUE = (0, 0, 255)
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+class Site:
+    def __init__(self, binary, work, *options):
+        self.journal = os.path.join(work, "journal.jsonl")
+        self.process = subprocess.Popen(
+            [binary, "--port", "0", "--journal", self.journal, *options],
+            stdout=subprocess.PIPE, text=True)
+        line = self.process.stdout.readline().strip()
+        check(line.startswith("listening on "), "the site did not start: " + line)
+        self.url = line[len("listening on "):]
+
+    def entries(self, event):
+        if not os.path.exists(self.journal):
+            return []
+        with open(self.journal, encoding="utf-8") as journal:
+            return [e for e in map(json.loads, journal) if e["event"] == event]
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait(timeout=10)
+
+
+def write_xls(path, rows):
+    import xlwt
+    book = xlwt.Workbook()
+    sheet = book.add_sheet("Ads")
+    for r, (city, mail) in enumerate(rows):
+        sheet.write(r, 0, city)
+        sheet.write(r, 1, mail)
+        sheet.write(r, 2, "note %d" % (r + 1))
+    book.save(path)
+
+
+def write_xlsx(path, rows):
+    import openpyxl
+    book = openpyxl.Workbook()
+    sheet = book.active
+    for r, (city, mail) in enumerate(rows, start=1):
+        sheet.cell(r, 1, city)
+        sheet.cell(r, 2, mail)
+        sheet.cell(r, 3, "note %d" % r)
+    book.save(path)
+
+
+def marks_xls(path):
+    """(bold, rgb) of every filled cell, and the cell values."""
+    import xlrd
+    book = xlrd.open_workbook(path, formatting_info=True)
+    sheet = book.sheet_by_index(0)
+    marks, values = {}, {}
+    for r in range(sheet.nrows):
+        for c in range(sheet.ncols):
+            cell = sheet.cell(r, c)
+            if cell.value == "":
+                continue
+            font = book.font_list[book.xf_list[cell.xf_index].font_index]
+            rgb = book.colour_map.get(font.colour_index)
+            marks[(r, c)] = (bool(font.bold), tuple(rgb) if rgb else None)
+            values[(r, c)] = cell.value
+    return marks, values
+
+
+def marks_xlsx(path):
+    import openpyxl
+    sheet = openpyxl.load_workbook(path).active
+    marks, values = {}, {}
+    for row in sheet.iter_rows():
+        for cell in row:
+            if cell.value is None:
+                continue
+            rgb = None
+            if cell.font.color is not None and isinstance(cell.font.color.rgb, str):
+                hexa = cell.font.color.rgb[-6:]
+                rgb = tuple(int(hexa[i:i + 2], 16) for i in (0, 2, 4))
+            marks[(cell.row - 1, cell.column - 1)] = (bool(cell.font.b), rgb)
+            values[(cell.row - 1, cell.column - 1)] = cell.value
+    return marks, values
+
+
+def program_environment(display=None):
+    env = dict(os.environ)
+    env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
+    if display:
+        env["DISPLAY"] = display
+        env["QT_QPA_PLATFORM"] = "xcb"
+    else:
+        env.pop("DISPLAY", None)
+        env["QT_QPA_PLATFORM"] = "offscreen"
+    # A profile of its own for the office, so tests never touch the user's.
+    env["QUILLMOOR_OFFICE_PROFILE"] = "throwaway"
+    return env
+
+
+def run_program(binary, site, work, workbook, extra=(), display=None, timeout=300):
+    ad_path = os.path.join(work, "ad.json")
+    with open(ad_path, "w", encoding="utf-8") as ad:
+        json.dump(AD, ad)
+    command = [binary, "--no-splash", "--home-page", site.url, "--ad", ad_path,
+               "--workbook", workbook, "--sheet", "1", "--start-row", "1",
+               "--city-column", "1", "--email-column", "2",
+               "--start", "--auto", "--exit-when-done", *extra]
+    env = program_environment(display)
+    return subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+
+
+def finish(process, timeout=300):
+    try:
+        out, err = process.communicate(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        out, err = process.communicate()
+        raise Failure("quillmoor did not finish in time\n" + out + err)
+    sys.stdout.write(out)
+    sys.stderr.write(err)
+    return process.returncode, out, err
+
+
+def check_posted(site, rows):
+    posts = site.entries("post")
+    check(len(posts) == len(rows), "expected %d posts, journal has %d" % (len(rows), len(posts)))
+    for post, (cell, mail) in zip(posts, rows):
+        region, city = cell.split(" > ")
+        check((post["region"], post["city"]) == (region, city), "posted to %s > %s" % (post["region"], post["city"]))
+        check((post["category"], post["subCategory"]) == (AD["category"], AD["subCategory"]), "category")
+        fields = post["fields"]
+        expected = {"PostingTitle": AD["title"], "PostingBody": AD["body"], "Ask": "12.5",
+                    "GeographicArea": AD["location"], "FromEMail": mail}
+        for name, value in expected.items():
+            check(fields.get(name, "").replace("\r\n", "\n") == value,
+                  "%s was %r, not %r" % (name, fields.get(name), value))
+    resends = [entry["email"] for entry in site.entries("resend")]
+    check(resends == [mail for _, mail in rows], "resends: %r" % resends)
+
+
+def check_marks(marks, values, rows, original):
+    for r, (cell, mail) in enumerate(rows):
+        check(marks[(r, 0)] == (True, BLUE), "city cell of row %d: %r" % (r + 1, marks[(r, 0)]))
+        check(marks[(r, 1)] == (True, RED), "e-mail cell of row %d: %r" % (r + 1, marks[(r, 1)]))
+        check(not marks[(r, 2)][0], "row %d's other cell turned bold" % (r + 1))
+    check(values == original, "cell values changed: %r" % values)
+
+
+def case_workbook(quillmoor, localsite, work, kind):
+    site = Site(localsite, work)
+    try:
+        path = os.path.join(work, "ads." + kind)
+        (write_xls if kind == "xls" else write_xlsx)(path, ROWS)
+        reader = marks_xls if kind == "xls" else marks_xlsx
+        _, original = reader(path)
+        code, out, _ = finish(run_program(quillmoor, site, work, path))
+        check(code == 0, "quillmoor exited %d" % code)
+        check("done: 3 posted" in out, "no batch summary")
+        check_posted(site, ROWS)
+        marks, values = reader(path)
+        check_marks(marks, values, ROWS, original)
+    finally:
+        site.stop()
+
+
+def case_missing_workbook(quillmoor, localsite, work):
+    site = Site(localsite, work)
+    try:
+        path = os.path.join(work, "broken.xls")
+        with open(path, "wb") as broken:
+            broken.write(os.urandom(4096))
+        before = open(path, "rb").read()
+        code, out, err = finish(run_program(quillmoor, site, work, path), timeout=120)
+        check(code == 1, "quillmoor exited %d" % code)
+        check("quillmoor: Error: Error! " in err, "no Error! message: " + err)
+        check(site.entries("post") == [], "something was posted")
+        check(open(path, "rb").read() == before, "the broken file was changed")
+    finally:
+        site.stop()
+
+
+def case_verification_word(quillmoor, localsite, work):
+    """The sequence waits at the word; the test types it as a user would."""
+    display = ":%d" % (90 + os.getpid() % 100)
+    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                            stderr=subprocess.DEVNULL)
+    site = Site(localsite, work, "--verification", "always")
+    try:
+        time.sleep(1)
+        path = os.path.join(work, "ads.xls")
+        write_xls(path, ROWS[:1])
+        program = run_program(quillmoor, site, work, path, display=display)
+        deadline = time.time() + 180
+        while not site.entries("verification"):
+            check(program.poll() is None, "quillmoor ended before the word was asked for")
+            check(time.time() < deadline, "the site never asked for the word")
+            time.sleep(0.5)
+        time.sleep(2)  # let the page settle and take the focus
+        check(site.entries("post") == [], "posted before the word was typed")
+        word = site.entries("verification")[-1]["word"]
+        xdo = {"DISPLAY": display, "PATH": os.environ["PATH"]}
+        window = subprocess.run(["xdotool", "search", "--name", "QUILLMOOR"], env=xdo,
+                                capture_output=True, text=True).stdout.split()
+        check(window, "no quillmoor window on the display")
+        subprocess.run(["xdotool", "windowfocus", "--sync", window[0]], env=xdo, check=False)
+        subprocess.run(["xdotool", "type", "--delay", "50", word], env=xdo, check=True)
+        subprocess.run(["xdotool", "key", "Return"], env=xdo, check=True)
+        code, _, _ = finish(program, timeout=180)
+        check(code == 0, "quillmoor exited %d" % code)
+        check_posted(site, ROWS[:1])
+    finally:
+        site.stop()
+        xvfb.terminate()
+
+
+CASES = {
+    "xls": lambda q, s, w: case_workbook(q, s, w, "xls"),
+    "xlsx": lambda q, s, w: case_workbook(q, s, w, "xlsx"),
+    "missing-workbook": case_missing_workbook,
+    "verification-word": case_verification_word,
+}
+
+
+def main():
+    quillmoor, localsite, case = sys.argv[1:4]
+    work = tempfile.mkdtemp(prefix="quillmoor-e2e-")
+    try:
+        CASES[case](quillmoor, localsite, work)
+    except Failure as failure:
+        print("FAIL %s: %s" % (case, failure))
+        return 1
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    print("PASS %s" % case)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,21 @@
+#include "office_spreadsheet_engine.h"
+
+#include "uno_spreadsheet.h"
+
+#include <QtGlobal>
+
+#include <string>
+#include <unistd.h>
+
+namespace quillmoor {
+
+std::unique_ptr<SpreadsheetEngine> makeOfficeSpreadsheetEngine() {
+    UnoEngineOptions options;
+    if (qEnvironmentVariable("QUILLMOOR_OFFICE_PROFILE") == "throwaway") {
+        options.profile = OfficeProfile::Throwaway;
+        options.pipeName = "quillmoor-" + std::to_string(getpid());
+    }
+    return std::make_unique<UnoSpreadsheetEngine>(options);
+}
+
+} // namespace quillmoor
