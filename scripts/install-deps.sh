@@ -9,6 +9,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev python3
   # Tessel: locale-aware case mapping and the number-words oracle
   libicu-dev
+  # quillmoor's browser pane
+  qt6-base-dev qt6-webengine-dev qt6-webchannel-dev libqt6webenginecore6-bin
 )
 
 missing=()
