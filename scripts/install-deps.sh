@@ -11,6 +11,8 @@ packages=(
   libicu-dev
   # the local classifieds site (its -dev package brings OpenSSL, zlib and brotli headers)
   libcpp-httplib-dev
+  # quillmoor's browser pane
+  qt6-base-dev qt6-webengine-dev qt6-webchannel-dev libqt6webenginecore6-bin
 )
 
 missing=()

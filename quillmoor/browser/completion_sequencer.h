@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+
+namespace quillmoor::browser {
+
+// One document's load as the pane heard of it.
+struct Completion {
+    std::uint64_t page = 0;
+    std::string frameAddress = {};
+};
+
+// Orders completion events: one step at a time, the rest waiting in arrival
+// order. Leaving a page drops what it still had waiting or running, and what
+// it still sends until the next page's document exists: the page left goes on
+// loading until the next one replaces it.
+class CompletionSequencer {
+public:
+    void arrived(std::string frameAddress);
+    // Every navigation of the whole pane, ours or the page's.
+    void pageLeft();
+    // The next page's top-level document exists, or loading stopped without
+    // one (a download, an answer with no content, a refused navigation).
+    void pageShown() { leaving_ = false; }
+    // The next completion to run, marking a step as running; nothing while one
+    // runs or when none waits.
+    std::optional<Completion> begin();
+    void end();
+    // False once the page the completion belongs to has been left.
+    bool current(const Completion& completion) const { return completion.page == page_; }
+    bool running() const { return running_; }
+    bool leaving() const { return leaving_; }
+    std::size_t waiting() const { return queue_.size(); }
+
+private:
+    std::uint64_t page_ = 0;
+    bool running_ = false;
+    bool leaving_ = false;
+    std::deque<Completion> queue_;
+};
+
+} // namespace quillmoor::browser

@@ -1,0 +1,148 @@
+#include "page_script.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace quillmoor::browser {
+namespace {
+
+// Runs in the application world: page scripts cannot see it, and replacing
+// console.log, JSON or prototypes in the page does not reach it. Injected as
+// the document is created, so its load listener comes before any of the
+// page's and a page stopping the event's propagation cannot hide the load.
+constexpr const char* kCompletion = R"js(
+(function (tag) {
+  'use strict';
+  const top = window === window.top;
+  const say = (kind) => console.log(tag + ' ' + kind + ' ' + location.href);
+  if (top)
+    say('begin');
+  const report = () => say(top ? 'top' : 'frame');
+  const state = Object.getOwnPropertyDescriptor(Document.prototype, 'readyState').get;
+  if (state.call(document) === 'complete')
+    report();
+  else
+    window.addEventListener('load', report, { once: true });
+})
+)js";
+
+// document.all, in order. Properties are read through the prototypes'
+// getters: a form's controls shadow its own properties ("name", "tagName",
+// "getAttribute"), and images and forms shadow the document's ("all", "URL").
+constexpr const char* kSnapshot = R"js(
+(function (generation, cap) {
+  'use strict';
+  const getter = (type, property) => Object.getOwnPropertyDescriptor(type.prototype, property).get;
+  const allOf = getter(Document, 'all');
+  const urlOf = getter(Document, 'URL');
+  const baseOf = getter(Node, 'baseURI');
+  const tagOf = getter(Element, 'tagName');
+  const namespaceOf = getter(Element, 'namespaceURI');
+  const innerOf = getter(Element, 'innerHTML');
+  const attribute = Element.prototype.getAttribute;
+  const XHTML = 'http://www.w3.org/1999/xhtml';
+  const text = (v) => (typeof v === 'string' ? v : typeof v === 'number' ? String(v) : '');
+  const address = (element) => {
+    const href = element.href;
+    if (typeof href === 'string')
+      return href;
+    if (href && typeof href.baseVal === 'string') {
+      try { return new URL(href.baseVal, baseOf.call(document)).href; } catch (e) { return ''; }
+    }
+    return '';
+  };
+  const all = allOf.call(document);
+  const total = all.length;
+  const count = Math.min(total, cap);
+  const kept = new Array(count);
+  const rows = new Array(count);
+  for (let i = 0; i < count; ++i) {
+    const element = all[i];
+    kept[i] = element;
+    const tag = tagOf.call(element);
+    rows[i] = [
+      tag,
+      attribute.call(element, 'name') || '',
+      attribute.call(element, 'id') || '',
+      text(element.value),
+      address(element),
+      tag.toUpperCase() === 'A' ? innerOf.call(element) : '',
+      namespaceOf.call(element) === XHTML ? 1 : 0,
+    ];
+  }
+  window.__quillmoorSnapshot = { generation: generation, elements: kept };
+  return JSON.stringify({
+    generation: generation, url: urlOf.call(document), truncated: total > count, elements: rows });
+})
+)js";
+
+// Per action so that one failing element (a file input refuses a value)
+// leaves the rest of the batch done. Methods come from the prototypes for the
+// same shadowing reason as in the snapshot.
+constexpr const char* kActionBatch = R"js(
+(function (actions) {
+  'use strict';
+  const dispatch = EventTarget.prototype.dispatchEvent;
+  const setAttribute = Element.prototype.setAttribute;
+  const click = HTMLElement.prototype.click;
+  const kept = window.__quillmoorSnapshot;
+  let applied = 0;
+  for (const [kind, generation, index, value] of actions) {
+    if (!kept || kept.generation !== generation)
+      continue;
+    const element = kept.elements[index];
+    if (!element)
+      continue;
+    try {
+      if (kind === 'value') {
+        if ('value' in element)
+          element.value = value;
+        else
+          setAttribute.call(element, 'value', value);
+        dispatch.call(element, new Event('input', { bubbles: true }));
+        dispatch.call(element, new Event('change', { bubbles: true }));
+      } else if (element instanceof HTMLElement) {
+        click.call(element);
+      } else {
+        dispatch.call(element, new MouseEvent('click', { bubbles: true, cancelable: true }));
+      }
+      ++applied;
+    } catch (e) {
+    }
+  }
+  return [applied, actions.length - applied];
+})
+)js";
+
+QString jsonText(const QJsonArray& array) {
+    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
+QString completionScript(const QString& tag) {
+    return QString::fromUtf8(kCompletion) + QLatin1Char('(') +
+           jsonText(QJsonArray{tag}).mid(1).chopped(1) + QLatin1String(");");
+}
+
+QString snapshotScript(std::uint64_t generation, int maxElements) {
+    return QString::fromUtf8(kSnapshot) + QLatin1Char('(') + QString::number(generation) +
+           QLatin1Char(',') + QString::number(maxElements) + QLatin1String(");");
+}
+
+QString actionBatchScript(const std::vector<PageAction>& actions) {
+    QJsonArray rows;
+    for (const PageAction& action : actions) {
+        const bool setValue = action.kind == PageAction::Kind::SetValue;
+        rows.append(QJsonArray{
+            setValue ? QStringLiteral("value") : QStringLiteral("click"),
+            static_cast<double>(action.generation),
+            action.index,
+            setValue ? QString::fromStdString(action.value) : QString(),
+        });
+    }
+    return QString::fromUtf8(kActionBatch) + QLatin1Char('(') + jsonText(rows) +
+           QLatin1String(");");
+}
+
+} // namespace quillmoor::browser

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QWebEnginePage>
+
+namespace quillmoor::browser {
+
+// Page-level policy of the browser pane: nothing a page does may open a modal
+// window (which would hang a pane nobody watches) or leave the web, and every
+// document that finishes loading, frames included, is announced.
+class QuillmoorWebPage final : public QWebEnginePage {
+    Q_OBJECT
+public:
+    explicit QuillmoorWebPage(QWebEngineProfile* profile, QObject* parent = nullptr);
+
+Q_SIGNALS:
+    // Once per frame document, frames before the page that holds them. Blank
+    // frames (about:blank) raise none.
+    void documentCompleted(const QString& frameAddress);
+    // A new top-level document exists: the page before it sends no more.
+    void topDocumentCreated();
+    // The page is about to be replaced by a navigation of its own or ours.
+    void leaving();
+
+protected:
+    void javaScriptAlert(const QUrl& securityOrigin, const QString& message) override;
+    bool javaScriptConfirm(const QUrl& securityOrigin, const QString& message) override;
+    bool javaScriptPrompt(const QUrl& securityOrigin, const QString& message,
+                          const QString& defaultValue, QString* result) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                  int lineNumber, const QString& sourceId) override;
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+    QStringList chooseFiles(FileSelectionMode mode, const QStringList& oldFiles,
+                            const QStringList& acceptedMimeTypes) override;
+
+private:
+    void openInThisPage(QWebEngineNewWindowRequest& request);
+
+    // Unguessable by pages, so that their own console lines cannot pass for ours.
+    QString completionTag_;
+};
+
+} // namespace quillmoor::browser

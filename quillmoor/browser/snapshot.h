@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quillmoor::browser {
+
+// One element of the top-level document as the snapshot script saw it. Texts
+// are UTF-8; innerHTML is filled for links only.
+struct ElementRecord {
+    std::string tagName = {};
+    std::string name = {};
+    std::string id = {};
+    std::string value = {};
+    std::string href = {};
+    std::string innerHTML = {};
+    // In the HTML namespace: only those take part in lookup by name.
+    bool html = true;
+};
+
+struct Snapshot {
+    std::uint64_t generation = 0;
+    std::string url = {};
+    // The page had more elements than a snapshot carries.
+    bool truncated = false;
+    std::vector<ElementRecord> elements = {};
+};
+
+} // namespace quillmoor::browser

@@ -1,0 +1,649 @@
+#include "page_operations.h"
+#include "posting_state.h"
+#include "quillmoor_web_page.h"
+#include "test_server.h"
+#include "web_browser_pane.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrlQuery>
+#include <QVBoxLayout>
+#include <QWebEngineView>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+// Readable failure messages for addresses.
+void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace quillmoor::browser {
+namespace {
+
+using testing::TestServer;
+
+// Generous: a loaded machine can take seconds per page, and a passing wait
+// ends as soon as its condition holds.
+constexpr int kWaitMs = 30000;
+// How long a page is watched for completions that should not come.
+constexpr int kQuietMs = 300;
+
+const QByteArray kPlain = "<!DOCTYPE html><title>plain</title><p>Plain page.</p>";
+const QByteArray kFrameOne = "<!DOCTYPE html><p>frame one</p>";
+const QByteArray kFrameSlow = "<!DOCTYPE html><p>slow frame</p>";
+
+// What the completion handler saw, one entry per call.
+struct Seen {
+    QString frame;
+    std::shared_ptr<Document> document;
+};
+
+std::vector<std::string> tagsOf(Document& document) {
+    std::vector<std::string> tags;
+    for (int position = 0; position < document.length(); ++position)
+        tags.push_back(document.item(position)->tagName());
+    return tags;
+}
+
+Element* firstWithTag(Document& document, const std::string& tag) {
+    for (int position = 0; position < document.length(); ++position)
+        if (document.item(position)->tagName() == tag)
+            return document.item(position);
+    return nullptr;
+}
+
+class WebBrowserPaneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server.page("/plain", kPlain);
+        server.page("/frame-1", kFrameOne);
+        server.page("/frame-slow", kFrameSlow, 150);
+        pane.resize(640, 480);
+        pane.show();
+        pane.setCompletionHandler([this] {
+            seen.push_back({pane.completingFrame(), pane.document()});
+            if (onStep)
+                onStep(seen.size());
+        });
+    }
+
+    void open(const QString& path) { pane.navigate(server.url(path).toString().toStdString()); }
+
+    bool waitForCompletions(std::size_t count, int ms = kWaitMs) {
+        return QTest::qWaitFor([&] { return seen.size() >= count; }, ms);
+    }
+
+    // Waits for `count` completions, then makes sure no more follow.
+    void expectCompletions(std::size_t count) {
+        ASSERT_TRUE(waitForCompletions(count)) << "completions seen: " << seen.size();
+        QTest::qWait(kQuietMs);
+        EXPECT_EQ(seen.size(), count);
+    }
+
+    std::vector<QString> frames() const {
+        std::vector<QString> addresses;
+        for (const Seen& s : seen)
+            addresses.push_back(s.frame);
+        return addresses;
+    }
+
+    // Runs `script` in the page's own world and gives its result.
+    QVariant inPage(const QString& script) {
+        QVariant result;
+        bool done = false;
+        pane.page()->runJavaScript(script, [&](const QVariant& value) {
+            result = value;
+            done = true;
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, kWaitMs)) << script.toStdString();
+        return result;
+    }
+
+    // As the page spells it: percent-encoded.
+    QString url(const QString& path) const { return server.url(path).toString(QUrl::FullyEncoded); }
+
+    TestServer server;
+    WebBrowserPane pane;
+    // Completions the page has announced, whether or not a step ran for them.
+    QSignalSpy announced{pane.page(), &QuillmoorWebPage::documentCompleted};
+    std::vector<Seen> seen;
+    std::function<void(std::size_t)> onStep;
+};
+
+TEST_F(WebBrowserPaneTest, EveryFrameDocumentCompletesOnceAndThePageLast) {
+    server.page("/framed", "<!DOCTYPE html><iframe src=\"/frame-1\"></iframe>"
+                           "<iframe src=\"/frame-slow\"></iframe>");
+    server.page("/outer", "<!DOCTYPE html><iframe src=\"/frame-1\"></iframe>");
+    server.page("/nested", "<!DOCTYPE html><iframe src=\"/outer\"></iframe>");
+    server.page("/blank-frames", "<!DOCTYPE html><iframe src=\"about:blank\"></iframe>"
+                                 "<iframe></iframe><p>only blank frames</p>");
+    struct Case {
+        QString page;
+        std::vector<QString> frames;
+    };
+    const std::vector<Case> cases = {
+        {"/plain", {url("/plain")}},
+        {"/framed", {url("/frame-1"), url("/frame-slow"), url("/framed")}},
+        {"/nested", {url("/frame-1"), url("/outer"), url("/nested")}},
+        {"/blank-frames", {url("/blank-frames")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page.toStdString());
+        seen.clear();
+        open(c.page);
+        expectCompletions(c.frames.size());
+        EXPECT_EQ(frames(), c.frames);
+    }
+}
+
+TEST_F(WebBrowserPaneTest, AFrameLoadedLaterCompletesOnItsOwn) {
+    server.page("/reframe", "<!DOCTYPE html><iframe id=\"f\" src=\"/frame-1\"></iframe><script>"
+                            "addEventListener('load', () => setTimeout(() => {"
+                            "document.getElementById('f').src = '/plain'; }, 50));</script>");
+    open("/reframe");
+    expectCompletions(3);
+    EXPECT_EQ(frames(), (std::vector<QString>{url("/frame-1"), url("/reframe"), url("/plain")}));
+}
+
+TEST_F(WebBrowserPaneTest, TheSnapshotCarriesEveryElementInDocumentOrder) {
+    server.page("/contents",
+                "<!DOCTYPE html><html><head><title>Contents</title></head><body>"
+                "<a id=\"l1\" name=\"first\" href=\"/next?x=1&amp;y=2\">B&amp;B <b>bold</b></a>"
+                "<a href=\"/caf\xc3\xa9\">caf\xc3\xa9 &lt;</a><a>no link</a>"
+                "<form name=\"f\" action=\"/post\"><input name=\"PostingTitle\" value=\"old\">"
+                "<textarea name=\"PostingBody\">body text</textarea><select name=\"s\">"
+                "<option value=\"v1\">one</option><option value=\"v2\" selected>two</option>"
+                "</select></form><div id=\"d\" name=\"dn\">text</div><ol><li value=\"3\">c</li>"
+                "</ol><svg><a href=\"/svg\"><text>s</text></a></svg></body></html>");
+    open("/contents");
+    expectCompletions(1);
+    Document& document = *seen.at(0).document;
+
+    struct Expected {
+        std::string tag, name, id, value, href, inner;
+    };
+    const std::vector<Expected> expected = {
+        {"HTML", "", "", "", "", ""},
+        {"HEAD", "", "", "", "", ""},
+        {"TITLE", "", "", "", "", ""},
+        {"BODY", "", "", "", "", ""},
+        {"A", "first", "l1", "", url("/next?x=1&y=2").toStdString(), "B&amp;B <b>bold</b>"},
+        {"B", "", "", "", "", ""},
+        {"A", "", "", "", url("/caf%C3%A9").toStdString(), "caf\xc3\xa9 &lt;"},
+        {"A", "", "", "", "", "no link"},
+        {"FORM", "f", "", "", "", ""},
+        {"INPUT", "PostingTitle", "", "old", "", ""},
+        {"TEXTAREA", "PostingBody", "", "body text", "", ""},
+        {"SELECT", "s", "", "v2", "", ""},
+        {"OPTION", "", "", "v1", "", ""},
+        {"OPTION", "", "", "v2", "", ""},
+        {"DIV", "dn", "d", "", "", ""},
+        {"OL", "", "", "", "", ""},
+        {"LI", "", "", "3", "", ""},
+        {"svg", "", "", "", "", ""},
+        {"a", "", "", "", url("/svg").toStdString(), "<text>s</text>"},
+        {"text", "", "", "", "", ""},
+    };
+    ASSERT_EQ(document.length(), static_cast<int>(expected.size()));
+    for (std::size_t position = 0; position < expected.size(); ++position) {
+        SCOPED_TRACE("position " + std::to_string(position));
+        Element& element = *document.item(static_cast<int>(position));
+        EXPECT_EQ(element.tagName(), expected[position].tag);
+        EXPECT_EQ(element.name(), expected[position].name);
+        EXPECT_EQ(element.value(), expected[position].value);
+        EXPECT_EQ(element.href(), expected[position].href);
+        EXPECT_EQ(element.innerHTML(), expected[position].inner);
+    }
+    // Ids count in the lookup even where names do not.
+    ASSERT_EQ(document.namedItems("d").size(), 1u);
+    EXPECT_EQ(document.namedItems("d").front(), document.item(14));
+    EXPECT_TRUE(document.namedItems("dn").empty());
+}
+
+TEST_F(WebBrowserPaneTest, NamedLookupGivesWhatThePageItselfGives) {
+    server.page("/named",
+                "<!DOCTYPE html><div id=\"box\"></div><div name=\"divname\"></div>"
+                "<input name=\"field\"><textarea name=\"field\"></textarea>"
+                "<input name=\"same\" id=\"same\"><span id=\"field\" name=\"spanname\"></span>"
+                "<input name=\"Mixed\"><p name=\"box\"></p><img name=\"picture\">"
+                "<form name=\"posting\"></form><meta name=\"description\">"
+                "<button name=\"go\"></button><label name=\"go\"></label>"
+                "<svg><a name=\"drawing\"></a></svg><select name=\"choice\" id=\"other\">"
+                "<option>1</option><option>2</option></select><object name=\"thing\"></object>"
+                "<map name=\"places\"></map><embed name=\"plugin\" type=\"x-unknown/none\">");
+    open("/named");
+    expectCompletions(1);
+    Document& document = *seen.at(0).document;
+
+    const QStringList names = {"box",    "divname", "field",   "same",    "spanname",
+                               "Mixed",  "mixed",   "picture", "posting", "description",
+                               "go",     "drawing", "choice",  "other",   "thing",
+                               "places", "plugin",  "absent",  ""};
+    // Positions in document.all of what the page's own lookup gives.
+    const QVariantList theirs =
+        inPage(
+            QStringLiteral("(names => names.map(n => {"
+                           "  const found = document.all.namedItem(n);"
+                           "  const list = found === null ? [] :"
+                           "    found instanceof HTMLCollection ? Array.from(found) : [found];"
+                           "  return list.map(e => Array.prototype.indexOf.call(document.all, e));"
+                           "}))(%1)")
+                .arg(QStringLiteral("['") + names.join(QStringLiteral("','")) +
+                     QStringLiteral("']")))
+            .toList();
+    ASSERT_EQ(theirs.size(), names.size());
+    for (qsizetype n = 0; n < names.size(); ++n) {
+        SCOPED_TRACE(names[n].toStdString());
+        std::vector<int> expected;
+        for (const QVariant& position : theirs[n].toList())
+            expected.push_back(position.toInt());
+        std::vector<int> ours;
+        for (Element* element : document.namedItems(names[n].toStdString()))
+            for (int position = 0; position < document.length(); ++position)
+                if (document.item(position) == element)
+                    ours.push_back(position);
+        EXPECT_EQ(ours, expected);
+    }
+    // The shared name really is shared, and the div's name really is ignored.
+    EXPECT_EQ(document.namedItems("field").size(), 3u);
+    EXPECT_TRUE(document.namedItems("divname").empty());
+}
+
+TEST_F(WebBrowserPaneTest, SetValuesAndAClickSubmitTheForm) {
+    server.page("/form", "<!DOCTYPE html><form method=\"post\" action=\"/submitted\">"
+                         "<input name=\"PostingTitle\"><textarea name=\"PostingBody\"></textarea>"
+                         "<input type=\"hidden\" name=\"mirror\">"
+                         "<input type=\"submit\" name=\"go\" value=\"Continue\"></form><script>"
+                         "const f = document.forms[0];"
+                         "f.PostingTitle.addEventListener('change', e => {"
+                         "  f.mirror.value = 'changed:' + e.target.value; });</script>");
+    server.page("/submitted", "<!DOCTYPE html><title>done</title>");
+    const std::string title = "Bed & Breakfast \"quoted\" </script> caf\xc3\xa9 \xf0\x9d\x84\x9e";
+    onStep = [&](std::size_t step) {
+        if (step != 1)
+            return;
+        Document& document = *pane.document();
+        const auto fields = document.namedItems("PostingTitle");
+        ASSERT_EQ(fields.size(), 1u);
+        fields[0]->setValue(title);
+        EXPECT_EQ(fields[0]->value(), title);
+        document.namedItems("PostingBody").at(0)->setValue("line1\nline2");
+        document.namedItems("go").at(0)->click();
+    };
+    open("/form");
+    expectCompletions(2);
+    EXPECT_EQ(seen.at(1).frame, url("/submitted"));
+
+    const auto posted = server.requestsFor("/submitted");
+    ASSERT_EQ(posted.size(), 1);
+    EXPECT_EQ(posted[0].method, "POST");
+    QString body = QString::fromUtf8(posted[0].body);
+    body.replace(QLatin1Char('+'), QLatin1Char(' '));
+    const QUrlQuery fields(body);
+    EXPECT_EQ(fields.queryItemValue("PostingTitle", QUrl::FullyDecoded).toStdString(), title);
+    EXPECT_EQ(fields.queryItemValue("PostingBody", QUrl::FullyDecoded), "line1\r\nline2");
+    EXPECT_EQ(fields.queryItemValue("mirror", QUrl::FullyDecoded).toStdString(),
+              "changed:" + title);
+    EXPECT_EQ(fields.queryItemValue("go", QUrl::FullyDecoded), "Continue");
+}
+
+TEST_F(WebBrowserPaneTest, ActionsOnAnOlderSnapshotOfTheSamePageDoNothing) {
+    // The element is still there at the same position: only the generation
+    // tells the older snapshot's index from the current one's.
+    server.page("/trap-page",
+                "<!DOCTYPE html><iframe src=\"/frame-1\"></iframe><a href=\"/trap\">trap</a>");
+    server.page("/trap", kPlain);
+    for (const bool older : {true, false}) {
+        SCOPED_TRACE(older ? "older snapshot" : "current snapshot");
+        seen.clear();
+        std::shared_ptr<Document> first;
+        onStep = [&](std::size_t step) {
+            if (step == 1)
+                first = pane.document();
+            if (step == 2)
+                firstWithTag(older ? *first : *pane.document(), "A")->click();
+        };
+        QSignalSpy batches(&pane, &WebBrowserPane::actionsApplied);
+        const qsizetype trapsBefore = server.requestsFor("/trap").size();
+        open("/trap-page");
+        ASSERT_TRUE(waitForCompletions(2));
+        ASSERT_TRUE(batches.wait(kWaitMs));
+        EXPECT_EQ(batches.at(0).at(0).toInt(), older ? 0 : 1);
+        EXPECT_EQ(batches.at(0).at(1).toInt(), older ? 1 : 0);
+        if (older) {
+            QTest::qWait(kQuietMs);
+            EXPECT_EQ(seen.size(), 2u);
+            EXPECT_EQ(server.requestsFor("/trap").size(), trapsBefore);
+        } else {
+            ASSERT_TRUE(waitForCompletions(3));
+            EXPECT_EQ(seen.at(2).frame, url("/trap"));
+        }
+        onStep = {};
+    }
+}
+
+TEST_F(WebBrowserPaneTest, ActionsOnAPageAlreadyLeftDoNothing) {
+    server.page("/leave-me", "<!DOCTYPE html><a href=\"/trap\">trap</a>");
+    std::shared_ptr<Document> left;
+    onStep = [&](std::size_t step) {
+        if (step == 1) {
+            left = pane.document();
+            open("/plain");
+        } else if (step == 2) {
+            firstWithTag(*left, "A")->click();
+        }
+    };
+    QSignalSpy batches(&pane, &WebBrowserPane::actionsApplied);
+    open("/leave-me");
+    expectCompletions(2);
+    EXPECT_EQ(seen.at(1).frame, url("/plain"));
+    ASSERT_TRUE(batches.count() > 0 || batches.wait(kWaitMs));
+    EXPECT_EQ(batches.at(0).at(0).toInt(), 0);
+    EXPECT_TRUE(server.requestsFor("/trap").isEmpty());
+}
+
+TEST_F(WebBrowserPaneTest, DialogsAreAnsweredWithoutWaiting) {
+    server.page("/dialogs",
+                "<!DOCTYPE html><input id=\"c\"><input id=\"p\"><input id=\"a\"><script>"
+                "alert('hello');"
+                "document.getElementById('c').value = String(confirm('sure?'));"
+                "document.getElementById('p').value = String(prompt('name?', 'default'));"
+                "addEventListener('load', () => { alert('loaded');"
+                "  document.getElementById('a').value = String(confirm('again?')); });"
+                "</script>");
+    open("/dialogs");
+    expectCompletions(1);
+    Document& document = *seen.at(0).document;
+    EXPECT_EQ(document.namedItems("c").at(0)->value(), "false");
+    EXPECT_EQ(document.namedItems("p").at(0)->value(), "null");
+    EXPECT_EQ(document.namedItems("a").at(0)->value(), "false");
+}
+
+TEST_F(WebBrowserPaneTest, APageAskingToStayIsLeftAnyway) {
+    server.page("/stay", "<!DOCTYPE html><p style=\"height:400px\">stay</p><script>"
+                         "addEventListener('beforeunload', e => {"
+                         "  e.preventDefault(); e.returnValue = 'stay'; });</script>");
+    open("/stay");
+    expectCompletions(1);
+    // The leave question is only asked of a page the user has touched.
+    QWidget* surface = pane.view()->focusProxy();
+    ASSERT_NE(surface, nullptr);
+    QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(20, 20));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return inPage("navigator.userActivation.hasBeenActive").toBool(); }, kWaitMs));
+    open("/plain");
+    ASSERT_TRUE(waitForCompletions(2));
+    EXPECT_EQ(seen.at(1).frame, url("/plain"));
+}
+
+TEST_F(WebBrowserPaneTest, FailedLoadsStillComplete) {
+    TestServer::Answer bare;
+    bare.status = 404;
+    server.answer("/bare-404", bare);
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        closedPort = probe.serverPort();
+    }
+    struct Case {
+        const char* what;
+        QUrl address;
+    };
+    const std::vector<Case> cases = {
+        {"404 with a page", server.url("/missing")},
+        {"404 without a body", server.url("/bare-404")},
+        {"connection refused", QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        seen.clear();
+        pane.navigate(c.address.toString().toStdString());
+        expectCompletions(1);
+        EXPECT_EQ(pane.currentUrl(), c.address);
+    }
+}
+
+TEST_F(WebBrowserPaneTest, CompletionsDuringAStepWaitAndRunInOrder) {
+    server.page("/staggered", "<!DOCTYPE html><iframe src=\"/frame-1\"></iframe>"
+                              "<iframe src=\"/frame-slow\"></iframe>");
+    int depth = 0;
+    int deepest = 0;
+    onStep = [&](std::size_t step) {
+        deepest = std::max(deepest, ++depth);
+        // A step that lets the event loop run, as a message box would, until
+        // the other documents have completed.
+        if (step == 1) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return announced.size() >= 3; }, kWaitMs));
+        }
+        --depth;
+    };
+    open("/staggered");
+    expectCompletions(3);
+    EXPECT_EQ(frames(),
+              (std::vector<QString>{url("/frame-1"), url("/frame-slow"), url("/staggered")}));
+    EXPECT_EQ(deepest, 1);
+}
+
+TEST_F(WebBrowserPaneTest, ANavigationDropsTheCompletionsStillWaiting) {
+    server.page("/staggered", "<!DOCTYPE html><iframe src=\"/frame-1\"></iframe>"
+                              "<iframe src=\"/frame-slow\"></iframe>");
+    onStep = [&](std::size_t step) {
+        if (step == 1) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return announced.size() >= 3; }, kWaitMs));
+            open("/plain");
+        }
+    };
+    open("/staggered");
+    expectCompletions(2);
+    EXPECT_EQ(frames(), (std::vector<QString>{url("/frame-1"), url("/plain")}));
+}
+
+TEST_F(WebBrowserPaneTest, APageStillLoadingWhenLeftIsNotHeardFrom) {
+    // The page's own load ends while the next one is on its way: its late
+    // completion belongs to a page already left.
+    server.page("/slow-top", "<!DOCTYPE html><iframe src=\"/frame-1\"></iframe>"
+                             "<img src=\"/slow-image\"><a href=\"/slow-next\">next</a>");
+    TestServer::Answer image;
+    image.contentType = "image/gif";
+    image.delayMs = 300;
+    server.answer("/slow-image", image);
+    server.page("/slow-next", kPlain, 1500);
+    struct Case {
+        const char* how;
+        std::function<void()> leave;
+    };
+    const std::vector<Case> cases = {
+        {"by our navigation", [&] { open("/slow-next"); }},
+        {"by the page's link", [&] { firstWithTag(*pane.document(), "A")->click(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        seen.clear();
+        onStep = [&](std::size_t step) {
+            if (step == 1)
+                c.leave();
+        };
+        open("/slow-top");
+        expectCompletions(2);
+        EXPECT_EQ(frames(), (std::vector<QString>{url("/frame-1"), url("/slow-next")}));
+        onStep = {};
+    }
+}
+
+TEST_F(WebBrowserPaneTest, AMoveWithinThePageLeavesNothing) {
+    server.page("/parts", "<!DOCTYPE html><a href=\"#part\">to part</a>"
+                          "<iframe id=\"f\"></iframe><p id=\"part\">part</p>");
+    onStep = [&](std::size_t step) {
+        if (step == 1)
+            firstWithTag(*pane.document(), "A")->click();
+    };
+    QSignalSpy batches(&pane, &WebBrowserPane::actionsApplied);
+    open("/parts");
+    ASSERT_TRUE(waitForCompletions(1));
+    ASSERT_TRUE(batches.wait(kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane.currentUrl().fragment() == "part"; }, kWaitMs));
+    // A frame loaded after the move still completes.
+    inPage(QStringLiteral("document.getElementById('f').src = '/frame-1'"));
+    expectCompletions(2);
+    EXPECT_EQ(seen.at(1).frame, url("/frame-1"));
+}
+
+TEST_F(WebBrowserPaneTest, PagesCannotForgeBlockOrBlindTheCompletions) {
+    server.page("/hostile",
+                "<!DOCTYPE html><img name=\"all\"><img name=\"URL\"><img name=\"readyState\">"
+                "<form id=\"f\" name=\"real\"><input name=\"getAttribute\">"
+                "<input name=\"tagName\"><input name=\"name\"><input name=\"click\"></form><script>"
+                "for (const p of ['quillmoor-complete', 'quillmoor-complete-0', ''])"
+                "  console.log(p + ' ' + location.href);"
+                "console.log = () => {}; JSON.stringify = () => '{}';"
+                "Array.prototype.push = null;"
+                "Object.defineProperty(Document.prototype, 'all', { get() { return []; } });"
+                "addEventListener('load', e => e.stopImmediatePropagation());"
+                "</script>");
+    open("/hostile");
+    expectCompletions(1);
+    Document& document = *seen.at(0).document;
+    EXPECT_EQ(tagsOf(document),
+              (std::vector<std::string>{"HTML", "HEAD", "BODY", "IMG", "IMG", "IMG", "FORM",
+                                        "INPUT", "INPUT", "INPUT", "INPUT", "SCRIPT"}));
+    const auto form = document.namedItems("real");
+    ASSERT_EQ(form.size(), 1u);
+    EXPECT_EQ(form[0]->tagName(), "FORM");
+    EXPECT_EQ(form[0]->name(), "real");
+    EXPECT_EQ(document.namedItems("f"), form);
+}
+
+TEST_F(WebBrowserPaneTest, ALargePageIsReadAndActedOnWhole) {
+    constexpr int kFields = 32000;
+    QByteArray html = "<!DOCTYPE html><form>";
+    for (int field = 0; field < kFields; ++field)
+        html += "<input name=\"f" + QByteArray::number(field) + "\" value=\"v" +
+                QByteArray::number(field) + "\">";
+    html += "</form>";
+    server.page("/large", html);
+    onStep = [&](std::size_t) { pane.document()->namedItems("f31999").at(0)->setValue("changed"); };
+    QSignalSpy batches(&pane, &WebBrowserPane::actionsApplied);
+    open("/large");
+    expectCompletions(1);
+    Document& document = *seen.at(0).document;
+    ASSERT_EQ(document.length(), kFields + 4); // HTML, HEAD, BODY, FORM
+    EXPECT_EQ(document.item(kFields + 3)->name(), "f31999");
+    EXPECT_EQ(document.item(4)->value(), "v0");
+    EXPECT_EQ(document.item(kFields + 3)->value(), "changed");
+    ASSERT_TRUE(batches.count() > 0 || batches.wait(kWaitMs));
+    EXPECT_EQ(inPage("document.forms[0].f31999.value").toString(), "changed");
+}
+
+TEST_F(WebBrowserPaneTest, ASnapshotTooLateStillCompletesWithoutElements) {
+    // No snapshot comes back within no time at all; its late result is ignored.
+    pane.setSnapshotTimeout(std::chrono::milliseconds(0));
+    open("/plain");
+    expectCompletions(1);
+    EXPECT_EQ(seen.at(0).document->length(), 0);
+    EXPECT_EQ(seen.at(0).frame, url("/plain"));
+
+    pane.setSnapshotTimeout(std::chrono::seconds(30));
+    pane.reload();
+    expectCompletions(2);
+    EXPECT_GT(seen.at(1).document->length(), 0);
+}
+
+TEST_F(WebBrowserPaneTest, ActionsOutsideAStepGoAsTheirOwnBatch) {
+    server.page("/field", "<!DOCTYPE html><input name=\"x\" value=\"before\">");
+    open("/field");
+    expectCompletions(1);
+    QSignalSpy batches(&pane, &WebBrowserPane::actionsApplied);
+    pane.document()->namedItems("x").at(0)->setValue("after");
+    ASSERT_TRUE(batches.wait(kWaitMs));
+    EXPECT_EQ(batches.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(inPage("document.querySelector('input').value").toString(), "after");
+}
+
+TEST_F(WebBrowserPaneTest, ReloadRunsThePageAgain) {
+    open("/plain");
+    ASSERT_TRUE(waitForCompletions(1));
+    pane.reload();
+    expectCompletions(2);
+    EXPECT_EQ(server.requestsFor("/plain").size(), 2);
+}
+
+TEST_F(WebBrowserPaneTest, ANewWindowOpensInThePane) {
+    server.page("/opener", "<!DOCTYPE html><a href=\"/plain\" target=\"_blank\">open</a>");
+    onStep = [&](std::size_t step) {
+        if (step == 1)
+            firstWithTag(*pane.document(), "A")->click();
+    };
+    open("/opener");
+    expectCompletions(2);
+    EXPECT_EQ(seen.at(1).frame, url("/plain"));
+    EXPECT_EQ(pane.currentUrl(), server.url("/plain"));
+}
+
+TEST_F(WebBrowserPaneTest, ThePostingOperationsWalkThePane) {
+    server.page("/region", "<!DOCTYPE html><ul><li><a href=\"/elsewhere\">other city</a></li>"
+                           "<li><a href=\"/city\">Springfield <i>(north)</i></a></li></ul>");
+    server.page("/city", "<!DOCTYPE html><form method=\"post\" action=\"/posted\">"
+                         "<input name=\"FromEMail\"><input type=\"submit\" name=\"previewForm\">"
+                         "</form>");
+    server.page("/posted", kPlain);
+    PostingState state;
+    PageOperations operations(state, pane);
+    onStep = [&](std::size_t step) {
+        state.setDocPage(pane.document());
+        if (step == 1) {
+            operations.FollowLink("springfield");
+        } else if (step == 2) {
+            operations.SetFieldValue("FromEMail", "someone@example.test");
+            operations.PressButton("previewForm", false);
+        }
+    };
+    open("/region");
+    expectCompletions(3);
+    EXPECT_EQ(frames(), (std::vector<QString>{url("/region"), url("/city"), url("/posted")}));
+    const auto posted = server.requestsFor("/posted");
+    ASSERT_EQ(posted.size(), 1);
+    EXPECT_TRUE(posted[0].body.contains("FromEMail=someone%40example.test"))
+        << posted[0].body.data();
+}
+
+TEST(WebBrowserPaneFocus, FocusIsTheViewsOrItsRenderWidgets) {
+    TestServer server;
+    server.page("/plain", kPlain);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* edit = new QLineEdit(&window);
+    auto* pane = new WebBrowserPane(&window);
+    layout->addWidget(edit);
+    layout->addWidget(pane);
+    window.resize(640, 480);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    edit->setFocus();
+    EXPECT_FALSE(pane->containsFocus());
+
+    bool completed = false;
+    pane->setCompletionHandler([&] { completed = true; });
+    pane->navigate(server.url("/plain").toString().toStdString());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return completed; }, kWaitMs));
+
+    pane->giveFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->containsFocus(); }, kWaitMs));
+    ASSERT_NE(pane->view()->focusProxy(), nullptr);
+    EXPECT_EQ(window.focusWidget(), pane->view()->focusProxy());
+
+    edit->setFocus();
+    EXPECT_FALSE(pane->containsFocus());
+}
+
+} // namespace
+} // namespace quillmoor::browser

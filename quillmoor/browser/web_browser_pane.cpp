@@ -1,0 +1,230 @@
+#include "web_browser_pane.h"
+
+#include "page_script.h"
+#include "quillmoor_web_page.h"
+#include "snapshot_document.h"
+#include "snapshot_reader.h"
+
+#include <QDebug>
+#include <QVBoxLayout>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+
+#include <exception>
+#include <utility>
+
+namespace quillmoor::browser {
+namespace {
+
+constexpr std::chrono::milliseconds kSnapshotTimeout{10000};
+
+// The batch's `[applied, skipped]`; with no answer none of `sent` counts as done.
+std::pair<int, int> batchCounts(const QVariant& result, int sent) {
+    const QVariantList counts = result.toList();
+    if (counts.size() != 2)
+        return {0, sent};
+    return {counts.at(0).toInt(), counts.at(1).toInt()};
+}
+
+} // namespace
+
+WebBrowserPane::WebBrowserPane(QWidget* parent, QWebEngineProfile* profile)
+    : QWidget(parent), outbox_(std::make_shared<Outbox>()), alive_(std::make_shared<char>()) {
+    view_ = new QWebEngineView(this);
+    // Parented to the view so that it goes before any profile the caller owns.
+    page_ = new QuillmoorWebPage(profile ? profile : QWebEngineProfile::defaultProfile(), view_);
+    view_->setPage(page_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view_);
+    setFocusProxy(view_);
+
+    snapshotTimer_.setSingleShot(true);
+    snapshotTimer_.setInterval(kSnapshotTimeout);
+    connect(&snapshotTimer_, &QTimer::timeout, this,
+            [this] { onSnapshot(awaitedGeneration_, QVariant()); });
+
+    outbox_->recorded = [this] { actionRecorded(); };
+
+    connect(page_, &QuillmoorWebPage::documentCompleted, this,
+            &WebBrowserPane::onDocumentCompleted);
+    // Also the page's own navigations: links, forms, scripts, redirects.
+    connect(page_, &QuillmoorWebPage::leaving, this, [this] { sequencer_.pageLeft(); });
+    connect(page_, &QuillmoorWebPage::topDocumentCreated, this, [this] { sequencer_.pageShown(); });
+    connect(page_, &QWebEnginePage::loadFinished, this, [this] { sequencer_.pageShown(); });
+    connect(page_, &QWebEnginePage::urlChanged, this, &WebBrowserPane::addressChanged);
+}
+
+WebBrowserPane::~WebBrowserPane() {
+    alive_.reset();
+    outbox_.reset();
+    // The page may still signal while it goes; this pane must be whole then.
+    disconnect(page_, nullptr, this, nullptr);
+    delete view_;
+}
+
+void WebBrowserPane::setCompletionHandler(std::function<void()> handler) {
+    handler_ = std::move(handler);
+}
+
+void WebBrowserPane::navigate(const std::string& address) {
+    const QUrl target = QUrl::fromUserInput(QString::fromStdString(address));
+    if (!target.isValid()) {
+        qWarning() << "browser pane: not an address:" << QString::fromStdString(address);
+        return;
+    }
+    leavePage([this, target] { page_->load(target); });
+}
+
+std::shared_ptr<Document> WebBrowserPane::document() {
+    if (!current_)
+        current_ = std::make_shared<EmptyDocument>();
+    return current_;
+}
+
+void WebBrowserPane::reload() {
+    leavePage([this] { page_->triggerAction(QWebEnginePage::Reload); });
+}
+
+bool WebBrowserPane::containsFocus() const {
+    // The window's focus widget, not the application's: the pane keeps focus
+    // while another window is in front, as the window's active control does.
+    const QWidget* focused = window()->focusWidget();
+    if (focused == nullptr)
+        return false;
+    return focused == view_ || focused == view_->focusProxy() || view_->isAncestorOf(focused);
+}
+
+void WebBrowserPane::giveFocus() {
+    view_->setFocus(Qt::OtherFocusReason);
+}
+
+QUrl WebBrowserPane::currentUrl() const {
+    return page_->url();
+}
+
+void WebBrowserPane::setSnapshotTimeout(std::chrono::milliseconds timeout) {
+    snapshotTimer_.setInterval(timeout);
+}
+
+void WebBrowserPane::onDocumentCompleted(const QString& frameAddress) {
+    sequencer_.arrived(frameAddress.toStdString());
+    startNextStep();
+}
+
+void WebBrowserPane::startNextStep() {
+    std::optional<Completion> next = sequencer_.begin();
+    if (!next)
+        return;
+    awaited_ = std::move(next);
+    awaitedGeneration_ = ++generation_;
+    snapshotTimer_.start();
+    std::weak_ptr<char> alive = alive_;
+    const std::uint64_t generation = awaitedGeneration_;
+    page_->runJavaScript(snapshotScript(generation), QWebEngineScript::ApplicationWorld,
+                         [this, alive, generation](const QVariant& result) {
+                             if (alive.expired())
+                                 return;
+                             // The step runs from the toolkit's own event loop, not inside the
+                             // browser's callback: a step that waits (a message box) would
+                             // otherwise hold up every browser event until it returns.
+                             QMetaObject::invokeMethod(
+                                 this,
+                                 [this, generation, result] { onSnapshot(generation, result); },
+                                 Qt::QueuedConnection);
+                         });
+}
+
+void WebBrowserPane::onSnapshot(std::uint64_t generation, const QVariant& result) {
+    // A result after its timeout, or from before the pane's last reset.
+    if (!awaited_ || generation != awaitedGeneration_)
+        return;
+    snapshotTimer_.stop();
+    const Completion completion = std::move(*awaited_);
+    awaited_.reset();
+
+    if (sequencer_.current(completion)) {
+        std::optional<Snapshot> snapshot = readSnapshot(result.toString().toUtf8());
+        if (!snapshot || snapshot->generation != generation) {
+            // The document still completed; the step sees it without elements.
+            snapshot = Snapshot{};
+            snapshot->generation = generation;
+        }
+        std::weak_ptr<Outbox> outbox = outbox_;
+        auto sink = [outbox](PageAction action) {
+            if (const auto box = outbox.lock()) {
+                box->actions.push_back(std::move(action));
+                if (box->recorded)
+                    box->recorded();
+            }
+        };
+        runStep(completion, std::make_shared<SnapshotDocument>(std::move(*snapshot), sink));
+    }
+    sequencer_.end();
+    startNextStep();
+}
+
+void WebBrowserPane::runStep(const Completion& completion, std::shared_ptr<Document> document) {
+    current_ = std::move(document);
+    completingFrame_ = QString::fromStdString(completion.frameAddress);
+    inStep_ = true;
+    if (handler_) {
+        // An exception must not unwind through the toolkit's event loop.
+        try {
+            handler_();
+        } catch (const std::exception& error) {
+            qWarning() << "browser pane: completion handler failed:" << error.what();
+        } catch (...) {
+            qWarning() << "browser pane: completion handler failed";
+        }
+    }
+    inStep_ = false;
+    completingFrame_.clear();
+    sendActions();
+    if (pendingLoad_)
+        std::exchange(pendingLoad_, {})();
+}
+
+void WebBrowserPane::leavePage(std::function<void()> load) {
+    sequencer_.pageLeft();
+    // From inside a step the load waits for the step's batch, so the batch
+    // acts on the page the step read.
+    if (inStep_)
+        pendingLoad_ = std::move(load);
+    else
+        load();
+}
+
+void WebBrowserPane::actionRecorded() {
+    // Inside a step the batch goes when the step ends; outside, actions of
+    // one turn of the event loop share a batch.
+    if (inStep_ || sendQueued_)
+        return;
+    sendQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            sendQueued_ = false;
+            sendActions();
+        },
+        Qt::QueuedConnection);
+}
+
+void WebBrowserPane::sendActions() {
+    if (outbox_->actions.empty())
+        return;
+    const std::vector<PageAction> actions = std::exchange(outbox_->actions, {});
+    const int sent = static_cast<int>(actions.size());
+    std::weak_ptr<char> alive = alive_;
+    page_->runJavaScript(actionBatchScript(actions), QWebEngineScript::ApplicationWorld,
+                         [this, alive, sent](const QVariant& result) {
+                             if (alive.expired())
+                                 return;
+                             const auto [applied, skipped] = batchCounts(result, sent);
+                             Q_EMIT actionsApplied(applied, skipped);
+                         });
+}
+
+} // namespace quillmoor::browser

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "browser_pane.h"
+#include "completion_sequencer.h"
+#include "page_action.h"
+
+#include <QTimer>
+#include <QUrl>
+#include <QWidget>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QWebEngineProfile;
+class QWebEngineView;
+
+namespace quillmoor::browser {
+
+class QuillmoorWebPage;
+
+// The browser pane of the main window. Every document that finishes loading,
+// a frame's as well as the top-level page's, runs the completion handler once,
+// one at a time and in arrival order. During the handler document() is a
+// snapshot of the top-level document; what the handler sets and clicks on it
+// reaches the page in one batch when the handler returns, and a navigation it
+// asks for starts after that batch.
+class WebBrowserPane final : public QWidget, public BrowserPane {
+    Q_OBJECT
+public:
+    // Without a profile the pane uses the default one, which keeps nothing
+    // (cookies included) past the end of the program.
+    explicit WebBrowserPane(QWidget* parent = nullptr, QWebEngineProfile* profile = nullptr);
+    ~WebBrowserPane() override;
+
+    void setCompletionHandler(std::function<void()> handler);
+
+    // Loads the address in the whole pane; completions still waiting from the
+    // page being left are dropped. An address without a scheme is read as a
+    // web address.
+    void navigate(const std::string& address) override;
+    std::shared_ptr<Document> document() override;
+
+    void reload();
+    // True when the view, or the widget it forwards focus to, has the window's
+    // keyboard focus.
+    bool containsFocus() const;
+    void giveFocus();
+
+    QUrl currentUrl() const;
+    // The frame document whose completion the handler is running for; empty
+    // outside the handler.
+    QString completingFrame() const { return completingFrame_; }
+    // How long a snapshot may take before its completion runs on an empty
+    // document (a page stuck in a script answers nothing).
+    void setSnapshotTimeout(std::chrono::milliseconds timeout);
+
+    QWebEngineView* view() const { return view_; }
+    QuillmoorWebPage* page() const { return page_; }
+
+Q_SIGNALS:
+    void addressChanged(const QUrl& address);
+    // After each batch the page ran: actions done, and actions skipped because
+    // their snapshot was no longer the page's latest or their element failed.
+    void actionsApplied(int applied, int skipped);
+
+private:
+    struct Outbox {
+        std::vector<PageAction> actions;
+        std::function<void()> recorded;
+    };
+
+    void onDocumentCompleted(const QString& frameAddress);
+    void startNextStep();
+    void onSnapshot(std::uint64_t generation, const QVariant& result);
+    void runStep(const Completion& completion, std::shared_ptr<Document> document);
+    void leavePage(std::function<void()> load);
+    void actionRecorded();
+    void sendActions();
+
+    QWebEngineView* view_ = nullptr;
+    QuillmoorWebPage* page_ = nullptr;
+    std::function<void()> handler_;
+    CompletionSequencer sequencer_;
+    std::shared_ptr<Document> current_;
+    std::shared_ptr<Outbox> outbox_;
+    // Expires first in the destructor: late script results find nobody home.
+    std::shared_ptr<char> alive_;
+
+    std::uint64_t generation_ = 0;
+    std::uint64_t awaitedGeneration_ = 0;
+    std::optional<Completion> awaited_;
+    QTimer snapshotTimer_;
+
+    bool inStep_ = false;
+    bool sendQueued_ = false;
+    QString completingFrame_;
+    std::function<void()> pendingLoad_;
+};
+
+} // namespace quillmoor::browser
