@@ -1,0 +1,131 @@
+#include "uno_connection.h"
+
+#include "office_errors.h"
+
+#include <com/sun/star/bridge/BridgeFactory.hpp>
+#include <com/sun/star/connection/Connector.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/lang/XMultiComponentFactory.hpp>
+#include <cppuhelper/bootstrap.hxx>
+#include <osl/file.hxx>
+
+#include <cstdlib>
+#include <mutex>
+
+namespace quillmoor::uno {
+namespace {
+
+std::mutex bootstrapMutex;
+
+// The local runtime loads once per process; it needs the office's type
+// libraries to marshal office API calls.
+Reference<css::uno::XComponentContext> localContext(const std::string& programDir) {
+    static Reference<css::uno::XComponentContext> context;
+    std::lock_guard lock(bootstrapMutex);
+    if (context.is())
+        return context;
+    const std::string bootstrap = "vnd.sun.star.pathname:" + programDir + "/fundamentalrc";
+    setenv("URE_BOOTSTRAP", bootstrap.c_str(), 1);
+    try {
+        context = cppu::defaultBootstrap_InitialComponentContext();
+    } catch (const cppu::BootstrapException& error) {
+        throw SpreadsheetError(kCannotReachApplication, "Cannot load the office runtime from '" +
+                                                            programDir +
+                                                            "': " + toUtf8(error.getMessage()));
+    } catch (const css::uno::Exception& error) {
+        throw SpreadsheetError(kCannotReachApplication, "Cannot load the office runtime from '" +
+                                                            programDir +
+                                                            "': " + toUtf8(error.Message));
+    }
+    return context;
+}
+
+} // namespace
+
+OUString toUString(const std::string& text) {
+    return OUString(text.data(), static_cast<sal_Int32>(text.size()), RTL_TEXTENCODING_UTF8);
+}
+
+std::string toUtf8(const OUString& text) {
+    const OString bytes = OUStringToOString(text, RTL_TEXTENCODING_UTF8);
+    return std::string(bytes.getStr(), static_cast<std::size_t>(bytes.getLength()));
+}
+
+OUString fileUrl(const std::string& absolutePath) {
+    OUString url;
+    if (osl::FileBase::getFileURLFromSystemPath(toUString(absolutePath), url) !=
+        osl::FileBase::E_None)
+        throw SpreadsheetError(kBadFileName,
+                               "Bad file name: '" + absolutePath + "' has no file URL.");
+    return url;
+}
+
+std::string pathOfUrl(const OUString& url) {
+    OUString path;
+    if (!url.startsWithIgnoreAsciiCase("file:") ||
+        osl::FileBase::getSystemPathFromFileURL(url, path) != osl::FileBase::E_None)
+        return {};
+    return toUtf8(path);
+}
+
+std::shared_ptr<OfficeConnection> OfficeConnection::open(const std::string& programDir,
+                                                         const std::string& pipeName) {
+    const Reference<css::uno::XComponentContext> local = localContext(programDir);
+    const Reference<css::connection::XConnection> connection =
+        css::connection::Connector::create(local)->connect(toUString("pipe,name=" + pipeName));
+    const Reference<css::bridge::XBridge> bridge =
+        css::bridge::BridgeFactory::create(local)->createBridge(
+            OUString(), "urp", connection, Reference<css::bridge::XInstanceProvider>());
+    Reference<css::uno::XComponentContext> remote;
+    try {
+        remote.set(bridge->getInstance("StarOffice.ComponentContext"), css::uno::UNO_QUERY_THROW);
+    } catch (...) {
+        Reference<css::lang::XComponent>(bridge, css::uno::UNO_QUERY_THROW)->dispose();
+        throw;
+    }
+    return std::make_shared<OfficeConnection>(bridge, remote);
+}
+
+OfficeConnection::OfficeConnection(Reference<css::bridge::XBridge> bridge,
+                                   Reference<css::uno::XComponentContext> context)
+    : bridge_(std::move(bridge)), context_(std::move(context)) {
+    try {
+        desktop_ = css::frame::Desktop::create(context_);
+    } catch (...) {
+        Reference<css::lang::XComponent>(bridge_, css::uno::UNO_QUERY_THROW)->dispose();
+        throw;
+    }
+}
+
+OfficeConnection::~OfficeConnection() {
+    desktop_.clear();
+    context_.clear();
+    try {
+        Reference<css::lang::XComponent>(bridge_, css::uno::UNO_QUERY_THROW)->dispose();
+    } catch (const css::uno::Exception&) {
+        // Already gone with the office: nothing left to release.
+    }
+}
+
+Reference<css::uno::XInterface> OfficeConnection::createService(const char* name) const {
+    return context_->getServiceManager()->createInstanceWithContext(OUString::createFromAscii(name),
+                                                                    context_);
+}
+
+void raiseFromCurrentException() {
+    try {
+        throw;
+    } catch (const css::lang::DisposedException& error) {
+        throw SpreadsheetError(kApplicationGone,
+                               "The spreadsheet application is no longer available (" +
+                                   toUtf8(error.Message) + ").");
+    } catch (const css::uno::Exception& error) {
+        throw SpreadsheetError(kApplicationError,
+                               "The spreadsheet application reported an error: " +
+                                   toUtf8(error.Message));
+    }
+}
+
+} // namespace quillmoor::uno

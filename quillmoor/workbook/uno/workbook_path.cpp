@@ -1,0 +1,55 @@
+#include "workbook_path.h"
+
+#include "office_errors.h"
+#include "spreadsheet.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <sys/stat.h>
+
+namespace quillmoor::uno {
+
+std::string quotedName(const std::string& path) {
+    return "'" + path + "'";
+}
+
+std::string resolveWorkbookPath(const std::string& path) {
+    if (path.empty())
+        throw SpreadsheetError(kBadFileName, "Bad file name: no workbook file was given.");
+    if (path.find('\0') != std::string::npos)
+        throw SpreadsheetError(kBadFileName,
+                               "Bad file name: " + quotedName(path) + " holds a NUL character.");
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR)
+            throw SpreadsheetError(kFileNotFound,
+                                   "Workbook file not found: " + quotedName(path) + ".");
+        if (error == EACCES)
+            throw SpreadsheetError(kPermissionDenied, "Permission denied: " + quotedName(path) +
+                                                          " cannot be reached.");
+        if (error == ENAMETOOLONG)
+            throw SpreadsheetError(kBadFileName,
+                                   "Bad file name: " + quotedName(path) + " is too long.");
+        throw SpreadsheetError(kPathAccessError, "Cannot reach " + quotedName(path) + ": " +
+                                                     std::strerror(error) + ".");
+    }
+    if (S_ISDIR(info.st_mode))
+        throw SpreadsheetError(kPathAccessError,
+                               quotedName(path) + " is a folder, not a workbook file.");
+    if (!S_ISREG(info.st_mode))
+        throw SpreadsheetError(kPathAccessError,
+                               quotedName(path) + " is not a plain file, so not a workbook.");
+    // One name per file, so a symlink or a relative name finds a workbook already open.
+    std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr),
+                                                         &std::free);
+    if (!resolved)
+        throw SpreadsheetError(kPathAccessError, "Cannot reach " + quotedName(path) + ": " +
+                                                     std::strerror(errno) + ".");
+    return resolved.get();
+}
+
+} // namespace quillmoor::uno
