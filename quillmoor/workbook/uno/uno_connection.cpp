@@ -11,6 +11,7 @@
 #include <cppuhelper/bootstrap.hxx>
 #include <osl/file.hxx>
 
+#include <csignal>
 #include <cstdlib>
 #include <mutex>
 
@@ -26,6 +27,12 @@ Reference<css::uno::XComponentContext> localContext(const std::string& programDi
     std::lock_guard lock(bootstrapMutex);
     if (context.is())
         return context;
+    // A call into an office that died writes to a closed pipe: that must be an
+    // error from the call, not SIGPIPE ending the program. A handler the
+    // program installed itself stays.
+    struct sigaction current {};
+    if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+        std::signal(SIGPIPE, SIG_IGN);
     const std::string bootstrap = "vnd.sun.star.pathname:" + programDir + "/fundamentalrc";
     setenv("URE_BOOTSTRAP", bootstrap.c_str(), 1);
     try {

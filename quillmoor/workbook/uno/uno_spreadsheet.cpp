@@ -129,7 +129,8 @@ std::shared_ptr<OfficeConnection> UnoSpreadsheetEngine::State::waitForOffice() {
         const auto now = std::chrono::steady_clock::now();
         if (!exited && process->exitStatus())
             exited = now;
-        if (exited && now - *exited > kForwardedGrace)
+        // Status 0 may mean our request went to an office that already ran.
+        if (exited && (*process->exitStatus() != 0 || now - *exited > kForwardedGrace))
             throw SpreadsheetError(uno::kCannotReachApplication,
                                    "Cannot start the spreadsheet application: '" +
                                        options.programDir + "/soffice' ended with status " +

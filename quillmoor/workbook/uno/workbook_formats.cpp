@@ -6,15 +6,15 @@
 namespace quillmoor::uno {
 
 bool isWorkbookFilter(std::string_view filterName) {
-    static constexpr std::array<std::string_view, 8> kFilters{
-        "calc8",                           // .ods
-        "calc8_template",                  // .ots
-        "MS Excel 97",                     // .xls (BIFF8)
-        "MS Excel 97 Vorlage/Template",    // .xlt
-        "Calc MS Excel 2007 XML",          // .xlsx
-        "Calc MS Excel 2007 XML Template", // .xltx
-        "Calc MS Excel 2007 VBA XML",      // .xlsm
-        "Calc Office Open XML",            // .xlsx, strict
+    // Templates are left out: the office opens them as new untitled workbooks,
+    // which store() cannot write back.
+    static constexpr std::array<std::string_view, 6> kFilters{
+        "calc8",                             // .ods
+        "OpenDocument Spreadsheet Flat XML", // .fods
+        "MS Excel 97",                       // .xls (BIFF8)
+        "Calc MS Excel 2007 XML",            // .xlsx
+        "Calc MS Excel 2007 VBA XML",        // .xlsm
+        "Calc Office Open XML",              // .xlsx, strict
     };
     return std::find(kFilters.begin(), kFilters.end(), filterName) != kFilters.end();
 }

@@ -3,6 +3,7 @@
 #include "office_errors.h"
 #include "spreadsheet.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -19,9 +20,12 @@ std::string quotedName(const std::string& path) {
 std::string resolveWorkbookPath(const std::string& path) {
     if (path.empty())
         throw SpreadsheetError(kBadFileName, "Bad file name: no workbook file was given.");
-    if (path.find('\0') != std::string::npos)
+    if (path.find('\0') != std::string::npos) {
+        std::string shown = path;
+        std::replace(shown.begin(), shown.end(), '\0', '?');
         throw SpreadsheetError(kBadFileName,
-                               "Bad file name: " + quotedName(path) + " holds a NUL character.");
+                               "Bad file name: " + quotedName(shown) + " holds a NUL character.");
+    }
     struct stat info {};
     if (stat(path.c_str(), &info) != 0) {
         const int error = errno;

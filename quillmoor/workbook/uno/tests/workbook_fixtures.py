@@ -3,6 +3,7 @@
 Runs under Debian's /usr/bin/python3 (python3-xlwt, python3-openpyxl, python3-xlrd).
 
   workbook_fixtures.py make DIR    writes the fixtures into DIR
+  workbook_fixtures.py zips DIR    writes small zip archives, intact and damaged
   workbook_fixtures.py dump FILE   one line per cell: row, column, bold, colour, value
 """
 
@@ -140,11 +141,66 @@ def make(directory):
         with open(os.path.join(directory, name), "wb") as out:
             out.write(noise)
     open(os.path.join(directory, "empty.xls"), "wb").close()
-    # A real .xls cut short: the header promises more than the file holds.
-    with open(os.path.join(directory, "book.xls"), "rb") as whole:
-        head = whole.read(1500)
-    with open(os.path.join(directory, "truncated.xls"), "wb") as out:
-        out.write(head)
+    # Damage the office would not notice on its own: it loads these empty or in part.
+    book = os.path.join(directory, "book.xlsx")
+    data = open(book, "rb").read()
+    open(os.path.join(directory, "cut.xlsx"), "wb").write(data[: len(data) // 2])
+    damage(book, os.path.join(directory, "badsheet.xlsx"), "xl/worksheets/sheet1.xml", 10, 50)
+    rewrite_zip(os.path.join(directory, "book.ods"), os.path.join(directory, "badxml.ods"),
+                lambda name, data: data[: len(data) // 2] if name == "content.xml" else data)
+
+
+def rewrite_zip(source, target, change):
+    """Copies a zip archive, passing each member's bytes through change(name, data)."""
+    with zipfile.ZipFile(source) as old, zipfile.ZipFile(target, "w") as new:
+        for info in old.infolist():
+            new.writestr(info, change(info.filename, old.read(info)))
+
+
+def member_data_offset(path, name):
+    with zipfile.ZipFile(path) as archive:
+        info = archive.getinfo(name)
+    with open(path, "rb") as raw:
+        raw.seek(info.header_offset + 26)
+        name_length = int.from_bytes(raw.read(2), "little")
+        extra_length = int.from_bytes(raw.read(2), "little")
+    return info.header_offset + 30 + name_length + extra_length
+
+
+def damage(path, target, name, offset, count):
+    """Inverts `count` bytes of member `name`'s stored data, from `offset` on."""
+    data = bytearray(open(path, "rb").read())
+    start = member_data_offset(path, name) + offset
+    for index in range(start, start + count):
+        data[index] ^= 0xFF
+    open(target, "wb").write(data)
+
+
+def zips(directory):
+    os.makedirs(directory, exist_ok=True)
+    intact = os.path.join(directory, "intact.zip")
+    text = ("<row>" + "cell " * 400 + "</row>\n") * 20
+    with zipfile.ZipFile(intact, "w") as archive:
+        archive.writestr(zipfile.ZipInfo("mimetype"), "application/test")
+        archive.writestr("content.xml", text, zipfile.ZIP_DEFLATED)
+        archive.writestr("empty.xml", "", zipfile.ZIP_DEFLATED)
+    data = open(intact, "rb").read()
+    damage(intact, os.path.join(directory, "stored-flipped.zip"), "mimetype", 2, 1)
+    damage(intact, os.path.join(directory, "deflated-flipped.zip"), "content.xml", 5, 20)
+    open(os.path.join(directory, "cut.zip"), "wb").write(data[: len(data) // 2])
+    open(os.path.join(directory, "no-directory.zip"), "wb").write(
+        data[: data.rfind(b"PK\x01\x02")])
+    # Same stream, a checksum that does not match it.
+    info_offset = data.rfind(b"PK\x01\x02")
+    wrong = bytearray(data)
+    wrong[info_offset + 16] ^= 0x01
+    open(os.path.join(directory, "wrong-crc.zip"), "wb").write(wrong)
+    with open(os.path.join(directory, "not-a-zip.xls"), "wb") as out:
+        out.write(b"\xd0\xcf\x11\xe0" + bytes(508))
+    # A data descriptor after the member (sizes only in the directory), as streaming writers do.
+    with zipfile.ZipFile(os.path.join(directory, "streamed.zip"), "w") as archive:
+        with archive.open("content.xml", "w") as member:
+            member.write(text.encode())
 
 
 def dump_xls(path):
@@ -163,7 +219,8 @@ def dump_xls(path):
             value = cell.value
             if cell.ctype == xlrd.XL_CELL_ERROR:
                 value = xlrd.error_text_from_code.get(cell.value, "?")
-            yield row + 1, column + 1, bool(font.bold), colour, value
+            # The weight decides; the old bold flag is not always written.
+            yield row + 1, column + 1, font.weight >= 700, colour, value
 
 
 def dump_xlsx(path):
@@ -178,6 +235,8 @@ def dump_xlsx(path):
             colour = "auto"
             if cell.font.color is not None and cell.font.color.type == "rgb":
                 colour = cell.font.color.rgb[-6:].lower()
+            if colour == "000000":
+                colour = "auto"  # the office writes the automatic text colour as black
             value = cell.value
             if isinstance(value, datetime.datetime):
                 value = value.isoformat()
@@ -207,6 +266,11 @@ def dump_ods(path):
             colour = attribute(properties, "fo", "color").lstrip("#").lower()
         fonts[attribute(style, "style", "name")] = (bold, colour)
     table = root.find("office:body/office:spreadsheet/table:table", ns)
+    # A cell without a style of its own takes its column's default.
+    column_styles = []
+    for column in table.iterfind("table:table-column", ns):
+        repeated = int(attribute(column, "table", "number-columns-repeated", "1"))
+        column_styles += [attribute(column, "table", "default-cell-style-name")] * min(repeated, 1024)
     row = 0
     for table_row in table.iterfind("table:table-row", ns):
         repeated_rows = int(attribute(table_row, "table", "number-rows-repeated", "1"))
@@ -218,9 +282,12 @@ def dump_ods(path):
                 value = "".join(p.text or "" for p in cell.iterfind("text:p", ns))
                 if kind == "float":
                     value = float(attribute(cell, "office", "value"))
-                bold, colour = fonts.get(attribute(cell, "table", "style-name"), (False, "auto"))
                 for offset in range(repeated):
-                    yield row + 1, column + offset + 1, bold, colour, value
+                    index = column + offset
+                    style = attribute(cell, "table", "style-name") or (
+                        column_styles[index] if index < len(column_styles) else None)
+                    bold, colour = fonts.get(style, (False, "auto"))
+                    yield row + 1, index + 1, bold, colour, value
             column += repeated
         row += repeated_rows
 
@@ -233,9 +300,10 @@ def dump(path):
 
 
 def main():
-    if len(sys.argv) != 3 or sys.argv[1] not in ("make", "dump"):
+    commands = {"make": make, "zips": zips, "dump": dump}
+    if len(sys.argv) != 3 or sys.argv[1] not in commands:
         sys.exit(__doc__)
-    (make if sys.argv[1] == "make" else dump)(sys.argv[2])
+    commands[sys.argv[1]](sys.argv[2])
 
 
 if __name__ == "__main__":
