@@ -258,8 +258,7 @@ void UnoWorkbook::save() {
         try {
             storable->store();
         } catch (const css::io::IOException& error) {
-            throw SpreadsheetError(kPathAccessError, "Cannot save " + quotedName(path_) + ": " +
-                                                         toUtf8(error.Message));
+            throw saveFailure(path_, toUtf8(error.Message));
         }
     });
 }

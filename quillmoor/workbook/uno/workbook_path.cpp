@@ -8,13 +8,31 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace quillmoor::uno {
 
 std::string quotedName(const std::string& path) {
     return "'" + path + "'";
+}
+
+SpreadsheetError saveFailure(const std::string& path, const std::string& detail) {
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    struct stat info {};
+    if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return SpreadsheetError(kPathAccessError, "Cannot save " + quotedName(path) +
+                                                      ": its folder no longer exists.");
+    // access() also sees what stops root: read-only mounts and immutable files.
+    const bool fileLocked = access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0;
+    if (fileLocked || access(folder.c_str(), W_OK) != 0)
+        return SpreadsheetError(kPermissionDenied,
+                                "Permission denied: cannot save " + quotedName(path) + ": " +
+                                    (fileLocked ? "the file" : "its folder") + " is read-only.");
+    return SpreadsheetError(kPathAccessError, "Cannot save " + quotedName(path) +
+                                                  " (the office reports: " + detail + ").");
 }
 
 std::string resolveWorkbookPath(const std::string& path) {

@@ -448,8 +448,14 @@ TEST_F(OfficeTest, SavingWhereItCannotWriteFailsAndKeepsTheFile) {
     struct Row {
         std::string fixture;
         bool lockFolder; // the folder instead of the file
+        std::string said;
     };
-    const Row rows[] = {{"book.xls", false}, {"book.xlsx", false}, {"book.xls", true}};
+    const Row rows[] = {
+        {"book.xls", false, "the file is read-only"},
+        {"book.xlsx", false, "the file is read-only"},
+        {"book.xls", true, "its folder is read-only"},
+        {"book.ods", true, "its folder is read-only"},
+    };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.fixture + (row.lockFolder ? " in a read-only folder" : ""));
         TemporaryFolder place;
@@ -463,7 +469,8 @@ TEST_F(OfficeTest, SavingWhereItCannotWriteFailsAndKeepsTheFile) {
         book->worksheet(1)->setCellBold(1, 1);
         const auto [number, description] = failure([&] { book->save(); });
         makeMutable(locked);
-        EXPECT_TRUE(number == 70 || number == 75) << number << " " << description;
+        EXPECT_EQ(number, 70) << description;
+        EXPECT_NE(description.find(row.said), std::string::npos) << description;
         EXPECT_NE(description.find(path), std::string::npos) << description;
         EXPECT_EQ(readFile(path), original);
     }
@@ -494,6 +501,7 @@ TEST_F(OfficeTest, SavingIntoAFolderThatWentAwayFails) {
     const auto [number, description] = failure([&] { book->save(); });
     EXPECT_EQ(number, 75) << description;
     EXPECT_NE(description.find(path), std::string::npos) << description;
+    EXPECT_NE(description.find("folder no longer exists"), std::string::npos) << description;
 }
 
 TEST_F(OfficeTest, FileNamesWithUnusualCharacters) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iostream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,6 +67,39 @@ TEST_F(PathFixture, NamesOfOneFileResolveAlike) {
     EXPECT_EQ(dotted, real);
     EXPECT_EQ(resolveWorkbookPath(folder / "link.xls"), real);
     EXPECT_EQ(resolveWorkbookPath(folder / "book.xls"), real);
+}
+
+TEST_F(PathFixture, SaveFailuresSayWhatStoodInTheWay) {
+    struct Row {
+        std::string path;
+        std::string immutable; // made unwritable for the case; empty: nothing
+        int number;
+        std::string said;
+    };
+    const Row rows[] = {
+        {folder / "gone/book.xls", "", 75, "its folder no longer exists"},
+        {folder / "book.xls", "", 75, "(the office reports: 0xc10)"},
+        {folder / "book.xls", folder / "book.xls", 70, "the file is read-only"},
+        {folder / "sub/new.xls", folder / "sub", 70, "its folder is read-only"},
+    };
+    for (const Row& row : rows) {
+        int status = 0;
+        if (!row.immutable.empty()) {
+            quillmoor::uno::testing::runCommand("chattr +i '" + row.immutable + "' 2>/dev/null",
+                                                status);
+            if (status != 0) {
+                std::cout << "chattr +i does not work here: skipping " << row.path << "\n";
+                continue;
+            }
+        }
+        const SpreadsheetError error = quillmoor::uno::saveFailure(row.path, "0xc10");
+        if (!row.immutable.empty())
+            quillmoor::uno::testing::runCommand("chattr -i '" + row.immutable + "'", status);
+        EXPECT_EQ(error.number(), row.number) << row.path;
+        EXPECT_EQ(error.description().find("'" + row.path + "'"), error.description().find("'"))
+            << error.description();
+        EXPECT_NE(error.description().find(row.said), std::string::npos) << error.description();
+    }
 }
 
 } // namespace
