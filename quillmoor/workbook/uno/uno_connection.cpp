@@ -7,12 +7,16 @@
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/lang/XEventListener.hpp>
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
 #include <cppuhelper/bootstrap.hxx>
+#include <cppuhelper/implbase1.hxx>
 #include <osl/file.hxx>
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
+#include <map>
 #include <mutex>
 
 namespace quillmoor::uno {
@@ -77,8 +81,23 @@ std::string pathOfUrl(const OUString& url) {
     return toUtf8(path);
 }
 
+class OfficeConnection::Watch : public cppu::WeakImplHelper1<css::lang::XEventListener> {
+public:
+    void SAL_CALL disposing(const css::lang::EventObject&) override { gone_ = true; }
+    bool gone() const { return gone_; }
+
+private:
+    std::atomic<bool> gone_{false};
+};
+
 std::shared_ptr<OfficeConnection> OfficeConnection::open(const std::string& programDir,
                                                          const std::string& pipeName) {
+    static std::mutex mutex;
+    static std::map<std::string, std::weak_ptr<OfficeConnection>> bridges;
+    std::lock_guard lock(mutex);
+    if (std::shared_ptr<OfficeConnection> open = bridges[pipeName].lock(); open && open->alive())
+        return open;
+
     const Reference<css::uno::XComponentContext> local = localContext(programDir);
     const Reference<css::connection::XConnection> connection =
         css::connection::Connector::create(local)->connect(toUString("pipe,name=" + pipeName));
@@ -92,13 +111,17 @@ std::shared_ptr<OfficeConnection> OfficeConnection::open(const std::string& prog
         Reference<css::lang::XComponent>(bridge, css::uno::UNO_QUERY_THROW)->dispose();
         throw;
     }
-    return std::make_shared<OfficeConnection>(bridge, remote);
+    auto opened = std::make_shared<OfficeConnection>(bridge, remote);
+    bridges[pipeName] = opened;
+    return opened;
 }
 
 OfficeConnection::OfficeConnection(Reference<css::bridge::XBridge> bridge,
                                    Reference<css::uno::XComponentContext> context)
-    : bridge_(std::move(bridge)), context_(std::move(context)) {
+    : bridge_(std::move(bridge)), watch_(new Watch), context_(std::move(context)) {
     try {
+        Reference<css::lang::XComponent>(bridge_, css::uno::UNO_QUERY_THROW)
+            ->addEventListener(Reference<css::lang::XEventListener>(watch_.get()));
         desktop_ = css::frame::Desktop::create(context_);
     } catch (...) {
         Reference<css::lang::XComponent>(bridge_, css::uno::UNO_QUERY_THROW)->dispose();
@@ -114,6 +137,10 @@ OfficeConnection::~OfficeConnection() {
     } catch (const css::uno::Exception&) {
         // Already gone with the office: nothing left to release.
     }
+}
+
+bool OfficeConnection::alive() const {
+    return !watch_->gone();
 }
 
 Reference<css::uno::XInterface> OfficeConnection::createService(const char* name) const {

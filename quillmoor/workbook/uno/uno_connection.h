@@ -5,6 +5,7 @@
 #include <com/sun/star/bridge/XBridge.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
+#include <rtl/ref.hxx>
 #include <rtl/ustring.hxx>
 
 #include <memory>
@@ -29,8 +30,12 @@ std::string pathOfUrl(const OUString& url);
 // disposed with the last owner, so its threads never outlive our objects.
 class OfficeConnection {
 public:
-    // Raises css::connection::NoConnectException when nothing listens there,
-    // other UNO exceptions when the office does not answer as one.
+    // The process's one live bridge to the office on that pipe, or a new one.
+    // Two bridges to one office would map its objects into this process twice
+    // under the same identities, and a proxy of one may then be handed out by
+    // the other after it went away. Raises css::connection::NoConnectException
+    // when nothing listens there, other UNO exceptions when the office does
+    // not answer as one.
     static std::shared_ptr<OfficeConnection> open(const std::string& programDir,
                                                   const std::string& pipeName);
     OfficeConnection(Reference<css::bridge::XBridge> bridge,
@@ -43,9 +48,13 @@ public:
     const Reference<css::frame::XDesktop2>& desktop() const { return desktop_; }
     // A remote service, e.g. "com.sun.star.document.TypeDetection".
     Reference<css::uno::XInterface> createService(const char* name) const;
+    // False once the bridge has gone down (the office ended or dropped us).
+    bool alive() const;
 
 private:
+    class Watch;
     Reference<css::bridge::XBridge> bridge_;
+    rtl::Reference<Watch> watch_;
     Reference<css::uno::XComponentContext> context_;
     Reference<css::frame::XDesktop2> desktop_;
 };

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -31,15 +32,6 @@ UnoEngineOptions throwawayOptions(const std::string& pipeSuffix) {
     options.pipeName = "quillmoor-test-" + std::to_string(getpid()) + pipeSuffix;
     options.profile = OfficeProfile::Throwaway;
     return options;
-}
-
-// Where the cases record the offices they start, for the watchdog in main().
-int officeRecord = -1;
-
-void recordOffice(pid_t pid) {
-    const std::string line = std::to_string(pid) + "\n";
-    if (officeRecord >= 0 && write(officeRecord, line.data(), line.size()) < 0)
-        std::perror("recording an office");
 }
 
 // True while a live (not zombie) process is in the process group: the office
@@ -74,7 +66,6 @@ public:
             << std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count()
             << " s\n";
         pid = engine->officeProcessId();
-        recordOffice(pid);
     }
     void TearDown() override {
         application.reset();
@@ -205,7 +196,7 @@ TEST_F(OfficeTest, AnOfficeThatCannotStartIsReportedAndCleanedUp) {
     const Row rows[] = {
         {"", "No such file"},
         {"exit 1", "ended with status 1"},
-        {"exec sleep 60", "did not answer"},
+        {"sleep 60", "did not answer"},
     };
     for (const Row& row : rows) {
         TemporaryFolder programDir;
@@ -531,7 +522,6 @@ TEST(OfficeLifetime, AnOfficeThatDiesGivesErrorsNotCrashes) {
         sheet = book->worksheet(1);
         const pid_t pid = engine.officeProcessId();
         ASSERT_GT(pid, 0);
-        recordOffice(pid);
         kill(-pid, SIGKILL);
         for (int wait = 0; wait < 500 && groupRuns(pid); ++wait)
             std::this_thread::sleep_for(10ms);
@@ -548,38 +538,53 @@ TEST(OfficeLifetime, AnOfficeThatDiesGivesErrorsNotCrashes) {
 
 } // namespace
 
-// The cases run in a child process. Should that die (a crash skips the
-// engines' destructors), the parent still ends every office it recorded, so
-// no office outlives the run.
+// Process groups of offices listening on pipes of the run with process id
+// `run` (every pipe name of a run starts with its own prefix).
+std::vector<pid_t> officesOfRun(pid_t run) {
+    const std::string pipe = "pipe,name=quillmoor-test-" + std::to_string(run);
+    std::vector<pid_t> groups;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::string commandLine = readFile(entry.path() / "cmdline");
+        std::replace(commandLine.begin(), commandLine.end(), '\0', ' ');
+        if (commandLine.find(pipe + ";") == std::string::npos &&
+            commandLine.find(pipe + "-") == std::string::npos)
+            continue;
+        const pid_t group = getpgid(std::atoi(entry.path().filename().c_str()));
+        if (group > 0 && groupRuns(group) &&
+            std::find(groups.begin(), groups.end(), group) == groups.end())
+            groups.push_back(group);
+    }
+    return groups;
+}
+
+// The cases run in a child process with TMPDIR pointing into a folder of the
+// run's own, where throwaway profiles and test files go. Should the cases die
+// (a crash skips the engines' destructors), the parent still ends every office
+// of the run and removes that folder, so nothing outlives the run.
 int main(int argc, char** argv) {
-    int record[2];
-    if (pipe(record) != 0)
+    std::string runFolder =
+        (std::filesystem::temp_directory_path() / "quillmoor-uno-tests-XXXXXX").string();
+    if (!mkdtemp(runFolder.data()))
         return 1;
+    setenv("TMPDIR", runFolder.c_str(), 1);
     const pid_t cases = fork();
     if (cases == 0) {
-        close(record[0]);
-        officeRecord = record[1];
         ::testing::InitGoogleTest(&argc, argv);
         office = new Office; // gtest owns and deletes it
         ::testing::AddGlobalTestEnvironment(office);
         std::exit(RUN_ALL_TESTS());
     }
-    close(record[1]);
-    std::string recorded;
-    char buffer[256];
-    ssize_t got = 0;
-    while ((got = read(record[0], buffer, sizeof buffer)) != 0)
-        if (got > 0)
-            recorded.append(buffer, static_cast<std::size_t>(got));
     int status = 0;
     while (waitpid(cases, &status, 0) < 0 && errno == EINTR) {
     }
-    std::istringstream pids(recorded);
-    for (pid_t pid = 0; pids >> pid;)
-        if (groupRuns(pid)) {
-            std::cerr << "ending office process group " << pid << " left by the cases\n";
-            kill(-pid, SIGKILL);
-        }
+    for (const pid_t group : officesOfRun(cases)) {
+        std::cerr << "ending office process group " << group << " left by the cases\n";
+        kill(-group, SIGKILL);
+        for (int wait = 0; wait < 250 && groupRuns(group); ++wait)
+            std::this_thread::sleep_for(20ms);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(runFolder, ignored);
     if (WIFSIGNALED(status)) {
         std::cerr << "the cases died of signal " << WTERMSIG(status) << "\n";
         return 128 + WTERMSIG(status);
