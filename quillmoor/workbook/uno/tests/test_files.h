@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace quillmoor::uno::testing {
+
+// A fresh folder under the system's temporary folder, removed with the object.
+class TemporaryFolder {
+public:
+    TemporaryFolder();
+    ~TemporaryFolder();
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Runs `command` through the shell; its standard output, and the exit code in `status`.
+std::string runCommand(const std::string& command, int& status);
+
+// Runs the fixture script (Debian's python3) with `arguments`; fails the test on error.
+std::string runFixtures(const std::string& arguments);
+
+std::string readFile(const std::string& path);
+
+} // namespace quillmoor::uno::testing

@@ -1,0 +1,593 @@
+#include "test_files.h"
+#include "uno_spreadsheet.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace quillmoor;
+using quillmoor::uno::testing::readFile;
+using quillmoor::uno::testing::runCommand;
+using quillmoor::uno::testing::runFixtures;
+using quillmoor::uno::testing::TemporaryFolder;
+
+constexpr std::int32_t kRed = 255;
+constexpr std::int32_t kBlue = 0xFF0000;
+
+UnoEngineOptions throwawayOptions(const std::string& pipeSuffix) {
+    UnoEngineOptions options;
+    options.programDir = QUILL_OFFICE_PROGRAM_DIR;
+    options.pipeName = "quillmoor-test-" + std::to_string(getpid()) + pipeSuffix;
+    options.profile = OfficeProfile::Throwaway;
+    return options;
+}
+
+// True while a live (not zombie) process is in the process group: the office
+// is soffice.bin under oosplash, both in the group of the process we started.
+bool groupRuns(pid_t group) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string stat = readFile(entry.path() / "stat");
+        const std::size_t nameEnd = stat.rfind(')');
+        if (nameEnd == std::string::npos)
+            continue;
+        std::istringstream fields(stat.substr(nameEnd + 1));
+        std::string state;
+        pid_t parent = 0;
+        pid_t processGroup = 0;
+        fields >> state >> parent >> processGroup;
+        if (processGroup == group && state != "Z")
+            return true;
+    }
+    return false;
+}
+
+// The office started once for the whole run: starting one costs seconds.
+class Office : public ::testing::Environment {
+public:
+    void SetUp() override {
+        runFixtures("make '" + fixtures.path().string() + "'");
+        engine = std::make_unique<UnoSpreadsheetEngine>(throwawayOptions(""));
+        const auto before = std::chrono::steady_clock::now();
+        application = engine->start();
+        std::cout
+            << "office started in "
+            << std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count()
+            << " s\n";
+        pid = engine->officeProcessId();
+    }
+    void TearDown() override {
+        application.reset();
+        const auto before = std::chrono::steady_clock::now();
+        engine.reset();
+        std::cout
+            << "office ended in "
+            << std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count()
+            << " s\n";
+        // Nothing of ours stays behind: no process, and the pipe is free again.
+        EXPECT_FALSE(groupRuns(pid));
+        UnoSpreadsheetEngine probe(throwawayOptions(""));
+        EXPECT_THROW(probe.attachRunning(), SpreadsheetError);
+    }
+
+    TemporaryFolder fixtures;
+    std::unique_ptr<UnoSpreadsheetEngine> engine;
+    std::shared_ptr<SpreadsheetApplication> application;
+    pid_t pid = 0;
+};
+
+Office* office = nullptr;
+
+// Each case works on its own copies, so saving never touches another's files.
+struct OfficeTest : ::testing::Test {
+    std::string copy(const std::string& fixture, const std::string& as = "") {
+        const std::string target = folder / (as.empty() ? fixture : as);
+        std::filesystem::copy_file(office->fixtures / fixture, target);
+        return target;
+    }
+    SpreadsheetApplication& app() { return *office->application; }
+    TemporaryFolder folder;
+};
+
+// The number and description a call fails with.
+template <typename Call> std::pair<int, std::string> failure(Call&& call) {
+    try {
+        call();
+    } catch (const SpreadsheetError& error) {
+        return {error.number(), error.description()};
+    }
+    return {0, "no error"};
+}
+
+struct CellDump {
+    bool bold;
+    std::string colour;
+    std::string value;
+    bool operator==(const CellDump&) const = default;
+};
+using Dump = std::map<std::pair<int, int>, CellDump>;
+
+std::ostream& operator<<(std::ostream& out, const CellDump& cell) {
+    return out << "{bold " << cell.bold << ", colour " << cell.colour << ", " << cell.value << "}";
+}
+
+// Cells and fonts as an independent reader (xlrd, openpyxl, the ODF XML) sees them.
+Dump dump(const std::string& path) {
+    Dump cells;
+    std::istringstream lines(runFixtures("dump '" + path + "'"));
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        int row = 0;
+        int column = 0;
+        int bold = 0;
+        CellDump cell;
+        fields >> row >> column >> bold >> cell.colour;
+        fields.get();
+        std::getline(fields, cell.value);
+        cell.bold = bold != 0;
+        cells[{row, column}] = cell;
+    }
+    return cells;
+}
+
+bool startsWith(const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+TEST_F(OfficeTest, StartedOfficeIsTheOneAttachedTo) {
+    const std::string path = copy("book.xlsx");
+    const auto started = app().open(path);
+    // Within one engine, every name of the file gives the same workbook.
+    std::filesystem::create_symlink(path, folder / "link.xlsx");
+    EXPECT_EQ(app().open(folder / "link.xlsx"), started);
+    EXPECT_EQ(office->engine->attachRunning()->open(path), started);
+    {
+        // Another engine (another program) attaches to the same office and
+        // works on the very document loaded there, not on a second copy.
+        UnoSpreadsheetEngine other(throwawayOptions(""));
+        const auto attached = other.attachRunning()->open(path);
+        EXPECT_NE(attached, started);
+        attached->worksheet(1)->setCellBold(2, 1);
+        EXPECT_EQ(other.officeProcessId(), 0);
+    }
+    started->save();
+    EXPECT_TRUE(dump(path).at({2, 1}).bold);
+    // The attached engine left the office and the document alone.
+    EXPECT_TRUE(groupRuns(office->pid));
+    EXPECT_EQ(started->worksheet(1)->cellText(2, 1), "California > San Diego");
+}
+
+TEST_F(OfficeTest, AttachingWithoutARunningOfficeFails) {
+    UnoSpreadsheetEngine engine(throwawayOptions("-nobody"));
+    const auto before = std::chrono::steady_clock::now();
+    const auto [number, description] = failure([&] { engine.attachRunning(); });
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 2s);
+    EXPECT_EQ(number, 429);
+    EXPECT_NE(description.find("quillmoor-test-" + std::to_string(getpid()) + "-nobody"),
+              std::string::npos)
+        << description;
+}
+
+TEST_F(OfficeTest, StartingWhereAnOfficeAlreadyListensFails) {
+    UnoSpreadsheetEngine engine(throwawayOptions(""));
+    const auto [number, description] = failure([&] { engine.start(); });
+    EXPECT_EQ(number, 429);
+    EXPECT_NE(description.find("already runs"), std::string::npos) << description;
+    EXPECT_EQ(engine.officeProcessId(), 0);
+}
+
+TEST_F(OfficeTest, AnOfficeThatCannotStartIsReportedAndCleanedUp) {
+    struct Row {
+        std::string script; // the fake soffice; empty: none at all
+        std::string said;
+    };
+    const Row rows[] = {
+        {"", "No such file"},
+        {"exit 1", "ended with status 1"},
+        {"sleep 60", "did not answer"},
+    };
+    for (const Row& row : rows) {
+        TemporaryFolder programDir;
+        const std::string log = programDir / "started";
+        if (!row.script.empty()) {
+            std::ofstream(programDir / "soffice") << "#!/bin/sh\necho $$ \"$@\" > '" << log << "'\n"
+                                                  << row.script << "\n";
+            std::filesystem::permissions(programDir / "soffice", std::filesystem::perms::owner_all);
+        }
+        UnoEngineOptions options = throwawayOptions("-fake");
+        options.programDir = programDir.path();
+        options.startTimeout = 700ms;
+        UnoSpreadsheetEngine engine(options);
+        const auto [number, description] = failure([&] { engine.start(); });
+        EXPECT_EQ(number, 429) << row.script;
+        EXPECT_NE(description.find(row.said), std::string::npos) << description;
+        EXPECT_EQ(engine.officeProcessId(), 0);
+        if (row.script.empty())
+            continue;
+        // Nothing left: the fake's process and its throwaway profile are gone.
+        std::istringstream started(readFile(log));
+        pid_t pid = 0;
+        std::string argument;
+        started >> pid;
+        std::string profile;
+        while (started >> argument)
+            if (startsWith(argument, "-env:UserInstallation=file://"))
+                profile = argument.substr(std::string("-env:UserInstallation=file://").size());
+        EXPECT_FALSE(groupRuns(pid)) << row.script;
+        ASSERT_FALSE(profile.empty());
+        EXPECT_FALSE(std::filesystem::exists(profile)) << profile;
+    }
+}
+
+struct TextRow {
+    std::int16_t row;
+    std::int16_t column;
+    std::string text;
+};
+
+TEST_F(OfficeTest, ReadsTheDisplayedTexts) {
+    const std::vector<TextRow> common = {
+        {1, 1, "Texas > Austin"},
+        {1, 2, "austin@example.com"},
+        {1, 3, "42"},
+        {1, 4, "1,234.50"}, // number format applied
+        {1, 5, "2,469.00"}, // formula result, formatted
+        {2, 1, "California > San Diego"},
+        {3, 1, "Z\u00fcrich > K\u00fcsnacht"},
+        {3, 2, ""}, // empty cell
+        {4, 1, ""}, // past the used range
+    };
+    const std::vector<TextRow> binary = {
+        {1, 6, "#DIV/0!"}, // an error cell reads as shown
+        {2, 3, "2024-03-05"}, {2, 4, "12.5%"}, {2, 5, "49"}, {3, 3, "-3.5"},
+    };
+    for (const std::string fixture : {"book.xls", "book.xlsx", "book.ods"}) {
+        const auto sheet = app().open(copy(fixture))->worksheet(1);
+        for (const TextRow& cell : common)
+            EXPECT_EQ(sheet->cellText(cell.row, cell.column), cell.text)
+                << fixture << " " << cell.row << "," << cell.column;
+        if (fixture == "book.ods")
+            continue; // the hand-written ODF fixture holds the common cells only
+        for (const TextRow& cell : binary)
+            EXPECT_EQ(sheet->cellText(cell.row, cell.column), cell.text)
+                << fixture << " " << cell.row << "," << cell.column;
+    }
+}
+
+TEST_F(OfficeTest, CellsOutsideTheSheetAreErrors) {
+    const auto sheet = app().open(copy("book.xls"))->worksheet(1);
+    struct Row {
+        std::int16_t row;
+        std::int16_t column;
+    };
+    const Row outside[] = {{0, 1}, {1, 0}, {-1, 1}, {1, -5}, {0, 0}, {1, 32767}, {-32768, 1}};
+    for (const Row& cell : outside) {
+        EXPECT_EQ(failure([&] { sheet->cellText(cell.row, cell.column); }).first, 1004)
+            << cell.row << "," << cell.column;
+        EXPECT_EQ(failure([&] { sheet->setCellBold(cell.row, cell.column); }).first, 1004);
+        EXPECT_EQ(failure([&] { sheet->setCellColour(cell.row, cell.column, kRed); }).first, 1004);
+    }
+    EXPECT_EQ(sheet->cellText(32767, 1), ""); // the largest row we can name
+    EXPECT_EQ(sheet->cellText(1, 1024), "");
+}
+
+TEST_F(OfficeTest, SheetsByPosition) {
+    const auto book = app().open(copy("book.xlsx"));
+    EXPECT_EQ(book->worksheet(1)->cellText(1, 1), "Texas > Austin");
+    EXPECT_EQ(book->worksheet(2)->cellText(1, 1), "second sheet");
+    for (const std::int16_t position : {0, -1, 3, 32767, -32768}) {
+        const auto [number, description] = failure([&] { book->worksheet(position); });
+        EXPECT_EQ(number, 9) << position;
+        EXPECT_TRUE(startsWith(description, "Subscript out of range")) << description;
+    }
+}
+
+TEST_F(OfficeTest, MarksAreSavedInTheFilesOwnFormat) {
+    struct Row {
+        std::string fixture;
+        std::string magic;                         // the file's first bytes after saving
+        std::vector<std::pair<int, int>> formulas; // values the writer left uncalculated
+    };
+    const Row rows[] = {
+        {"book.xls", "\xD0\xCF\x11\xE0", {{1, 5}, {1, 6}, {2, 5}}},
+        {"book.xlsx", "PK", {}},
+        {"book.ods", "PK", {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.fixture);
+        const std::string path = copy(row.fixture);
+        const Dump before = dump(path);
+        std::vector<std::string> textsBefore;
+        {
+            const auto book = app().open(path);
+            const auto sheet = book->worksheet(1);
+            for (std::int16_t r = 1; r <= 3; ++r)
+                for (std::int16_t c = 1; c <= 6; ++c)
+                    textsBefore.push_back(sheet->cellText(r, c));
+            sheet->setCellBold(1, 1);
+            sheet->setCellColour(1, 1, kBlue);
+            sheet->setCellBold(1, 2);
+            sheet->setCellColour(1, 2, kRed);
+            sheet->setCellColour(2, 2, kRed); // colour without bold
+            book->save();
+        }
+        EXPECT_TRUE(startsWith(readFile(path), row.magic));
+        Dump expected = before;
+        expected.at({1, 1}).bold = true;
+        expected.at({1, 1}).colour = "0000ff";
+        expected.at({1, 2}).bold = true;
+        expected.at({1, 2}).colour = "ff0000";
+        expected.at({2, 2}).colour = "ff0000";
+        Dump after = dump(path);
+        for (const auto& cell : row.formulas) {
+            expected.erase(cell);
+            after.erase(cell);
+        }
+        EXPECT_EQ(after, expected);
+        // Through the office too: every displayed text as it was.
+        const auto sheet = app().open(path)->worksheet(1);
+        std::size_t index = 0;
+        for (std::int16_t r = 1; r <= 3; ++r)
+            for (std::int16_t c = 1; c <= 6; ++c)
+                EXPECT_EQ(sheet->cellText(r, c), textsBefore[index++]) << r << "," << c;
+    }
+}
+
+TEST_F(OfficeTest, UnopenableFilesGiveNumberedErrorsNamingTheFile) {
+    struct Row {
+        std::string fixture; // copied in under `as`; empty: not created
+        std::string as;
+        int number;
+        std::string said;
+    };
+    const Row rows[] = {
+        {"", "missing.xls", 53, "not found"},
+        {"text.xls", "text.xls", 321, "plain text"}, // not opened as CSV
+        {"text.xlsx", "text.xlsx", 321, "plain text"},
+        {"table.csv", "table.csv", 321, "plain text"},
+        {"noise.xls", "noise.xls", 321, "not a workbook"},
+        {"noise.xlsx", "noise.xlsx", 321, "not a workbook"},
+        {"empty.xls", "empty.xls", 321, "not a workbook"},
+        {"letter.odt", "letter.odt", 321, "not a workbook"},
+        {"cut.xlsx", "cut.xlsx", 321, "damaged"},
+        {"badsheet.xlsx", "badsheet.xlsx", 321, "part 'xl/worksheets/sheet1.xml'"},
+        {"badxml.ods", "badxml.ods", 321, "cannot be read"},
+    };
+    for (const Row& row : rows) {
+        const std::string path = row.fixture.empty() ? folder / row.as : copy(row.fixture, row.as);
+        const auto [number, description] = failure([&] { app().open(path); });
+        EXPECT_EQ(number, row.number) << row.as << ": " << description;
+        EXPECT_NE(description.find(row.said), std::string::npos) << description;
+        EXPECT_NE(description.find(path), std::string::npos) << description;
+    }
+    EXPECT_EQ(failure([&] { app().open(""); }).first, 52);
+    EXPECT_EQ(failure([&] { app().open(folder.path()); }).first, 75);
+    // A failed open leaves nothing loaded: the office holds no lock on any of them.
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        EXPECT_FALSE(startsWith(entry.path().filename().string(), ".~lock")) << entry.path();
+}
+
+TEST_F(OfficeTest, FilesLockedElsewhereAreRefused) {
+    struct Row {
+        std::string lock; // the lock file's one line
+        std::string said;
+    };
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    const Row rows[] = {
+        {"Ann Other,ann,otherhost,14.12.2024 10:00,file:///home/ann/.config/libreoffice/4;",
+         "locked for editing by Ann Other"},
+        {",root," + std::string(host) + ",14.12.2024 10:00,file:///root/.config/libreoffice/4;",
+         "locked for editing by you"},
+    };
+    for (const Row& row : rows) {
+        const std::string path = copy("book.xls");
+        const std::string lock = folder / ".~lock.book.xls#";
+        std::ofstream(lock) << row.lock;
+        const auto [number, description] = failure([&] { app().open(path); });
+        EXPECT_EQ(number, 70) << description;
+        EXPECT_NE(description.find(row.said), std::string::npos) << description;
+        EXPECT_EQ(readFile(lock), row.lock); // someone else's lock is left as it was
+        // Once that lock is gone the file opens.
+        std::filesystem::remove(lock);
+        EXPECT_EQ(app().open(path)->worksheet(1)->cellText(1, 1), "Texas > Austin");
+        std::filesystem::remove(path);
+    }
+}
+
+TEST_F(OfficeTest, ColourNumbersOutsideTheRangeChangeNothing) {
+    const std::string path = copy("book.xlsx");
+    const Dump before = dump(path);
+    {
+        const auto book = app().open(path);
+        const auto sheet = book->worksheet(1);
+        for (const std::int32_t colour : {-1, 0x1000000, INT32_MIN}) {
+            const auto [number, description] = failure([&] { sheet->setCellColour(1, 1, colour); });
+            EXPECT_EQ(number, 5) << colour;
+            EXPECT_NE(description.find(std::to_string(colour)), std::string::npos);
+        }
+        book->save();
+    }
+    EXPECT_EQ(dump(path), before);
+}
+
+// chattr +i stops even root from writing; where the file system cannot do it, skip.
+bool makeImmutable(const std::string& path) {
+    int status = 0;
+    runCommand("chattr +i '" + path + "' 2>/dev/null", status);
+    return status == 0;
+}
+
+void makeMutable(const std::string& path) {
+    int status = 0;
+    runCommand("chattr -i '" + path + "' 2>/dev/null", status);
+}
+
+TEST_F(OfficeTest, SavingWhereItCannotWriteFailsAndKeepsTheFile) {
+    struct Row {
+        std::string fixture;
+        bool lockFolder; // the folder instead of the file
+        std::string said;
+    };
+    const Row rows[] = {
+        {"book.xls", false, "the file is read-only"},
+        {"book.xlsx", false, "the file is read-only"},
+        {"book.xls", true, "its folder is read-only"},
+        {"book.ods", true, "its folder is read-only"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.fixture + (row.lockFolder ? " in a read-only folder" : ""));
+        TemporaryFolder place;
+        const std::string path = place / row.fixture;
+        std::filesystem::copy_file(office->fixtures / row.fixture, path);
+        const std::string original = readFile(path);
+        const std::string locked = row.lockFolder ? place.path().string() : path;
+        const auto book = app().open(path);
+        if (!makeImmutable(locked))
+            GTEST_SKIP() << "chattr +i does not work here";
+        book->worksheet(1)->setCellBold(1, 1);
+        const auto [number, description] = failure([&] { book->save(); });
+        makeMutable(locked);
+        EXPECT_EQ(number, 70) << description;
+        EXPECT_NE(description.find(row.said), std::string::npos) << description;
+        EXPECT_NE(description.find(path), std::string::npos) << description;
+        EXPECT_EQ(readFile(path), original);
+    }
+}
+
+TEST_F(OfficeTest, AReadOnlyFileOpensButDoesNotSave) {
+    const std::string path = copy("book.xls");
+    if (!makeImmutable(path))
+        GTEST_SKIP() << "chattr +i does not work here";
+    const auto [number, description] = failure([&] {
+        const auto book = app().open(path);
+        EXPECT_EQ(book->worksheet(1)->cellText(1, 1), "Texas > Austin");
+        book->worksheet(1)->setCellBold(1, 1);
+        book->save();
+    });
+    makeMutable(path);
+    EXPECT_EQ(number, 70) << description;
+    EXPECT_NE(description.find("read-only"), std::string::npos) << description;
+}
+
+TEST_F(OfficeTest, SavingIntoAFolderThatWentAwayFails) {
+    TemporaryFolder place;
+    std::filesystem::create_directory(place / "sub");
+    const std::string path = place / "sub/book.xlsx";
+    std::filesystem::copy_file(office->fixtures / "book.xlsx", path);
+    const auto book = app().open(path);
+    std::filesystem::remove_all(place / "sub");
+    const auto [number, description] = failure([&] { book->save(); });
+    EXPECT_EQ(number, 75) << description;
+    EXPECT_NE(description.find(path), std::string::npos) << description;
+    EXPECT_NE(description.find("folder no longer exists"), std::string::npos) << description;
+}
+
+TEST_F(OfficeTest, FileNamesWithUnusualCharacters) {
+    for (const std::string name :
+         {"my book #1.xls", "50% off.xlsx", "\u00e4\u00f6\u00fc \u4e2d.ods", "semi;colon,comma.xls",
+          " leading blank.xls"}) {
+        const std::string extension = name.substr(name.rfind('.'));
+        const std::string path = copy("book" + extension, name);
+        const auto book = app().open(path);
+        EXPECT_EQ(book->worksheet(1)->cellText(1, 1), "Texas > Austin") << name;
+        book->worksheet(1)->setCellBold(1, 1);
+        book->save();
+        EXPECT_TRUE(dump(path).at({1, 1}).bold) << name;
+    }
+}
+
+// Kills its own office (a second one, on its own pipe) under an open workbook.
+TEST(OfficeLifetime, AnOfficeThatDiesGivesErrorsNotCrashes) {
+    TemporaryFolder folder;
+    const std::string path = folder / "book.xls";
+    std::filesystem::copy_file(office->fixtures / "book.xls", path);
+    std::shared_ptr<Worksheet> sheet;
+    std::shared_ptr<Workbook> book;
+    {
+        UnoSpreadsheetEngine engine(throwawayOptions("-doomed"));
+        book = engine.start()->open(path);
+        sheet = book->worksheet(1);
+        const pid_t pid = engine.officeProcessId();
+        ASSERT_GT(pid, 0);
+        kill(-pid, SIGKILL);
+        for (int wait = 0; wait < 500 && groupRuns(pid); ++wait)
+            std::this_thread::sleep_for(10ms);
+        ASSERT_FALSE(groupRuns(pid));
+        const auto [number, description] = failure([&] { sheet->cellText(1, 1); });
+        EXPECT_EQ(number, 462) << description;
+        EXPECT_EQ(failure([&] { book->save(); }).first, 462);
+        EXPECT_EQ(failure([&] { engine.attachRunning(); }).first, 429);
+    }
+    // The engine is gone too: what it handed out still fails cleanly.
+    EXPECT_EQ(failure([&] { sheet->setCellBold(1, 1); }).first, 462);
+    EXPECT_EQ(failure([&] { book->worksheet(1); }).first, 462);
+}
+
+} // namespace
+
+// Process groups of offices listening on pipes of the run with process id
+// `run` (every pipe name of a run starts with its own prefix).
+std::vector<pid_t> officesOfRun(pid_t run) {
+    const std::string pipe = "pipe,name=quillmoor-test-" + std::to_string(run);
+    std::vector<pid_t> groups;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::string commandLine = readFile(entry.path() / "cmdline");
+        std::replace(commandLine.begin(), commandLine.end(), '\0', ' ');
+        if (commandLine.find(pipe + ";") == std::string::npos &&
+            commandLine.find(pipe + "-") == std::string::npos)
+            continue;
+        const pid_t group = getpgid(std::atoi(entry.path().filename().c_str()));
+        if (group > 0 && groupRuns(group) &&
+            std::find(groups.begin(), groups.end(), group) == groups.end())
+            groups.push_back(group);
+    }
+    return groups;
+}
+
+// The cases run in a child process with TMPDIR pointing into a folder of the
+// run's own, where throwaway profiles and test files go. Should the cases die
+// (a crash skips the engines' destructors), the parent still ends every office
+// of the run and removes that folder, so nothing outlives the run.
+int main(int argc, char** argv) {
+    std::string runFolder =
+        (std::filesystem::temp_directory_path() / "quillmoor-uno-tests-XXXXXX").string();
+    if (!mkdtemp(runFolder.data()))
+        return 1;
+    setenv("TMPDIR", runFolder.c_str(), 1);
+    const pid_t cases = fork();
+    if (cases == 0) {
+        ::testing::InitGoogleTest(&argc, argv);
+        office = new Office; // gtest owns and deletes it
+        ::testing::AddGlobalTestEnvironment(office);
+        std::exit(RUN_ALL_TESTS());
+    }
+    int status = 0;
+    while (waitpid(cases, &status, 0) < 0 && errno == EINTR) {
+    }
+    for (const pid_t group : officesOfRun(cases)) {
+        std::cerr << "ending office process group " << group << " left by the cases\n";
+        kill(-group, SIGKILL);
+        for (int wait = 0; wait < 250 && groupRuns(group); ++wait)
+            std::this_thread::sleep_for(20ms);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(runFolder, ignored);
+    if (WIFSIGNALED(status)) {
+        std::cerr << "the cases died of signal " << WTERMSIG(status) << "\n";
+        return 128 + WTERMSIG(status);
+    }
+    return WEXITSTATUS(status);
+}

@@ -1,0 +1,165 @@
+#include "uno_connection.h"
+
+#include "office_errors.h"
+
+#include <com/sun/star/bridge/BridgeFactory.hpp>
+#include <com/sun/star/connection/Connector.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/lang/XEventListener.hpp>
+#include <com/sun/star/lang/XMultiComponentFactory.hpp>
+#include <cppuhelper/bootstrap.hxx>
+#include <cppuhelper/implbase1.hxx>
+#include <osl/file.hxx>
+
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+
+namespace quillmoor::uno {
+namespace {
+
+std::mutex bootstrapMutex;
+
+// The local runtime loads once per process; it needs the office's type
+// libraries to marshal office API calls.
+Reference<css::uno::XComponentContext> localContext(const std::string& programDir) {
+    static Reference<css::uno::XComponentContext> context;
+    std::lock_guard lock(bootstrapMutex);
+    if (context.is())
+        return context;
+    // A call into an office that died writes to a closed pipe: that must be an
+    // error from the call, not SIGPIPE ending the program. A handler the
+    // program installed itself stays.
+    struct sigaction current {};
+    if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+        std::signal(SIGPIPE, SIG_IGN);
+    const std::string bootstrap = "vnd.sun.star.pathname:" + programDir + "/fundamentalrc";
+    setenv("URE_BOOTSTRAP", bootstrap.c_str(), 1);
+    try {
+        context = cppu::defaultBootstrap_InitialComponentContext();
+    } catch (const cppu::BootstrapException& error) {
+        throw SpreadsheetError(kCannotReachApplication, "Cannot load the office runtime from '" +
+                                                            programDir +
+                                                            "': " + toUtf8(error.getMessage()));
+    } catch (const css::uno::Exception& error) {
+        throw SpreadsheetError(kCannotReachApplication, "Cannot load the office runtime from '" +
+                                                            programDir +
+                                                            "': " + toUtf8(error.Message));
+    }
+    return context;
+}
+
+} // namespace
+
+OUString toUString(const std::string& text) {
+    return OUString(text.data(), static_cast<sal_Int32>(text.size()), RTL_TEXTENCODING_UTF8);
+}
+
+std::string toUtf8(const OUString& text) {
+    const OString bytes = OUStringToOString(text, RTL_TEXTENCODING_UTF8);
+    return std::string(bytes.getStr(), static_cast<std::size_t>(bytes.getLength()));
+}
+
+OUString fileUrl(const std::string& absolutePath) {
+    OUString url;
+    if (osl::FileBase::getFileURLFromSystemPath(toUString(absolutePath), url) !=
+        osl::FileBase::E_None)
+        throw SpreadsheetError(kBadFileName,
+                               "Bad file name: '" + absolutePath + "' has no file URL.");
+    return url;
+}
+
+std::string pathOfUrl(const OUString& url) {
+    OUString path;
+    if (!url.startsWithIgnoreAsciiCase("file:") ||
+        osl::FileBase::getSystemPathFromFileURL(url, path) != osl::FileBase::E_None)
+        return {};
+    return toUtf8(path);
+}
+
+class OfficeConnection::Watch : public cppu::WeakImplHelper1<css::lang::XEventListener> {
+public:
+    void SAL_CALL disposing(const css::lang::EventObject&) override { gone_ = true; }
+    bool gone() const { return gone_; }
+
+private:
+    std::atomic<bool> gone_{false};
+};
+
+std::shared_ptr<OfficeConnection> OfficeConnection::open(const std::string& programDir,
+                                                         const std::string& pipeName) {
+    static std::mutex mutex;
+    static std::map<std::string, std::weak_ptr<OfficeConnection>> bridges;
+    std::lock_guard lock(mutex);
+    if (std::shared_ptr<OfficeConnection> open = bridges[pipeName].lock(); open && open->alive())
+        return open;
+
+    const Reference<css::uno::XComponentContext> local = localContext(programDir);
+    const Reference<css::connection::XConnection> connection =
+        css::connection::Connector::create(local)->connect(toUString("pipe,name=" + pipeName));
+    const Reference<css::bridge::XBridge> bridge =
+        css::bridge::BridgeFactory::create(local)->createBridge(
+            OUString(), "urp", connection, Reference<css::bridge::XInstanceProvider>());
+    Reference<css::uno::XComponentContext> remote;
+    try {
+        remote.set(bridge->getInstance("StarOffice.ComponentContext"), css::uno::UNO_QUERY_THROW);
+    } catch (...) {
+        Reference<css::lang::XComponent>(bridge, css::uno::UNO_QUERY_THROW)->dispose();
+        throw;
+    }
+    auto opened = std::make_shared<OfficeConnection>(bridge, remote);
+    bridges[pipeName] = opened;
+    return opened;
+}
+
+OfficeConnection::OfficeConnection(Reference<css::bridge::XBridge> bridge,
+                                   Reference<css::uno::XComponentContext> context)
+    : bridge_(std::move(bridge)), watch_(new Watch), context_(std::move(context)) {
+    try {
+        Reference<css::lang::XComponent>(bridge_, css::uno::UNO_QUERY_THROW)
+            ->addEventListener(Reference<css::lang::XEventListener>(watch_.get()));
+        desktop_ = css::frame::Desktop::create(context_);
+    } catch (...) {
+        Reference<css::lang::XComponent>(bridge_, css::uno::UNO_QUERY_THROW)->dispose();
+        throw;
+    }
+}
+
+OfficeConnection::~OfficeConnection() {
+    desktop_.clear();
+    context_.clear();
+    try {
+        Reference<css::lang::XComponent>(bridge_, css::uno::UNO_QUERY_THROW)->dispose();
+    } catch (const css::uno::Exception&) {
+        // Already gone with the office: nothing left to release.
+    }
+}
+
+bool OfficeConnection::alive() const {
+    return !watch_->gone();
+}
+
+Reference<css::uno::XInterface> OfficeConnection::createService(const char* name) const {
+    return context_->getServiceManager()->createInstanceWithContext(OUString::createFromAscii(name),
+                                                                    context_);
+}
+
+void raiseFromCurrentException() {
+    try {
+        throw;
+    } catch (const css::lang::DisposedException& error) {
+        throw SpreadsheetError(kApplicationGone,
+                               "The spreadsheet application is no longer available (" +
+                                   toUtf8(error.Message) + ").");
+    } catch (const css::uno::Exception& error) {
+        throw SpreadsheetError(kApplicationError,
+                               "The spreadsheet application reported an error: " +
+                                   toUtf8(error.Message));
+    }
+}
+
+} // namespace quillmoor::uno

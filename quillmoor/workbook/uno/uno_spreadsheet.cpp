@@ -1,0 +1,265 @@
+#include "uno_spreadsheet.h"
+
+#include "office_errors.h"
+#include "office_process.h"
+#include "uno_connection.h"
+#include "uno_workbook.h"
+
+#include <com/sun/star/connection/NoConnectException.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+
+namespace quillmoor {
+
+using uno::OfficeConnection;
+using uno::OfficeProcess;
+using uno::Reference;
+namespace css = ::com::sun::star;
+
+namespace {
+
+constexpr auto kRetryInterval = std::chrono::milliseconds(100);
+// An office that forwarded our request to one already running on the same
+// profile exits at once; that one needs a moment to take the pipe.
+constexpr auto kForwardedGrace = std::chrono::seconds(5);
+constexpr auto kTerminateWait = std::chrono::seconds(15);
+constexpr auto kKillGrace = std::chrono::seconds(3);
+
+bool validPipeName(const std::string& name) {
+    return !name.empty() && name.size() <= 64 && std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '.' || c == '_' || c == '-';
+    });
+}
+
+std::string seconds(std::chrono::milliseconds span) {
+    const auto count = span.count();
+    if (count % 1000 == 0)
+        return std::to_string(count / 1000) + " s";
+    return std::to_string(count) + " ms";
+}
+
+// The office at the pipe, or nothing when no office listens there.
+std::shared_ptr<OfficeConnection> tryConnect(const UnoEngineOptions& options) {
+    try {
+        return OfficeConnection::open(options.programDir, options.pipeName);
+    } catch (const css::connection::NoConnectException&) {
+        return nullptr;
+    } catch (const css::uno::Exception& error) {
+        throw SpreadsheetError(
+            uno::kCannotReachApplication,
+            "The program on pipe '" + options.pipeName +
+                "' does not answer as a spreadsheet application: " + uno::toUtf8(error.Message));
+    }
+}
+
+std::vector<Reference<css::uno::XInterface>> openComponents(const OfficeConnection& connection) {
+    std::vector<Reference<css::uno::XInterface>> components;
+    const Reference<css::container::XEnumeration> items =
+        connection.desktop()->getComponents()->createEnumeration();
+    while (items->hasMoreElements()) {
+        Reference<css::uno::XInterface> component(items->nextElement(), css::uno::UNO_QUERY);
+        if (component.is())
+            components.push_back(component);
+    }
+    return components;
+}
+
+} // namespace
+
+struct UnoSpreadsheetEngine::State {
+    UnoEngineOptions options;
+    std::shared_ptr<uno::OpenWorkbooks> workbooks = std::make_shared<uno::OpenWorkbooks>();
+    // Set only while an office we started runs.
+    std::unique_ptr<OfficeProcess> process;
+    std::shared_ptr<OfficeConnection> processConnection;
+    std::string profileDir;
+
+    std::shared_ptr<SpreadsheetApplication> application(std::shared_ptr<OfficeConnection> link) {
+        return std::make_shared<uno::UnoApplication>(std::move(link), workbooks);
+    }
+    std::string makeProfileDir();
+    void removeProfileDir() noexcept;
+    std::shared_ptr<OfficeConnection> waitForOffice();
+    void stopOffice() noexcept;
+};
+
+std::string UnoSpreadsheetEngine::State::makeProfileDir() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/quillmoor-office-XXXXXX";
+    if (!mkdtemp(pattern.data()))
+        throw SpreadsheetError(uno::kCannotReachApplication,
+                               "Cannot start the spreadsheet application: no temporary profile "
+                               "folder (" +
+                                   std::error_code(errno, std::generic_category()).message() +
+                                   ").");
+    return pattern;
+}
+
+void UnoSpreadsheetEngine::State::removeProfileDir() noexcept {
+    if (profileDir.empty())
+        return;
+    std::error_code ignored;
+    std::filesystem::remove_all(profileDir, ignored);
+    profileDir.clear();
+}
+
+std::shared_ptr<OfficeConnection> UnoSpreadsheetEngine::State::waitForOffice() {
+    const auto started = std::chrono::steady_clock::now();
+    std::optional<std::chrono::steady_clock::time_point> exited;
+    for (;;) {
+        std::shared_ptr<OfficeConnection> connection;
+        try {
+            connection = tryConnect(options);
+        } catch (const SpreadsheetError&) {
+            // Half up: the pipe exists before the office answers on it.
+        }
+        if (connection)
+            return connection;
+        const auto now = std::chrono::steady_clock::now();
+        if (!exited && process->exitStatus())
+            exited = now;
+        // Status 0 may mean our request went to an office that already ran.
+        if (exited && (*process->exitStatus() != 0 || now - *exited > kForwardedGrace))
+            throw SpreadsheetError(uno::kCannotReachApplication,
+                                   "Cannot start the spreadsheet application: '" +
+                                       options.programDir + "/soffice' ended with status " +
+                                       std::to_string(*process->exitStatus()) +
+                                       " before it took connections.");
+        if (now - started > options.startTimeout)
+            throw SpreadsheetError(uno::kCannotReachApplication,
+                                   "Cannot start the spreadsheet application: '" +
+                                       options.programDir + "/soffice' did not answer on pipe '" +
+                                       options.pipeName + "' within " +
+                                       seconds(options.startTimeout) + ".");
+        std::this_thread::sleep_for(kRetryInterval);
+    }
+}
+
+void UnoSpreadsheetEngine::State::stopOffice() noexcept {
+    if (!process)
+        return;
+    bool othersOpen = false;
+    try {
+        std::shared_ptr<OfficeConnection> connection = processConnection;
+        if (!connection && !process->exitStatus())
+            connection = tryConnect(options);
+        if (connection) {
+            for (const auto& workbook : workbooks->all())
+                workbook->close();
+            for (const auto& component : openComponents(*connection)) {
+                // A throwaway profile is ours alone; in the user's profile a
+                // document we did not load belongs to the user: keep the office.
+                if (options.profile == OfficeProfile::User) {
+                    othersOpen = true;
+                    break;
+                }
+                const Reference<css::util::XCloseable> closeable(component, css::uno::UNO_QUERY);
+                if (closeable.is())
+                    closeable->close(true);
+            }
+            if (!othersOpen)
+                connection->desktop()->terminate();
+        }
+    } catch (...) {
+        // The bridge drops while the office ends; the wait below decides.
+    }
+    processConnection.reset();
+    if (othersOpen) {
+        process->release();
+    } else if (!process->waitForExit(kTerminateWait)) {
+        process->stop(kKillGrace);
+    }
+    process.reset();
+    if (!othersOpen)
+        removeProfileDir();
+}
+
+UnoSpreadsheetEngine::UnoSpreadsheetEngine(UnoEngineOptions options)
+    : state_(std::make_unique<State>()) {
+    if (!validPipeName(options.pipeName))
+        throw std::invalid_argument("pipe name '" + options.pipeName +
+                                    "': use 1 to 64 letters, digits, '.', '_' or '-'");
+    state_->options = std::move(options);
+}
+
+UnoSpreadsheetEngine::~UnoSpreadsheetEngine() {
+    state_->stopOffice();
+    state_->removeProfileDir();
+}
+
+std::shared_ptr<SpreadsheetApplication> UnoSpreadsheetEngine::attachRunning() {
+    std::shared_ptr<OfficeConnection> connection = tryConnect(state_->options);
+    if (!connection)
+        throw SpreadsheetError(uno::kCannotReachApplication,
+                               "No spreadsheet application is running: nothing listens on pipe '" +
+                                   state_->options.pipeName + "'.");
+    return state_->application(std::move(connection));
+}
+
+std::shared_ptr<SpreadsheetApplication> UnoSpreadsheetEngine::start() {
+    State& state = *state_;
+    if (state.process && state.process->exitStatus())
+        state.stopOffice(); // ours ended by itself: start afresh
+    if (state.process) {
+        if (auto connection = tryConnect(state.options))
+            return state.application(std::move(connection));
+    }
+    // A second office on a pipe already taken could not be reached, and ending
+    // it later could hit the wrong one.
+    if (tryConnect(state.options))
+        throw SpreadsheetError(uno::kCannotReachApplication,
+                               "Cannot start a new spreadsheet application: one already runs on "
+                               "pipe '" +
+                                   state.options.pipeName + "'.");
+
+    std::vector<std::string> arguments{"--headless",  "--invisible", "--nologo",
+                                       "--norestore", "--nodefault", "--nolockcheck"};
+    if (state.options.profile == OfficeProfile::Throwaway) {
+        state.removeProfileDir();
+        state.profileDir = state.makeProfileDir();
+        arguments.push_back("-env:UserInstallation=" + uno::toUtf8(uno::fileUrl(state.profileDir)));
+    }
+    arguments.push_back("--accept=pipe,name=" + state.options.pipeName + ";urp;");
+    const std::string program = state.options.programDir + "/soffice";
+    try {
+        state.process = std::make_unique<OfficeProcess>(program, arguments);
+    } catch (const std::system_error& error) {
+        state.removeProfileDir();
+        throw SpreadsheetError(uno::kCannotReachApplication,
+                               "Cannot start the spreadsheet application '" + program +
+                                   "': " + error.code().message() + ".");
+    }
+    try {
+        std::shared_ptr<OfficeConnection> connection = state.waitForOffice();
+        if (state.process->exitStatus()) {
+            // Our launch handed the request to an office already running on
+            // this profile: that one is the user's, not ours to end.
+            state.process.reset();
+        } else {
+            state.processConnection = connection;
+        }
+        return state.application(std::move(connection));
+    } catch (...) {
+        state.process->stop(kKillGrace);
+        state.process.reset();
+        state.removeProfileDir();
+        throw;
+    }
+}
+
+pid_t UnoSpreadsheetEngine::officeProcessId() const {
+    return state_->process ? state_->process->id() : 0;
+}
+
+} // namespace quillmoor

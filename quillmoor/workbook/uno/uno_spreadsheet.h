@@ -1,0 +1,52 @@
+#pragma once
+
+#include "spreadsheet.h"
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <sys/types.h>
+
+namespace quillmoor {
+
+enum class OfficeProfile {
+    // The user's own office profile (normal use): an office started there is
+    // the one the user would get, so it is shared with the user's documents.
+    User,
+    // A fresh profile in a temporary folder, removed with the engine (tests).
+    Throwaway,
+};
+
+struct UnoEngineOptions {
+    // Where soffice, fundamentalrc and the type libraries live.
+    std::string programDir = "/usr/lib/libreoffice/program";
+    // The office listens on this named pipe; letters, digits, '.', '_' and '-'.
+    std::string pipeName = "quillmoor";
+    OfficeProfile profile = OfficeProfile::User;
+    // How long start() waits for a new office to take connections.
+    std::chrono::milliseconds startTimeout = std::chrono::seconds(30);
+};
+
+// The spreadsheet engine over a LibreOffice Calc process, through UNO.
+// An office this engine started is ended with the engine (no orphan process
+// stays behind); one it attached to is left running.
+class UnoSpreadsheetEngine final : public SpreadsheetEngine {
+public:
+    // Throws std::invalid_argument for a pipe name the office cannot use.
+    explicit UnoSpreadsheetEngine(UnoEngineOptions options = {});
+    ~UnoSpreadsheetEngine() override;
+    UnoSpreadsheetEngine(const UnoSpreadsheetEngine&) = delete;
+    UnoSpreadsheetEngine& operator=(const UnoSpreadsheetEngine&) = delete;
+
+    std::shared_ptr<SpreadsheetApplication> attachRunning() override;
+    std::shared_ptr<SpreadsheetApplication> start() override;
+
+    // The office process this engine started and still owns; 0 when none.
+    pid_t officeProcessId() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+} // namespace quillmoor

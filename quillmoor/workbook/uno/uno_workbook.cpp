@@ -1,0 +1,309 @@
+#include "uno_workbook.h"
+
+#include "uno_interaction.h"
+#include "workbook_formats.h"
+#include "workbook_path.h"
+#include "zip_check.h"
+
+#include <com/sun/star/awt/FontWeight.hpp>
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/document/MacroExecMode.hpp>
+#include <com/sun/star/document/UpdateDocMode.hpp>
+#include <com/sun/star/document/XTypeDetection.hpp>
+#include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/io/IOException.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
+#include <com/sun/star/lang/IllegalArgumentException.hpp>
+#include <com/sun/star/lang/IndexOutOfBoundsException.hpp>
+#include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/table/XCellRange.hpp>
+#include <com/sun/star/text/XTextRange.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+#include <rtl/ref.hxx>
+
+#include <climits>
+#include <cstdlib>
+
+namespace quillmoor::uno {
+namespace {
+
+using css::beans::PropertyValue;
+using css::uno::Any;
+using css::uno::Sequence;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
+
+PropertyValue property(const char* name, const Any& value) {
+    PropertyValue result;
+    result.Name = OUString::createFromAscii(name);
+    result.Value = value;
+    return result;
+}
+
+Sequence<PropertyValue> properties(std::initializer_list<PropertyValue> values) {
+    return Sequence<PropertyValue>(values.begin(), static_cast<sal_Int32>(values.size()));
+}
+
+template <typename T> T lookup(const Sequence<PropertyValue>& values, const char* name) {
+    T result{};
+    for (const PropertyValue& value : values)
+        if (value.Name.equalsAscii(name))
+            value.Value >>= result;
+    return result;
+}
+
+// Our own resolution of a file name the office reports, so symlinks compare equal.
+std::string realPath(const std::string& path) {
+    if (path.empty())
+        return path;
+    char resolved[PATH_MAX];
+    return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
+
+SpreadsheetError notAWorkbook(const std::string& given, const std::string& what) {
+    return SpreadsheetError(kInvalidFileFormat,
+                            "Invalid file format: " + quotedName(given) + " is " + what +
+                                ", not a workbook that can be saved in its own format.");
+}
+
+} // namespace
+
+std::shared_ptr<UnoWorkbook> OpenWorkbooks::find(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    const auto found = byPath_.find(path);
+    if (found == byPath_.end())
+        return nullptr;
+    std::shared_ptr<UnoWorkbook> workbook = found->second.lock();
+    if (!workbook)
+        byPath_.erase(found);
+    return workbook;
+}
+
+void OpenWorkbooks::add(const std::string& path, const std::shared_ptr<UnoWorkbook>& workbook) {
+    std::lock_guard lock(mutex_);
+    byPath_[path] = workbook;
+}
+
+std::vector<std::shared_ptr<UnoWorkbook>> OpenWorkbooks::all() {
+    std::lock_guard lock(mutex_);
+    std::vector<std::shared_ptr<UnoWorkbook>> live;
+    for (const auto& [path, entry] : byPath_)
+        if (auto workbook = entry.lock())
+            live.push_back(std::move(workbook));
+    return live;
+}
+
+UnoApplication::UnoApplication(std::shared_ptr<OfficeConnection> connection,
+                               std::shared_ptr<OpenWorkbooks> workbooks)
+    : connection_(std::move(connection)), workbooks_(std::move(workbooks)) {}
+
+std::shared_ptr<Workbook> UnoApplication::open(const std::string& path) {
+    const std::string resolved = resolveWorkbookPath(path);
+    if (std::shared_ptr<UnoWorkbook> open = workbooks_->find(resolved))
+        return open;
+    std::shared_ptr<UnoWorkbook> workbook = guarded([&] { return openResolved(path, resolved); });
+    workbooks_->add(resolved, workbook);
+    return workbook;
+}
+
+std::shared_ptr<UnoWorkbook> UnoApplication::openResolved(const std::string& given,
+                                                          const std::string& path) {
+    if (Reference<css::frame::XModel> model = findLoaded(path); model.is()) {
+        // Already open in the office (the user's window, or another engine):
+        // work on that copy and leave it open when we are done.
+        const OUString filter = lookup<OUString>(model->getArgs(), "FilterName");
+        if (!Reference<css::sheet::XSpreadsheetDocument>(model, UNO_QUERY).is() ||
+            !isWorkbookFilter(toUtf8(filter)))
+            throw notAWorkbook(given, "open in the office as " + toUtf8(filter));
+        return std::make_shared<UnoWorkbook>(connection_, model, path, false);
+    }
+    Reference<css::frame::XModel> model = load(given, path);
+    return std::make_shared<UnoWorkbook>(connection_, model, path, true);
+}
+
+Reference<css::frame::XModel> UnoApplication::findLoaded(const std::string& path) {
+    const Reference<css::container::XEnumeration> items =
+        connection_->desktop()->getComponents()->createEnumeration();
+    while (items->hasMoreElements()) {
+        const Reference<css::frame::XModel> model(items->nextElement(), UNO_QUERY);
+        if (model.is() && realPath(pathOfUrl(model->getURL())) == path)
+            return model;
+    }
+    return nullptr;
+}
+
+Reference<css::frame::XModel> UnoApplication::load(const std::string& given,
+                                                   const std::string& path) {
+    const OUString url = fileUrl(path);
+    const rtl::Reference<AbortingInteractionHandler> handler(new AbortingInteractionHandler);
+    const Any handlerValue(Reference<css::task::XInteractionHandler>(handler.get()));
+
+    // Decide the format first: the office would open a text file named .xls as text.
+    const Reference<css::document::XTypeDetection> detection(
+        connection_->createService("com.sun.star.document.TypeDetection"), UNO_QUERY_THROW);
+    Sequence<PropertyValue> descriptor =
+        properties({property("URL", Any(url)), property("InteractionHandler", handlerValue)});
+    const OUString type = detection->queryTypeByDescriptor(descriptor, true);
+    if (!handler->requests().empty())
+        throw loadFailure(handler->requests(), given, "");
+    if (type.isEmpty())
+        throw SpreadsheetError(kInvalidFileFormat, "Invalid file format: " + quotedName(given) +
+                                                       " is damaged or is not a workbook.");
+    const Sequence<PropertyValue> typeInfo =
+        Reference<css::container::XNameAccess>(detection, UNO_QUERY_THROW)
+            ->getByName(type)
+            .get<Sequence<PropertyValue>>();
+    OUString filter = lookup<OUString>(descriptor, "FilterName");
+    if (filter.isEmpty())
+        filter = lookup<OUString>(typeInfo, "PreferredFilter");
+    if (!isWorkbookFilter(toUtf8(filter))) {
+        if (type == "generic_Text" || filter.startsWith("Text"))
+            throw SpreadsheetError(kInvalidFileFormat,
+                                   "Invalid file format: " + quotedName(given) +
+                                       " is not a workbook: it holds plain text, or it is "
+                                       "damaged.");
+        OUString kind = lookup<OUString>(typeInfo, "UIName");
+        throw notAWorkbook(given, "a " + toUtf8(kind.isEmpty() ? type : kind) + " file");
+    }
+    if (const auto damage = findZipDamage(path))
+        throw SpreadsheetError(kInvalidFileFormat, "Invalid file format: " + quotedName(given) +
+                                                       " is damaged: " + *damage + ".");
+
+    const Sequence<PropertyValue> arguments = properties(
+        {property("Hidden", Any(true)),
+         property("MacroExecutionMode", Any(css::document::MacroExecMode::NEVER_EXECUTE)),
+         property("UpdateDocMode", Any(css::document::UpdateDocMode::NO_UPDATE)),
+         property("InteractionHandler", handlerValue), property("FilterName", Any(filter))});
+    const Reference<css::frame::XComponentLoader> loader(connection_->desktop(), UNO_QUERY_THROW);
+    Reference<css::lang::XComponent> component;
+    try {
+        component = loader->loadComponentFromURL(url, "_blank", 0, arguments);
+    } catch (const css::lang::IllegalArgumentException& error) {
+        throw loadFailure(handler->requests(), given, toUtf8(error.Message));
+    } catch (const css::io::IOException& error) {
+        throw loadFailure(handler->requests(), given, toUtf8(error.Message));
+    }
+    Reference<css::frame::XModel> model(component, UNO_QUERY);
+    const std::vector<Any> requests = handler->requests();
+    if (model.is() && (!requests.empty() ||
+                       !Reference<css::sheet::XSpreadsheetDocument>(model, UNO_QUERY).is())) {
+        // Loaded with a complaint (data left out, say): saving it would lose
+        // part of the user's workbook, so do not keep it.
+        Reference<css::util::XCloseable>(model, UNO_QUERY_THROW)->close(true);
+        if (requests.empty())
+            throw notAWorkbook(given, "not a spreadsheet");
+        throw loadFailure(requests, given, "");
+    }
+    if (!model.is())
+        throw loadFailure(requests, given, "");
+    return model;
+}
+
+UnoWorkbook::UnoWorkbook(std::shared_ptr<OfficeConnection> connection,
+                         Reference<css::frame::XModel> model, std::string path, bool owned)
+    : connection_(std::move(connection)), model_(std::move(model)), path_(std::move(path)),
+      owned_(owned) {}
+
+UnoWorkbook::~UnoWorkbook() {
+    close();
+}
+
+void UnoWorkbook::close() noexcept {
+    std::lock_guard lock(closeMutex_);
+    if (!owned_ || !model_.is())
+        return;
+    try {
+        Reference<css::util::XCloseable>(model_, UNO_QUERY_THROW)->close(true);
+    } catch (...) {
+        // Gone with the office, or closed there already.
+    }
+    model_.clear();
+}
+
+std::shared_ptr<Worksheet> UnoWorkbook::worksheet(std::int16_t position) {
+    return run([&]() -> std::shared_ptr<Worksheet> {
+        if (!model_.is())
+            throw css::lang::DisposedException("closed", nullptr);
+        const Reference<css::container::XIndexAccess> sheets(
+            Reference<css::sheet::XSpreadsheetDocument>(model_, UNO_QUERY_THROW)->getSheets(),
+            UNO_QUERY_THROW);
+        const sal_Int32 count = sheets->getCount();
+        if (position < 1 || position > count)
+            throw SpreadsheetError(kSubscriptOutOfRange,
+                                   "Subscript out of range: " + quotedName(path_) + " has " +
+                                       std::to_string(count) + " sheet(s), so no sheet " +
+                                       std::to_string(position) + ".");
+        Reference<css::sheet::XSpreadsheet> sheet(sheets->getByIndex(position - 1),
+                                                  UNO_QUERY_THROW);
+        return std::make_shared<UnoWorksheet>(shared_from_this(), sheet);
+    });
+}
+
+void UnoWorkbook::save() {
+    run([&] {
+        if (!model_.is())
+            throw css::lang::DisposedException("closed", nullptr);
+        const Reference<css::frame::XStorable> storable(model_, UNO_QUERY_THROW);
+        if (storable->isReadonly())
+            throw SpreadsheetError(kPermissionDenied,
+                                   "Permission denied: cannot save " + quotedName(path_) +
+                                       ": it was opened read-only (the file or its folder "
+                                       "cannot be written).");
+        try {
+            storable->store();
+        } catch (const css::io::IOException& error) {
+            throw saveFailure(path_, toUtf8(error.Message));
+        }
+    });
+}
+
+UnoWorksheet::UnoWorksheet(std::shared_ptr<UnoWorkbook> workbook,
+                           Reference<css::sheet::XSpreadsheet> sheet)
+    : workbook_(std::move(workbook)), sheet_(std::move(sheet)) {}
+
+Reference<css::uno::XInterface> UnoWorksheet::cell(std::int16_t row, std::int16_t column) {
+    const std::string where =
+        "Cell (row " + std::to_string(row) + ", column " + std::to_string(column) + ")";
+    if (row < 1 || column < 1)
+        throw SpreadsheetError(kApplicationError,
+                               where + " is outside the sheet: rows and columns count from 1.");
+    try {
+        return sheet_->getCellByPosition(column - 1, row - 1);
+    } catch (const css::lang::IndexOutOfBoundsException&) {
+        throw SpreadsheetError(kApplicationError, where + " is outside the sheet.");
+    }
+}
+
+std::string UnoWorksheet::cellText(std::int16_t row, std::int16_t column) {
+    return workbook_->run([&] {
+        return toUtf8(
+            Reference<css::text::XTextRange>(cell(row, column), UNO_QUERY_THROW)->getString());
+    });
+}
+
+void UnoWorksheet::setCellBold(std::int16_t row, std::int16_t column) {
+    workbook_->run([&] {
+        Reference<css::beans::XPropertySet>(cell(row, column), UNO_QUERY_THROW)
+            ->setPropertyValue("CharWeight", Any(css::awt::FontWeight::BOLD));
+    });
+}
+
+void UnoWorksheet::setCellColour(std::int16_t row, std::int16_t column, std::int32_t colour) {
+    const std::optional<std::int32_t> rgb = rgbFromBgr(colour);
+    if (!rgb)
+        throw SpreadsheetError(kInvalidArgument,
+                               "Invalid procedure call or argument: " + std::to_string(colour) +
+                                   " is not a colour number (0 to 16777215).");
+    workbook_->run([&] {
+        Reference<css::beans::XPropertySet>(cell(row, column), UNO_QUERY_THROW)
+            ->setPropertyValue("CharColor", Any(static_cast<sal_Int32>(*rgb)));
+    });
+}
+
+} // namespace quillmoor::uno

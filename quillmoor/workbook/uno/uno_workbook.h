@@ -1,0 +1,99 @@
+#pragma once
+
+#include "office_errors.h"
+#include "spreadsheet.h"
+#include "uno_connection.h"
+
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/sheet/XSpreadsheet.hpp>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace quillmoor::uno {
+
+class UnoWorkbook;
+
+// The workbooks an engine has handed out, by file name: a second open of the
+// same file gets the same workbook, never a second writable copy.
+class OpenWorkbooks {
+public:
+    std::shared_ptr<UnoWorkbook> find(const std::string& path);
+    void add(const std::string& path, const std::shared_ptr<UnoWorkbook>& workbook);
+    std::vector<std::shared_ptr<UnoWorkbook>> all();
+
+private:
+    std::mutex mutex_;
+    std::map<std::string, std::weak_ptr<UnoWorkbook>> byPath_;
+};
+
+class UnoApplication final : public SpreadsheetApplication {
+public:
+    UnoApplication(std::shared_ptr<OfficeConnection> connection,
+                   std::shared_ptr<OpenWorkbooks> workbooks);
+    std::shared_ptr<Workbook> open(const std::string& path) override;
+
+private:
+    std::shared_ptr<UnoWorkbook> openResolved(const std::string& given, const std::string& path);
+    Reference<css::frame::XModel> findLoaded(const std::string& path);
+    Reference<css::frame::XModel> load(const std::string& given, const std::string& path);
+
+    std::shared_ptr<OfficeConnection> connection_;
+    std::shared_ptr<OpenWorkbooks> workbooks_;
+};
+
+class UnoWorkbook final : public Workbook, public std::enable_shared_from_this<UnoWorkbook> {
+public:
+    // `owned`: we loaded the document, so we close it when done.
+    UnoWorkbook(std::shared_ptr<OfficeConnection> connection, Reference<css::frame::XModel> model,
+                std::string path, bool owned);
+    ~UnoWorkbook() override;
+    UnoWorkbook(const UnoWorkbook&) = delete;
+    UnoWorkbook& operator=(const UnoWorkbook&) = delete;
+
+    std::shared_ptr<Worksheet> worksheet(std::int16_t position) override;
+    void save() override;
+
+    const std::string& path() const { return path_; }
+    // Closes the document if we loaded it, dropping unsaved changes.
+    void close() noexcept;
+    // Runs `call`, naming this workbook when the office lost it.
+    template <typename Call> auto run(Call&& call) -> decltype(call());
+
+private:
+    std::shared_ptr<OfficeConnection> connection_;
+    Reference<css::frame::XModel> model_;
+    std::string path_;
+    bool owned_;
+    std::mutex closeMutex_;
+};
+
+class UnoWorksheet final : public Worksheet {
+public:
+    UnoWorksheet(std::shared_ptr<UnoWorkbook> workbook, Reference<css::sheet::XSpreadsheet> sheet);
+    std::string cellText(std::int16_t row, std::int16_t column) override;
+    void setCellBold(std::int16_t row, std::int16_t column) override;
+    void setCellColour(std::int16_t row, std::int16_t column, std::int32_t colour) override;
+
+private:
+    Reference<css::uno::XInterface> cell(std::int16_t row, std::int16_t column);
+
+    std::shared_ptr<UnoWorkbook> workbook_;
+    Reference<css::sheet::XSpreadsheet> sheet_;
+};
+
+template <typename Call> auto UnoWorkbook::run(Call&& call) -> decltype(call()) {
+    try {
+        return guarded(call);
+    } catch (const SpreadsheetError& error) {
+        if (error.number() != kApplicationGone)
+            throw;
+        throw SpreadsheetError(error.number(), "The workbook '" + path_ +
+                                                   "' is no longer open: " + error.description());
+    }
+}
+
+} // namespace quillmoor::uno

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "spreadsheet.h"
+
+#include <string>
+
+namespace quillmoor::uno {
+
+// The absolute, symlink-free name of the workbook file at `path` (relative
+// names count from the working folder). Raises SpreadsheetError when there is
+// no name, nothing at that place, or something that is not a plain file.
+std::string resolveWorkbookPath(const std::string& path);
+
+// Why saving the workbook at `path` failed, as far as the file system tells;
+// `detail` is the office's own report, for what it does not explain.
+SpreadsheetError saveFailure(const std::string& path, const std::string& detail);
+
+// `path` in quotes for messages, so blanks at either end show.
+std::string quotedName(const std::string& path);
+
+} // namespace quillmoor::uno
