@@ -44,8 +44,8 @@ void AutoPilot::afterCompletion(std::int16_t stepRun) {
     } else if (stepRun == kHomeAfterPosting && posting_) {
         posting_ = false;
         ++posted_;
-        say("posted row " + std::to_string(state_.intCurrentRow - 1) + ": " + state_.strRegion + " > " +
-            state_.strCity + " as " + state_.strFromEMail);
+        say("posted row " + std::to_string(state_.intCurrentRow - 1) + ": " + state_.strRegion +
+            " > " + state_.strCity + " as " + state_.strFromEMail);
         startNextOrFinish();
     }
 }
@@ -59,8 +59,8 @@ void AutoPilot::startNextOrFinish() {
             window_.engine().startPosting();
             return;
         }
-        say("done: " + std::to_string(posted_) + " posted, stopped at row " + std::to_string(state_.intCurrentRow) +
-            " (no city)");
+        say("done: " + std::to_string(posted_) + " posted, stopped at row " +
+            std::to_string(state_.intCurrentRow) + " (no city)");
         finish(0);
     });
 }

@@ -20,7 +20,8 @@
 namespace quillmoor {
 namespace {
 
-const QString kCaption = QString(7, ' ') + QString(80, '-') + " QUILLMOOR " + QString(80, '-') + " ";
+const QString kCaption =
+    QString(7, ' ') + QString(80, '-') + " QUILLMOOR " + QString(80, '-') + " ";
 const QString kPaleBlueStyle = "background-color: rgb(239, 244, 252);";
 const QStringList kCategories = {"community", "for sale / wanted", "services offered"};
 
@@ -34,8 +35,9 @@ QFont pointFont(const QString& family, double points, bool bold, bool italic = f
 
 // A combo box's list is shown sorted ignoring case, whatever the order items are added in.
 void setSortedItems(QComboBox& box, QStringList items) {
-    std::sort(items.begin(), items.end(),
-              [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
+    std::sort(items.begin(), items.end(), [](const QString& a, const QString& b) {
+        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    });
     box.clear();
     box.clearEditText();
     box.addItems(items);
@@ -74,8 +76,8 @@ QString chooserStartFolder() {
 
 } // namespace
 
-frmAdPlacer::frmAdPlacer(PostingState& state, SpreadsheetEngine& spreadsheets, QtMessageSink& messages,
-                         AdPlacerSettings settings)
+frmAdPlacer::frmAdPlacer(PostingState& state, SpreadsheetEngine& spreadsheets,
+                         QtMessageSink& messages, AdPlacerSettings settings)
     : state_(state), messages_(messages), settings_(std::move(settings)) {
     setObjectName("frmAdPlacer");
     setWindowTitle(kCaption);
@@ -93,8 +95,9 @@ frmAdPlacer::frmAdPlacer(PostingState& state, SpreadsheetEngine& spreadsheets, Q
     SSTab1->setCurrentIndex(1);
 
     workbook_ = std::make_unique<WorkbookSource>(state_, spreadsheets, messages_, *this);
-    engine_ = std::make_unique<PostingEngine>(state_, *WebBrowser1, *this, *workbook_, settings_.homePageAddress,
-                                              [this](const std::string& line) { showActivity(line); });
+    engine_ = std::make_unique<PostingEngine>(
+        state_, *WebBrowser1, *this, *workbook_, settings_.homePageAddress,
+        [this](const std::string& line) { showActivity(line); });
     WebBrowser1->setCompletionHandler([this] { onPageComplete(); });
 
     connect(SSTab1, &QTabWidget::currentChanged, this, [this] { applyFocusRule(); });
@@ -109,7 +112,9 @@ frmAdPlacer::frmAdPlacer(PostingState& state, SpreadsheetEngine& spreadsheets, Q
     showActivity("opened the home page");
 }
 
-frmAdPlacer::~frmAdPlacer() { qApp->removeEventFilter(this); }
+frmAdPlacer::~frmAdPlacer() {
+    qApp->removeEventFilter(this);
+}
 
 void frmAdPlacer::buildBrowserTab() {
     auto* Picture2 = new PictureBox(nullptr, backgroundPicture());
@@ -132,15 +137,19 @@ void frmAdPlacer::addHeaderLabels(QWidget* tab, int y, bool browserTab) {
         label->adjustSize();
         label->move(x, y + (strip - label->height()) / 2);
         label->setVisible(SSTab1->indexOf(tab) == SSTab1->currentIndex());
-        connect(SSTab1, &QTabWidget::currentChanged, label,
-                [this, label, tab] { label->setVisible(SSTab1->currentWidget() == tab); label->raise(); });
+        connect(SSTab1, &QTabWidget::currentChanged, label, [this, label, tab] {
+            label->setVisible(SSTab1->currentWidget() == tab);
+            label->raise();
+        });
         return label;
     };
     if (browserTab) {
         make("Craigslist...", 216, "Label1_13");
-        connect(make("Settings...", 761, "lblTab12"), &ClickableLabel::clicked, this, [this] { selectTab(1); });
+        connect(make("Settings...", 761, "lblTab12"), &ClickableLabel::clicked, this,
+                [this] { selectTab(1); });
     } else {
-        connect(make("Craigslist...", 216, "lblTab21"), &ClickableLabel::clicked, this, [this] { selectTab(0); });
+        connect(make("Craigslist...", 216, "lblTab21"), &ClickableLabel::clicked, this,
+                [this] { selectTab(0); });
         make("Settings...", 761, "Label1_15");
     }
 }
@@ -150,7 +159,8 @@ void frmAdPlacer::buildDataTab() {
     SSTab1->addTab(Picture1, "Settings...");
     addHeaderLabels(Picture1, 2, false);
 
-    for (const QRect& frame : {QRect(2, 5, 1000, 286), QRect(2, 291, 1000, 70), QRect(4, 360, 1000, 105)}) {
+    for (const QRect& frame :
+         {QRect(2, 5, 1000, 286), QRect(2, 291, 1000, 70), QRect(4, 360, 1000, 105)}) {
         auto* shape = new ShapeFrame(Picture1);
         shape->setGeometry(frame);
     }
@@ -170,20 +180,34 @@ void frmAdPlacer::buildDataTab() {
         {19, "Ad Category", {13, 372}, captionFont, black},
         {20, "Ad Sub Category", {350, 372}, captionFont, black},
         {10, "Reply Options", {13, 404}, captionFont, black},
-        {11, "Ok for others to contact you about other services, products or commercial interests.", {30, 442},
-         captionFont, black},
-        {4, "Step 1: Copy your ad data in the above textboxes... ", {16, 607}, instructionFont, black},
-        {8, "Step 2: Press <F2> key to start placing ad...", {16, 629}, instructionFont, black},
-        {9, "Note : Press \"F5\" if Five letter verification word is not displayed...", {16, 651}, instructionFont,
+        {11,
+         "Ok for others to contact you about other services, products or commercial interests.",
+         {30, 442},
+         captionFont,
          black},
-        {18, "Best viewed on 1024 X 768 screen resolution...", {17, 669}, pointFont("Tahoma", 12, true),
+        {4,
+         "Step 1: Copy your ad data in the above textboxes... ",
+         {16, 607},
+         instructionFont,
+         black},
+        {8, "Step 2: Press <F2> key to start placing ad...", {16, 629}, instructionFont, black},
+        {9,
+         "Note : Press \"F5\" if Five letter verification word is not displayed...",
+         {16, 651},
+         instructionFont,
+         black},
+        {18,
+         "Best viewed on 1024 X 768 screen resolution...",
+         {17, 669},
+         pointFont("Tahoma", 12, true),
          QColor(255, 0, 0)},
     };
     for (const auto& spec : labels) {
         auto* label = new QLabel(spec.text, Picture1);
         label->setObjectName(QString("Label1_%1").arg(spec.index));
         label->setFont(spec.font);
-        label->setStyleSheet(QString("color: %1; background: transparent;").arg(spec.colour.name()));
+        label->setStyleSheet(
+            QString("color: %1; background: transparent;").arg(spec.colour.name()));
         label->adjustSize();
         label->move(spec.at);
     }
@@ -238,12 +262,14 @@ void frmAdPlacer::buildDataTab() {
     setSortedItems(*cboSubCategory, kCategories);
     cboReplyOptions = makeComboBox(Picture1, {106, 406, 521, 24});
     cboReplyOptions->setObjectName("cboReplyOptions");
-    setSortedItems(*cboReplyOptions,
-                   {"do not show any email address (make sure to put a phone # or other contact info in the body "
-                    "of your posting!)",
-                    "reply to: <anonymous relay address> (craigslist anonymizes your real address and relays "
-                    "replies to it)",
-                    "use this email address as my reply-to"});
+    setSortedItems(
+        *cboReplyOptions,
+        {"do not show any email address (make sure to put a phone # or other contact info in the "
+         "body "
+         "of your posting!)",
+         "reply to: <anonymous relay address> (craigslist anonymizes your real address and relays "
+         "replies to it)",
+         "use this email address as my reply-to"});
 
     cmdBrowse = new QPushButton("...", Picture1);
     cmdBrowse->setObjectName("cmdBrowse");
@@ -303,7 +329,9 @@ int frmAdPlacer::sameAsCityValue() const {
     return 0;
 }
 
-bool frmAdPlacer::browserPaneIsActive() const { return WebBrowser1->containsFocus(); }
+bool frmAdPlacer::browserPaneIsActive() const {
+    return WebBrowser1->containsFocus();
+}
 
 void frmAdPlacer::fillAd(const AdFile& ad) {
     if (ad.title)
@@ -318,7 +346,7 @@ void frmAdPlacer::fillAd(const AdFile& ad) {
         chkSameAsCity->setChecked(*ad.sameAsCity);
     if (ad.category) {
         cboAdCategory->setEditText(*ad.category);
-        FillSubCategories();  // as leaving the category box would
+        FillSubCategories(); // as leaving the category box would
     }
     if (ad.subCategory)
         cboSubCategory->setEditText(*ad.subCategory);
@@ -329,8 +357,10 @@ void frmAdPlacer::fillWorkbookFields(const LaunchOptions& options) {
         const std::optional<QString>& value;
         QLineEdit* box;
     } fields[] = {
-        {options.workbook, txtExcelSheetLocation}, {options.sheet, txtActiveSheetNo},
-        {options.startRow, txtStartRowNo},         {options.cityColumn, txtCitiesColumnNumber},
+        {options.workbook, txtExcelSheetLocation},
+        {options.sheet, txtActiveSheetNo},
+        {options.startRow, txtStartRowNo},
+        {options.cityColumn, txtCitiesColumnNumber},
         {options.emailColumn, txtEMailIdsColumnNumber},
     };
     for (const auto& field : fields)
@@ -367,15 +397,19 @@ void frmAdPlacer::StartPlacement() {
 }
 
 void frmAdPlacer::Browse() {
-    // What the chooser reports after a cancel is what it held before: the path box gets it either way.
-    const QString chosen = QFileDialog::getOpenFileName(this, "Browse for Excel Workbook", chooserStartFolder(),
-                                                        "(*.xls) (*.xls);;(*.xlsx) (*.xlsx);;(*.ods) (*.ods)");
+    // What the chooser reports after a cancel is what it held before: the path box gets it either
+    // way.
+    const QString chosen =
+        QFileDialog::getOpenFileName(this, "Browse for Excel Workbook", chooserStartFolder(),
+                                     "(*.xls) (*.xls);;(*.xlsx) (*.xlsx);;(*.ods) (*.ods)");
     if (!chosen.isEmpty())
         chooserFileName_ = chosen;
     txtExcelSheetLocation->setText(chooserFileName_);
 }
 
-void frmAdPlacer::selectTab(int index) { SSTab1->setCurrentIndex(index); }
+void frmAdPlacer::selectTab(int index) {
+    SSTab1->setCurrentIndex(index);
+}
 
 void frmAdPlacer::applyFocusRule() {
     if (SSTab1->currentIndex() == 0)

@@ -2,6 +2,7 @@
 
 #include "artwork.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
@@ -10,7 +11,8 @@
 namespace quillmoor {
 namespace {
 
-QLabel* makeLabel(QWidget* parent, const QString& text, const QPoint& at, const QFont& font, const QColor& colour) {
+QLabel* makeLabel(QWidget* parent, const QString& text, const QPoint& at, const QFont& font,
+                  const QColor& colour) {
     auto* label = new QLabel(text, parent);
     label->setFont(font);
     label->setStyleSheet(QString("background: white; color: %1;").arg(colour.name()));
@@ -42,11 +44,13 @@ frmSplash::frmSplash(std::function<void()> dismissed)
     Picture1->setPixmap(makerLogo(QSize(269, 86)));
 
     QFont company("Garamond", 18, QFont::Bold);
-    makeLabel(Frame1, "Fernhollow Technologies Pvt. Ltd.", QPoint(65, 152), company, QColor(0, 0, 255))
+    makeLabel(Frame1, "Fernhollow Technologies Pvt. Ltd.", QPoint(65, 152), company,
+              QColor(0, 0, 255))
         ->setObjectName("lblCompanyProduct");
     QFont product("Lucida Console", 36, QFont::Bold);
     product.setUnderline(true);
-    makeLabel(Frame1, "Quillmoor", QPoint(60, 188), product, QColor(255, 128, 0))->setObjectName("lblProductName");
+    makeLabel(Frame1, "Quillmoor", QPoint(60, 188), product, QColor(255, 128, 0))
+        ->setObjectName("lblProductName");
 
     // Picture and labels swallow their clicks: only the frame's free area dismisses.
     for (auto* child : Frame1->findChildren<QLabel*>())

@@ -18,11 +18,13 @@ std::variant<AdFile, LaunchError> readAdFile(const QString& path) {
     QJsonParseError parseError;
     const QJsonDocument json = QJsonDocument::fromJson(file.readAll(), &parseError);
     if (!json.isObject())
-        return LaunchError{"the ad file " + path + " is not a JSON object: " + parseError.errorString()};
+        return LaunchError{"the ad file " + path +
+                           " is not a JSON object: " + parseError.errorString()};
     AdFile ad;
     const std::map<QString, std::optional<QString> AdFile::*> texts = {
-        {"title", &AdFile::title},       {"body", &AdFile::body},         {"price", &AdFile::price},
-        {"location", &AdFile::location}, {"category", &AdFile::category}, {"subCategory", &AdFile::subCategory},
+        {"title", &AdFile::title},       {"body", &AdFile::body},
+        {"price", &AdFile::price},       {"location", &AdFile::location},
+        {"category", &AdFile::category}, {"subCategory", &AdFile::subCategory},
     };
     const QJsonObject object = json.object();
     for (auto it = object.begin(); it != object.end(); ++it) {
@@ -53,8 +55,10 @@ bool isWholeNumber(const QString& text) {
 QString launchUsage() {
     return "usage: quillmoor [OPTIONS]\n"
            "\n"
-           "  --home-page URL        the classifieds site's home page (default http://127.0.0.1:8080/)\n"
-           "  --ad FILE              fill the ad from a JSON file: {\"title\", \"body\", \"price\",\n"
+           "  --home-page URL        the classifieds site's home page (default "
+           "http://127.0.0.1:8080/)\n"
+           "  --ad FILE              fill the ad from a JSON file: {\"title\", \"body\", "
+           "\"price\",\n"
            "                         \"location\", \"sameAsCity\", \"category\", \"subCategory\"}\n"
            "  --workbook PATH        the workbook with one posting per row\n"
            "  --sheet N              its sheet number (1 for the first)\n"
@@ -92,8 +96,8 @@ LaunchParse parseLaunchOptions(const QStringList& arguments) {
             options.*(flag->second) = true;
             continue;
         }
-        const bool takesValue = numbers.contains(option) || option == "--home-page" || option == "--workbook" ||
-                                option == "--ad";
+        const bool takesValue = numbers.contains(option) || option == "--home-page" ||
+                                option == "--workbook" || option == "--ad";
         if (!takesValue)
             return LaunchError{"unknown option " + option};
         if (i + 1 >= arguments.size())
@@ -106,7 +110,8 @@ LaunchParse parseLaunchOptions(const QStringList& arguments) {
         } else if (option == "--home-page") {
             const QUrl url(value, QUrl::StrictMode);
             if (!url.isValid() || (url.scheme() != "http" && url.scheme() != "https"))
-                return LaunchError{"--home-page needs an http or https address, not \"" + value + "\""};
+                return LaunchError{"--home-page needs an http or https address, not \"" + value +
+                                   "\""};
             options.homePage = value;
         } else if (option == "--workbook") {
             if (!QFile::exists(value))

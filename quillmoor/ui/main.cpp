@@ -53,11 +53,14 @@ int main(int argc, char** argv) {
     auto showMainWindow = [&] {
         window = std::make_unique<quillmoor::frmAdPlacer>(
             state, *spreadsheets, messages,
-            quillmoor::AdPlacerSettings{options.homePage.toStdString(), "qrc:/quillmoor/about.html"});
+            quillmoor::AdPlacerSettings{options.homePage.toStdString(),
+                                        "qrc:/quillmoor/about.html"});
         if (options.ad)
             window->fillAd(*options.ad);
         window->fillWorkbookFields(options);
-        auto* pilot = options.autoPost ? new quillmoor::AutoPilot(*window, state, options.exitWhenDone) : nullptr;
+        auto* pilot = options.autoPost
+                          ? new quillmoor::AutoPilot(*window, state, options.exitWhenDone)
+                          : nullptr;
         window->showMaximized();
         if (options.start) {
             QTimer::singleShot(0, window.get(), [&window, pilot] {

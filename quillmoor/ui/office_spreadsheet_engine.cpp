@@ -2,7 +2,7 @@
 
 #include "uno_spreadsheet.h"
 
-#include <QtGlobal>
+#include <QString>
 
 #include <string>
 #include <unistd.h>

@@ -24,7 +24,9 @@ private:
 // The rounded frame drawn around a panel of the data tab; clicks pass through.
 class ShapeFrame : public QWidget {
 public:
-    explicit ShapeFrame(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+    explicit ShapeFrame(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {

@@ -30,8 +30,8 @@ void QtMessageSink::show(const std::string& text, const std::string& title, Mess
         std::fflush(stderr);
         return;
     }
-    QMessageBox box(toQtIcon(icon), QString::fromStdString(shownTitle), QString::fromStdString(text),
-                    QMessageBox::Ok, parent_);
+    QMessageBox box(toQtIcon(icon), QString::fromStdString(shownTitle),
+                    QString::fromStdString(text), QMessageBox::Ok, parent_);
     box.exec();
 }
 

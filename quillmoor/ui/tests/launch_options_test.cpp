@@ -21,12 +21,13 @@ class LaunchOptionsTest : public QObject {
 private slots:
     void fillsEveryOption() {
         const QString book = write("ads.xls", "x");
-        const QString ad = write("ad.json", R"({"title": "Oak sofa", "price": "12.50", "sameAsCity": true,
+        const QString ad =
+            write("ad.json", R"({"title": "Oak sofa", "price": "12.50", "sameAsCity": true,
                                                "category": "for sale / wanted", "subCategory": "furniture"})");
-        const auto parsed = parseLaunchOptions({"--home-page", "http://127.0.0.1:9/", "--ad", ad, "--workbook", book,
-                                                "--sheet", "1", "--start-row", "2", "--city-column", "1",
-                                                "--email-column", "3", "--start", "--auto", "--exit-when-done",
-                                                "--no-splash"});
+        const auto parsed = parseLaunchOptions(
+            {"--home-page", "http://127.0.0.1:9/", "--ad", ad, "--workbook", book, "--sheet", "1",
+             "--start-row", "2", "--city-column", "1", "--email-column", "3", "--start", "--auto",
+             "--exit-when-done", "--no-splash"});
         QVERIFY(std::holds_alternative<LaunchOptions>(parsed));
         const auto& options = std::get<LaunchOptions>(parsed);
         QCOMPARE(options.homePage, QString("http://127.0.0.1:9/"));
@@ -45,18 +46,25 @@ private slots:
         const QString notJson = write("not.json", "title: x");
         const QString unknownKey = write("key.json", R"({"titel": "x"})");
         const QString badFlag = write("flag.json", R"({"sameAsCity": "yes"})");
-        QTest::newRow("unknown option") << QStringList{"--frobnicate"} << "unknown option --frobnicate";
+        QTest::newRow("unknown option")
+            << QStringList{"--frobnicate"} << "unknown option --frobnicate";
         QTest::newRow("missing value") << QStringList{"--sheet"} << "--sheet needs a value";
-        QTest::newRow("not a number") << QStringList{"--sheet", "two"} << "--sheet needs a whole number, not \"two\"";
-        QTest::newRow("no workbook") << QStringList{"--workbook", "/no/such.xls"} << "no such workbook: /no/such.xls";
-        QTest::newRow("file home page") << QStringList{"--home-page", "file:///etc/passwd"}
-                                        << "--home-page needs an http or https address, not \"file:///etc/passwd\"";
-        QTest::newRow("unreadable ad") << QStringList{"--ad", "/no/ad.json"} << "cannot read the ad file";
+        QTest::newRow("not a number")
+            << QStringList{"--sheet", "two"} << "--sheet needs a whole number, not \"two\"";
+        QTest::newRow("no workbook")
+            << QStringList{"--workbook", "/no/such.xls"} << "no such workbook: /no/such.xls";
+        QTest::newRow("file home page")
+            << QStringList{"--home-page", "file:///etc/passwd"}
+            << "--home-page needs an http or https address, not \"file:///etc/passwd\"";
+        QTest::newRow("unreadable ad")
+            << QStringList{"--ad", "/no/ad.json"} << "cannot read the ad file";
         QTest::newRow("wrong type") << QStringList{"--ad", ad} << "\"title\" must be a string";
         QTest::newRow("not json") << QStringList{"--ad", notJson} << "is not a JSON object";
         QTest::newRow("unknown key") << QStringList{"--ad", unknownKey} << "unknown key \"titel\"";
-        QTest::newRow("flag type") << QStringList{"--ad", badFlag} << "\"sameAsCity\" must be true or false";
-        QTest::newRow("exit without auto") << QStringList{"--exit-when-done"} << "--exit-when-done goes with --auto";
+        QTest::newRow("flag type")
+            << QStringList{"--ad", badFlag} << "\"sameAsCity\" must be true or false";
+        QTest::newRow("exit without auto")
+            << QStringList{"--exit-when-done"} << "--exit-when-done goes with --auto";
     }
 
     void refusesBadInput() {
@@ -68,7 +76,9 @@ private slots:
                  qPrintable(std::get<LaunchError>(parsed).message));
     }
 
-    void helpIsNotAnError() { QVERIFY(std::holds_alternative<HelpRequested>(parseLaunchOptions({"--help"}))); }
+    void helpIsNotAnError() {
+        QVERIFY(std::holds_alternative<HelpRequested>(parseLaunchOptions({"--help"})));
+    }
 };
 
 QTEST_GUILESS_MAIN(LaunchOptionsTest)

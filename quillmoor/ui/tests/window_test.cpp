@@ -40,8 +40,9 @@ class WindowTest : public QObject {
 private slots:
     void init() {
         state = PostingState();
-        window = std::make_unique<frmAdPlacer>(state, spreadsheets, messages,
-                                               AdPlacerSettings{"http://127.0.0.1:9/", "qrc:/quillmoor/about.html"});
+        window = std::make_unique<frmAdPlacer>(
+            state, spreadsheets, messages,
+            AdPlacerSettings{"http://127.0.0.1:9/", "qrc:/quillmoor/about.html"});
         window->show();
     }
     void cleanup() { window.reset(); }
@@ -64,7 +65,7 @@ private slots:
         leaveCategoryBox("Community");
         QCOMPARE(itemsOf(window->subCategoryBox()).size(), 12);
         window->subCategoryBox().setEditText("pets");
-        leaveCategoryBox(" community");  // not trimmed: no match, and the typed sub-category is lost
+        leaveCategoryBox(" community"); // not trimmed: no match, and the typed sub-category is lost
         QCOMPARE(window->subCategoryBox().count(), 0);
         QCOMPARE(window->subCategoryBox().currentText(), QString());
     }
@@ -105,7 +106,7 @@ private slots:
         QCOMPARE(state.objWorksheet != nullptr, starts);
         QCOMPARE(window->tabs().currentIndex(), starts ? 0 : 1);
         QCOMPARE(int(state.intCurrentRow), starts ? row : 99);
-        QCOMPARE(state.intStep, std::int16_t{1});  // Start Placement never starts a posting
+        QCOMPARE(state.intStep, std::int16_t{1}); // Start Placement never starts a posting
     }
 
     void headerLabelsSelectTheOtherTab() {
@@ -133,7 +134,8 @@ private slots:
     void cleanup() { delete splash.data(); }
 
     void keysWithoutACharacterKeepItOpen() {
-        for (const Qt::Key key : {Qt::Key_Left, Qt::Key_F2, Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt})
+        for (const Qt::Key key :
+             {Qt::Key_Left, Qt::Key_F2, Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt})
             QTest::keyClick(splash.data(), key);
         QCOMPARE(dismissals, 0);
     }
@@ -155,9 +157,11 @@ private slots:
     void onlyTheFramesFreeAreaCloses() {
         for (const char* name : {"lblCompanyProduct", "lblProductName"})
             QTest::mouseClick(splash->findChild<QLabel*>(name), Qt::LeftButton);
-        QTest::mouseClick(splash.data(), Qt::LeftButton, {}, QPoint(4, 140));  // the margin outside the frame
+        QTest::mouseClick(splash.data(), Qt::LeftButton, {},
+                          QPoint(4, 140)); // the margin outside the frame
         QCOMPARE(dismissals, 0);
-        QTest::mouseClick(splash->findChild<QFrame*>("Frame1"), Qt::LeftButton, {}, QPoint(20, 250));
+        QTest::mouseClick(splash->findChild<QFrame*>("Frame1"), Qt::LeftButton, {},
+                          QPoint(20, 250));
         QCOMPARE(dismissals, 1);
     }
 };
