@@ -1,6 +1,7 @@
 #include "odbc_data_access.h"
 
 #include "odbc_error.h"
+#include "text/utf_convert.h"
 
 #include <sqlext.h>
 
@@ -77,7 +78,7 @@ std::u16string attributeValue(std::u16string_view value) {
     return quoted;
 }
 
-SQLSMALLINT shortLength(const std::u16string& text, std::u16string_view what) {
+SQLSMALLINT shortLength(const NarrowText& text, std::u16string_view what) {
     if (text.size() > static_cast<std::size_t>(std::numeric_limits<SQLSMALLINT>::max()))
         raise(AdoError::InvalidArgument, std::u16string(what) + u" is too long");
     return static_cast<SQLSMALLINT>(text.size());
@@ -93,14 +94,14 @@ void applyTimeout(const Handle& statement, std::int32_t seconds) {
     if (SQL_SUCCEEDED(rc))
         return;
     // A driver without statement timeouts runs the statement without one.
-    if (sqlState(SQL_HANDLE_STMT, statement.get()) == u"HYC00")
+    if (sqlState(SQL_HANDLE_STMT, statement.get()) == "HYC00")
         return;
     statement.check(rc);
 }
 
 // Runs `text` on a new statement of `connection`; the statement is left on its
 // first result.
-std::unique_ptr<Handle> executeDirect(const OdbcConnection& connection, std::u16string text,
+std::unique_ptr<Handle> executeDirect(const OdbcConnection& connection, std::u16string_view text,
                                       const std::array<SQLULEN, 2>* cursorAndConcurrency) {
     auto statement = std::make_unique<Handle>(SQL_HANDLE_STMT, connection.handle());
     applyTimeout(*statement, connection.commandTimeout());
@@ -111,7 +112,11 @@ std::unique_ptr<Handle> executeDirect(const OdbcConnection& connection, std::u16
         statement->check(SQLSetStmtAttr(statement->get(), SQL_ATTR_CONCURRENCY,
                                         integerAttribute((*cursorAndConcurrency)[1]), 0));
     }
-    const SQLRETURN rc = SQLExecDirectW(statement->get(), wide(text), wideLength(text));
+    NarrowText narrow(text);
+    if (narrow.size() > static_cast<std::size_t>(std::numeric_limits<SQLINTEGER>::max()))
+        raise(AdoError::InvalidArgument, u"the statement is too long");
+    const SQLRETURN rc =
+        SQLExecDirect(statement->get(), narrow.data(), static_cast<SQLINTEGER>(narrow.size()));
     if (rc != SQL_NO_DATA)
         statement->check(rc);
     return statement;
@@ -198,20 +203,19 @@ void OdbcConnection::open(const std::u16string& userId, const std::u16string& pa
             if (!password.empty())
                 text += u"PWD=" + attributeValue(password) + u";";
         }
-        const SQLSMALLINT length = shortLength(text, u"the connection string");
+        NarrowText narrow(text);
+        const SQLSMALLINT length = shortLength(narrow, u"the connection string");
         SQLSMALLINT outLength = 0;
-        rc = SQLDriverConnectW(connection->get(), nullptr, wide(text), length, nullptr, 0,
-                               &outLength, SQL_DRIVER_NOPROMPT);
-        std::fill(text.begin(), text.end(), u'\0');
+        rc = SQLDriverConnect(connection->get(), nullptr, narrow.data(), length, nullptr, 0,
+                              &outLength, SQL_DRIVER_NOPROMPT);
     } else {
-        std::u16string name = connectionString_;
-        std::u16string user = userId;
-        std::u16string secret = password;
-        rc = SQLConnectW(connection->get(), wide(name), shortLength(name, u"the data source name"),
-                         user.empty() ? nullptr : wide(user), shortLength(user, u"the user id"),
-                         secret.empty() ? nullptr : wide(secret),
-                         shortLength(secret, u"the password"));
-        std::fill(secret.begin(), secret.end(), u'\0');
+        NarrowText name(connectionString_);
+        NarrowText user(userId);
+        NarrowText secret(password);
+        rc = SQLConnect(connection->get(), name.data(), shortLength(name, u"the data source name"),
+                        user.empty() ? nullptr : user.data(), shortLength(user, u"the user id"),
+                        secret.empty() ? nullptr : secret.data(),
+                        shortLength(secret, u"the password"));
     }
     connection->check(rc);
 
@@ -367,18 +371,19 @@ void OdbcRecordset::open() {
     }
     std::vector<std::u16string> names;
     for (SQLUSMALLINT column = 1; column <= static_cast<SQLUSMALLINT>(columns); ++column) {
-        std::u16string name(256, u'\0');
+        std::vector<SQLCHAR> name(256);
         SQLSMALLINT length = 0;
         for (int attempt = 0; attempt < 2; ++attempt) {
-            statement->check(SQLDescribeColW(statement->get(), column, wide(name),
-                                             static_cast<SQLSMALLINT>(name.size()), &length,
-                                             nullptr, nullptr, nullptr, nullptr));
+            statement->check(SQLDescribeCol(statement->get(), column, name.data(),
+                                            static_cast<SQLSMALLINT>(name.size()), &length, nullptr,
+                                            nullptr, nullptr, nullptr));
             if (static_cast<std::size_t>(length) < name.size())
                 break;
             name.resize(static_cast<std::size_t>(length) + 1);
         }
-        name.resize(std::min(static_cast<std::size_t>(length), name.size()));
-        names.push_back(std::move(name));
+        const std::size_t size = std::min(static_cast<std::size_t>(length), name.size() - 1);
+        names.push_back(
+            text::toUtf16(std::string_view(reinterpret_cast<const char*>(name.data()), size)));
     }
     SQLULEN actualType = SQL_CURSOR_FORWARD_ONLY;
     SQLGetStmtAttr(statement->get(), SQL_ATTR_CURSOR_TYPE, &actualType, 0, nullptr);
@@ -435,14 +440,16 @@ bool OdbcRecordset::fetch(SQLSMALLINT orientation) {
     return true;
 }
 
+// Fields are read as UTF-8, which every driver here gives correctly, in
+// pieces as long as they are.
 void OdbcRecordset::readRow() {
-    constexpr std::size_t kChunkUnits = 1024;
-    std::array<char16_t, kChunkUnits> chunk{};
+    constexpr std::size_t kChunkBytes = 4096;
+    std::array<char, kChunkBytes> chunk{};
     for (SQLUSMALLINT column = 1; column <= names_.size(); ++column) {
-        std::optional<std::u16string> value;
+        std::optional<std::string> value;
         for (;;) {
             SQLLEN indicator = 0;
-            const SQLRETURN rc = SQLGetData(statement_->get(), column, SQL_C_WCHAR, chunk.data(),
+            const SQLRETURN rc = SQLGetData(statement_->get(), column, SQL_C_CHAR, chunk.data(),
                                             sizeof chunk, &indicator);
             if (rc == SQL_NO_DATA)
                 break;
@@ -451,16 +458,16 @@ void OdbcRecordset::readRow() {
                 break;
             if (!value)
                 value.emplace();
-            const std::size_t capacity = kChunkUnits - 1;
+            const std::size_t capacity = kChunkBytes - 1;
             const bool complete = indicator != SQL_NO_TOTAL && indicator >= 0 &&
-                                  static_cast<std::size_t>(indicator) / 2 <= capacity;
+                                  static_cast<std::size_t>(indicator) <= capacity;
             if (complete) {
-                value->append(chunk.data(), static_cast<std::size_t>(indicator) / 2);
+                value->append(chunk.data(), static_cast<std::size_t>(indicator));
                 break;
             }
             value->append(chunk.data(), capacity);
         }
-        row_.push_back(std::move(value));
+        row_.push_back(value ? std::optional<std::u16string>(text::toUtf16(*value)) : std::nullopt);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "odbc_error.h"
 
+#include "text/utf_convert.h"
+
 #include <sqlext.h>
 
 #include <algorithm>
@@ -59,15 +61,14 @@ void raise(AdoError error, std::u16string_view detail) {
 }
 
 AutomationError diagnosticError(SQLSMALLINT handleType, SQLHANDLE handle) {
-    std::array<char16_t, 6> state{};
+    std::array<SQLCHAR, 6> state{};
     SQLINTEGER native = 0;
-    std::vector<char16_t> message(512);
+    std::vector<SQLCHAR> message(1024);
     SQLSMALLINT length = 0;
     SQLRETURN rc = SQL_ERROR;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        rc = SQLGetDiagRecW(handleType, handle, 1, reinterpret_cast<SQLWCHAR*>(state.data()),
-                            &native, reinterpret_cast<SQLWCHAR*>(message.data()),
-                            static_cast<SQLSMALLINT>(message.size()), &length);
+        rc = SQLGetDiagRec(handleType, handle, 1, state.data(), &native, message.data(),
+                           static_cast<SQLSMALLINT>(message.size()), &length);
         if (rc != SQL_SUCCESS_WITH_INFO || length < static_cast<SQLSMALLINT>(message.size()))
             break;
         message.resize(static_cast<std::size_t>(length) + 1);
@@ -76,29 +77,28 @@ AutomationError diagnosticError(SQLSMALLINT handleType, SQLHANDLE handle) {
     if (!SQL_SUCCEEDED(rc))
         return AutomationError(static_cast<std::int32_t>(unspecified.number),
                                std::u16string(unspecified.description));
-    std::u16string text(message.data(),
-                        std::min<std::size_t>(static_cast<std::size_t>(length), message.size()));
-    while (!text.empty() && (text.back() == u'\n' || text.back() == u'\r'))
+    std::string text(reinterpret_cast<const char*>(message.data()),
+                     std::min<std::size_t>(static_cast<std::size_t>(length), message.size() - 1));
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
         text.pop_back();
     const std::int32_t number =
         native != 0 ? native : static_cast<std::int32_t>(unspecified.number);
-    return AutomationError(number, std::move(text));
+    return AutomationError(number, text::toUtf16(text));
 }
 
 void raiseDiagnostic(SQLSMALLINT handleType, SQLHANDLE handle) {
     throw diagnosticError(handleType, handle);
 }
 
-std::u16string sqlState(SQLSMALLINT handleType, SQLHANDLE handle) {
-    std::array<char16_t, 6> state{};
+std::string sqlState(SQLSMALLINT handleType, SQLHANDLE handle) {
+    std::array<SQLCHAR, 6> state{};
     SQLINTEGER native = 0;
     SQLSMALLINT length = 0;
     const SQLRETURN rc =
-        SQLGetDiagRecW(handleType, handle, 1, reinterpret_cast<SQLWCHAR*>(state.data()), &native,
-                       nullptr, 0, &length);
+        SQLGetDiagRec(handleType, handle, 1, state.data(), &native, nullptr, 0, &length);
     if (!SQL_SUCCEEDED(rc))
         return {};
-    return std::u16string(state.data(), 5);
+    return std::string(reinterpret_cast<const char*>(state.data()), 5);
 }
 
 void check(SQLRETURN rc, SQLSMALLINT handleType, SQLHANDLE handle) {

@@ -38,7 +38,7 @@ AutomationError diagnosticError(SQLSMALLINT handleType, SQLHANDLE handle);
 [[noreturn]] void raiseDiagnostic(SQLSMALLINT handleType, SQLHANDLE handle);
 
 // The SQLSTATE of the first diagnostic record, empty when there is none.
-std::u16string sqlState(SQLSMALLINT handleType, SQLHANDLE handle);
+std::string sqlState(SQLSMALLINT handleType, SQLHANDLE handle);
 
 // Raises the diagnostic unless `rc` reports success (with or without info).
 void check(SQLRETURN rc, SQLSMALLINT handleType, SQLHANDLE handle);

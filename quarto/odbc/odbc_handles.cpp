@@ -2,6 +2,8 @@
 
 #include "odbc_error.h"
 
+#include "text/utf_convert.h"
+
 #include <sqlext.h>
 
 #include <mutex>
@@ -40,5 +42,7 @@ std::shared_ptr<Handle> sharedEnvironment() {
     current = environment;
     return environment;
 }
+
+NarrowText::NarrowText(std::u16string_view text) : text_(text::toUtf8(text)) {}
 
 } // namespace quarto::odbc

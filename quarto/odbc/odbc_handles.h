@@ -28,12 +28,19 @@ private:
 // The process's ODBC 3 environment, shared by every connection that lives.
 std::shared_ptr<Handle> sharedEnvironment();
 
-// Pointer views of UTF-16 text for the wide ODBC calls.
-inline SQLWCHAR* wide(std::u16string& text) {
-    return reinterpret_cast<SQLWCHAR*>(text.data());
-}
-inline SQLINTEGER wideLength(const std::u16string& text) {
-    return static_cast<SQLINTEGER>(text.size());
-}
+// Text goes to the driver manager through the narrow calls as UTF-8: it
+// hands that to every driver unchanged, while the wide calls reach an ANSI
+// driver through a lossy conversion.
+class NarrowText {
+public:
+    explicit NarrowText(std::u16string_view text);
+
+    SQLCHAR* data() { return reinterpret_cast<SQLCHAR*>(text_.data()); }
+    std::size_t size() const { return text_.size(); }
+    bool empty() const { return text_.empty(); }
+
+private:
+    std::string text_;
+};
 
 } // namespace quarto::odbc
