@@ -9,6 +9,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev python3
   # Tessel: locale-aware case mapping and the number-words oracle
   libicu-dev
+  # Quarto: unixODBC, the SQLite and PostgreSQL drivers, a server for the
+  # PostgreSQL tests, pyodbc for the comparison benchmark
+  unixodbc unixodbc-dev odbcinst libsqliteodbc odbc-postgresql postgresql python3-pyodbc
 )
 
 missing=()

@@ -85,7 +85,9 @@ std::int32_t clsDatabase::ConnectToDatabase(const std::u16string& strDSN,
 
 Variant clsDatabase::CreateRecordset(std::shared_ptr<Recordset>& rsName, std::int32_t LockType,
                                      std::int32_t CursorType, const std::u16string& strSource) {
-    Variant result = std::int16_t{-1};
+    constexpr std::int16_t kOpened = 0;
+    constexpr std::int16_t kNotOpen = -1;
+    Variant result = kNotOpen;
     const auto error = trapErrors([&] {
         if (use(cnnDatabase()).state() != kStateOpen)
             return;
@@ -96,8 +98,7 @@ Variant clsDatabase::CreateRecordset(std::shared_ptr<Recordset>& rsName, std::in
         use(rsName).setCursorType(use(rsName).supports(CursorType) ? CursorType : kOpenKeyset);
         use(rsName).setLockType(LockType);
         use(rsName).open();
-        result =
-            std::int16_t{use(rsName).state() == kStateOpen ? std::int16_t{0} : std::int16_t{-1}};
+        result = use(rsName).state() == kStateOpen ? kOpened : kNotOpen;
     });
     if (!error)
         return result;

@@ -72,6 +72,7 @@ TEST(AttributeList, BuildsTheFivePairsEachEndedByANulAndTheListByOneMore) {
 
 TEST(AttributeList, ANulInAValueIsRefusedNamingTheParameter) {
     const std::u16string nul = u"x\0DSN=other"s;
+    const std::u16string onlyNul = u"\0"s;
     const struct {
         DataSourceAttributes attributes;
         std::u16string parameter;
@@ -81,7 +82,7 @@ TEST(AttributeList, ANulInAValueIsRefusedNamingTheParameter) {
         {{u"d", u"f", nul, u"u", u"w"}, u"strAppPath"},
         {{u"d", u"f", u"p", nul, u"w"}, u"strUName"},
         {{u"d", u"f", u"p", u"u", nul}, u"strPWD"},
-        {{u"d", u"f", u"p", u"u", u"\0"s}, u"strPWD"},
+        {{u"d", u"f", u"p", u"u", onlyNul}, u"strPWD"},
         // The first offending parameter is the one named.
         {{nul, u"f", u"p", u"u", nul}, u"strDSN"},
     };

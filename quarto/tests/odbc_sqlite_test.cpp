@@ -105,12 +105,12 @@ TEST_F(SqliteTest, CreateDsnMakesADataSourceThatConnectToDatabaseOpensByName) {
 }
 
 TEST_F(SqliteTest, CreateDsnWithAPasswordLeavesTheFileReadableByItsOwnerOnly) {
-    struct stat info {};
-    ASSERT_EQ(stat(sandbox.userIni().c_str(), &info), 0);
-    EXPECT_NE(info.st_mode & 0077, 0u) << "the umask left the first file private already";
+    // The file exists already, readable by others.
+    std::filesystem::permissions(sandbox.userIni(), std::filesystem::perms(0644));
 
     EXPECT_NE(database.CreateDSN(u"Secure", 0, u"s.db", u16(sandbox.prefix()), u"ann", u"s3 cret"),
               0);
+    struct stat info {};
     ASSERT_EQ(stat(sandbox.userIni().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     const std::string ini = sandbox.read(sandbox.userIni());
