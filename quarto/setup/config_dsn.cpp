@@ -66,15 +66,25 @@ std::string driverLibrary(const char* driver) {
     return length > 0 ? std::string(path.data()) : std::string();
 }
 
-BOOL addDataSource(const char* driver, const char* attributes) {
+bool dataSourceExists(const std::string& name) {
+    std::array<char, 16> driver{};
+    return SQLGetPrivateProfileString(name.c_str(), "Driver", "", driver.data(),
+                                      static_cast<int>(driver.size()), "odbc.ini") > 0;
+}
+
+// Adding writes the data source afresh; configuring changes only the keys
+// given on one that exists.
+BOOL writeDataSource(const char* driver, const char* attributes, bool adding) {
     if (!driver || !*driver)
         throw SetupError{ODBC_ERROR_INVALID_NAME, "no driver name given"};
     const DataSourcePlan plan =
         PlanDataSource(ParseAttributeList(attributes), driverLibrary(driver));
     if (!SQLValidDSN(plan.name.c_str()))
         throw SetupError{ODBC_ERROR_INVALID_DSN, "not a valid data source name: " + plan.name};
+    if (!adding && !dataSourceExists(plan.name))
+        throw SetupError{ODBC_ERROR_INVALID_DSN, "no data source named " + plan.name};
     prepareFile(dataSourceFile(), plan.holdsPassword);
-    if (!SQLWriteDSNToIni(plan.name.c_str(), driver))
+    if (adding && !SQLWriteDSNToIni(plan.name.c_str(), driver))
         throw SetupError{ODBC_ERROR_REQUEST_FAILED, "cannot write data source " + plan.name};
     for (const IniEntry& entry : plan.entries)
         if (!SQLWritePrivateProfileString(plan.name.c_str(), entry.key.c_str(), entry.value.c_str(),
@@ -107,8 +117,9 @@ extern "C" __attribute__((visibility("default"))) BOOL INSTAPI ConfigDSN(HWND /*
     try {
         switch (request) {
         case ODBC_ADD_DSN:
+            return writeDataSource(driver, attributes, true);
         case ODBC_CONFIG_DSN:
-            return addDataSource(driver, attributes);
+            return writeDataSource(driver, attributes, false);
         case ODBC_REMOVE_DSN:
             return removeDataSource(attributes);
         default:

@@ -154,6 +154,24 @@ TEST_F(SqliteTest, CreateDsnWithANulNeverReachesTheInstaller) {
     EXPECT_EQ(sandbox.read(sandbox.userIni()), before);
 }
 
+TEST_F(SqliteTest, TheSetupLibraryChangesAndRemovesDataSources) {
+    const std::u16string driver = u"SQLite3";
+    constexpr std::uint16_t kConfigDsn = 2;
+    constexpr std::uint16_t kRemoveDsn = 3;
+    // Changing keeps the keys not given.
+    EXPECT_NE(installer.configDataSource(kConfigDsn, driver, u"DSN=Books\0UID= bob\0\0"s), 0);
+    std::string ini = sandbox.read(sandbox.userIni());
+    EXPECT_NE(ini.find("UID=bob\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("Database=" + sandbox.prefix() + "books.db\n"), std::string::npos) << ini;
+    // Only a data source that exists can be changed.
+    EXPECT_EQ(installer.configDataSource(kConfigDsn, driver, u"DSN=Nowhere\0UID=bob\0\0"s), 0);
+    EXPECT_EQ(sandbox.read(sandbox.userIni()).find("Nowhere"), std::string::npos);
+
+    EXPECT_NE(installer.configDataSource(kRemoveDsn, driver, u"DSN=Books\0\0"s), 0);
+    EXPECT_EQ(sandbox.read(sandbox.userIni()).find("[Books]"), std::string::npos);
+    EXPECT_EQ(database.ConnectToDatabase(u"Books"), kDataSourceNotFound);
+}
+
 TEST_F(SqliteTest, AMissingInstallerLibraryOrFunctionTakesTheErrorPath) {
     const struct {
         const char* library;
