@@ -189,6 +189,7 @@ void OdbcConnection::open(const std::u16string& userId, const std::u16string& pa
     refuseNul(password, u"the password");
 
     auto connection = std::make_unique<Handle>(SQL_HANDLE_DBC, environment_->get());
+    // A driver without a login timeout goes on without one.
     SQLSetConnectAttr(connection->get(), SQL_ATTR_LOGIN_TIMEOUT,
                       integerAttribute(kLoginTimeoutSeconds), 0);
     SQLRETURN rc = SQL_ERROR;
