@@ -1,0 +1,392 @@
+#include "commands.h"
+
+#include "automation_error.h"
+#include "cls_database.h"
+#include "driver_table.h"
+#include "dynamic_installer.h"
+#include "odbc_data_access.h"
+#include "text/utf_convert.h"
+
+#include <odbcinst.h>
+
+#include <unistd.h>
+
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace quarto::cli {
+namespace {
+
+constexpr int kExitSuccess = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+constexpr std::string_view kUsage =
+    "usage: quarto COMMAND [ARGS]\n"
+    "\n"
+    "  drivers\n"
+    "      the driver table (numbers 0 to 16) and the drivers installed\n"
+    "  create-dsn NAME DRIVER_NUMBER FILE FOLDER [--user U] [--password-stdin]\n"
+    "      create the data source NAME for the table's driver DRIVER_NUMBER on the\n"
+    "      database file FOLDER followed by FILE (FOLDER keeps its closing '/')\n"
+    "  exec [--transaction] [--user U] [--password-stdin] DSN_OR_STRING SQL\n"
+    "      run SQL, inside a transaction with --transaction\n"
+    "  query [--user U] [--password-stdin] DSN_OR_STRING SQL\n"
+    "      run SQL and print its rows as CSV with a header line\n"
+    "  register-driver DRIVER [--as NUMBER] [--setup LIBRARY]\n"
+    "      give the installed DRIVER a setup library so that data sources can be\n"
+    "      created for it, under its own name or under the table's name NUMBER\n"
+    "  --help\n"
+    "      this text\n"
+    "\n"
+    "DSN_OR_STRING is a data source name, or an ODBC connection string when it\n"
+    "holds '='. --password-stdin reads the password from the first line of\n"
+    "standard input. Options may stand anywhere; after \"--\" every argument is\n"
+    "taken as it is. Drivers and system data sources come from the folder that\n"
+    "ODBCSYSINI names, user data sources from the file that ODBCINI names.\n"
+    "\n"
+    "Messages go to standard error. Exit status: 0 done, 1 the operation failed,\n"
+    "2 bad arguments.\n";
+
+// Messages go to standard error as one line each; the line break the message
+// box shows between number and description becomes ": ".
+class StderrNotifier final : public Notifier {
+public:
+    void showMessage(const std::u16string& text, const std::u16string& caption) override {
+        std::u16string line = caption + u": ";
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text.compare(i, 2, u"\r\n") == 0) {
+                line += u": ";
+                ++i;
+            } else {
+                line += text[i];
+            }
+        }
+        std::cerr << text::toUtf8(line) << '\n';
+        ++shown;
+    }
+
+    int shown = 0;
+};
+
+void tell(const std::string& message) {
+    std::cerr << "Quarto: " << message << '\n';
+}
+
+void tell(const AutomationError& error) {
+    tell(std::to_string(error.number()) + ": " + text::toUtf8(error.description()));
+}
+
+// The arguments of one command: options by name, the rest in order.
+struct Arguments {
+    std::vector<std::string_view> positional;
+    std::map<std::string_view, std::string_view> values;
+    std::set<std::string_view> flags;
+};
+
+Arguments parse(std::span<const std::string_view> args, const std::set<std::string_view>& flags,
+                const std::set<std::string_view>& valued) {
+    Arguments parsed;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (optionsEnded || arg.size() < 2 || arg.substr(0, 2) != "--") {
+            parsed.positional.push_back(arg);
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (flags.contains(arg)) {
+            parsed.flags.insert(arg);
+        } else if (valued.contains(arg)) {
+            if (i + 1 >= args.size())
+                throw UsageError{std::string(arg) + " needs a value"};
+            parsed.values[arg] = args[++i];
+        } else {
+            throw UsageError{"unknown option " + std::string(arg)};
+        }
+    }
+    return parsed;
+}
+
+void expectPositional(const Arguments& parsed, std::size_t count) {
+    if (parsed.positional.size() != count)
+        throw UsageError{"expected " + std::to_string(count) + " arguments, got " +
+                         std::to_string(parsed.positional.size())};
+}
+
+std::int16_t parseInteger16(std::string_view text) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc{} || stop != end || value < INT16_MIN ||
+        value > INT16_MAX)
+        throw UsageError{"not a 16-bit whole number: '" + std::string(text) + "'"};
+    return static_cast<std::int16_t>(value);
+}
+
+std::u16string utf16(std::string_view text) {
+    return text::toUtf16(text);
+}
+
+// The first line of standard input, without its line break.
+std::u16string readPasswordLine() {
+    std::string line;
+    std::getline(std::cin, line);
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return utf16(line);
+}
+
+struct Credentials {
+    std::u16string user;
+    std::u16string password;
+};
+
+Credentials credentialsOf(const Arguments& parsed) {
+    Credentials credentials;
+    if (const auto user = parsed.values.find("--user"); user != parsed.values.end())
+        credentials.user = utf16(user->second);
+    if (parsed.flags.contains("--password-stdin"))
+        credentials.password = readPasswordLine();
+    return credentials;
+}
+
+// One object of the component, over unixODBC.
+struct Component {
+    odbc::OdbcDataAccess dataAccess;
+    StderrNotifier notifier;
+    odbc::DynamicInstaller installer;
+    clsDatabase database{dataAccess, notifier, installer};
+
+    bool connect(std::string_view dsnOrString, const Credentials& credentials) {
+        const std::int32_t result =
+            database.ConnectToDatabase(utf16(dsnOrString), credentials.user, credentials.password);
+        if (result == -1)
+            tell("the connection is not open");
+        return result == 0;
+    }
+};
+
+std::string installerErrorText() {
+    DWORD code = 0;
+    std::array<char, 512> message{};
+    WORD length = 0;
+    if (SQLInstallerError(1, &code, message.data(), static_cast<WORD>(message.size()), &length) ==
+        SQL_SUCCESS)
+        return "installer error " + std::to_string(code) + ": " + message.data();
+    return "the installer gave no reason";
+}
+
+std::set<std::string> installedDrivers() {
+    std::array<char, 16384> names{};
+    WORD length = 0;
+    std::set<std::string> drivers;
+    if (!SQLGetInstalledDrivers(names.data(), static_cast<WORD>(names.size()), &length))
+        return drivers;
+    for (const char* name = names.data(); *name != '\0'; name += std::strlen(name) + 1)
+        drivers.insert(name);
+    return drivers;
+}
+
+int drivers(std::span<const std::string_view> args) {
+    expectPositional(parse(args, {}, {}), 0);
+    const std::set<std::string> installed = installedDrivers();
+    for (std::size_t number = 0; number < kDriverNames.size(); ++number) {
+        const std::string name = text::toUtf8(kDriverNames[number]);
+        std::printf("%2zu  %s%s\n", number, name.c_str(),
+                    installed.contains(name) ? "  (installed)" : "");
+    }
+    std::printf("\nInstalled drivers:\n");
+    for (const std::string& name : installed)
+        std::printf("  %s\n", name.c_str());
+    return kExitSuccess;
+}
+
+int createDsn(std::span<const std::string_view> args) {
+    const Arguments parsed = parse(args, {"--password-stdin"}, {"--user"});
+    expectPositional(parsed, 4);
+    const std::u16string name = utf16(parsed.positional[0]);
+    const std::int16_t number = parseInteger16(parsed.positional[1]);
+    const Credentials credentials = credentialsOf(parsed);
+    Component component;
+    const std::int32_t result = component.database.CreateDSN(
+        name, number, utf16(parsed.positional[2]), utf16(parsed.positional[3]), credentials.user,
+        credentials.password);
+    if (result != 0)
+        return kExitSuccess;
+    // A refusal shows nothing in the component itself.
+    if (component.notifier.shown == 0)
+        tell("the installer did not create the data source " + std::string(parsed.positional[0]) +
+             " (" + installerErrorText() + ")");
+    return kExitFailure;
+}
+
+int exec(std::span<const std::string_view> args) {
+    const Arguments parsed = parse(args, {"--transaction", "--password-stdin"}, {"--user"});
+    expectPositional(parsed, 2);
+    const Credentials credentials = credentialsOf(parsed);
+    Component component;
+    if (!component.connect(parsed.positional[0], credentials))
+        return kExitFailure;
+    const std::int16_t databaseType = parsed.flags.contains("--transaction") ? 0 : 1;
+    return component.database.ExecuteCmd(utf16(parsed.positional[1]), databaseType) == 0
+               ? kExitSuccess
+               : kExitFailure;
+}
+
+std::string csvField(const std::optional<std::u16string>& value) {
+    if (!value)
+        return {};
+    const std::string text = text::toUtf8(*value);
+    // An empty text is quoted so that it reads apart from NULL.
+    if (!text.empty() && text.find_first_of(",\"\r\n") == std::string::npos)
+        return text;
+    std::string quoted = "\"";
+    for (const char c : text) {
+        quoted += c;
+        if (c == '"')
+            quoted += '"';
+    }
+    return quoted + "\"";
+}
+
+int query(std::span<const std::string_view> args) {
+    const Arguments parsed = parse(args, {"--password-stdin"}, {"--user"});
+    expectPositional(parsed, 2);
+    const Credentials credentials = credentialsOf(parsed);
+    Component component;
+    if (!component.connect(parsed.positional[0], credentials))
+        return kExitFailure;
+    std::shared_ptr<Recordset> recordset;
+    const Variant result = component.database.CreateRecordset(
+        recordset, kLockReadOnly, kOpenForwardOnly, utf16(parsed.positional[1]));
+    if (std::holds_alternative<std::int32_t>(result))
+        return kExitFailure;
+    const auto rows = std::dynamic_pointer_cast<odbc::OdbcRecordset>(recordset);
+    if (std::get<std::int16_t>(result) != 0 || !rows) {
+        tell("the statement gave no rows to read");
+        return kExitFailure;
+    }
+    std::string out;
+    const auto endRow = [&out] {
+        if (out.empty())
+            out.push_back(',');
+        out.back() = '\n';
+        std::fwrite(out.data(), 1, out.size(), stdout);
+        out.clear();
+    };
+    for (std::size_t i = 0; i < rows->fieldCount(); ++i)
+        out += csvField(rows->fieldName(i)) + ",";
+    endRow();
+    for (; !rows->eof(); rows->moveNext()) {
+        for (std::size_t i = 0; i < rows->fieldCount(); ++i)
+            out += csvField(rows->field(i)) + ",";
+        endRow();
+    }
+    return kExitSuccess;
+}
+
+// The setup library built next to this command: <prefix>/bin/quarto and
+// <prefix>/lib/libquarto-odbc-setup.so.
+std::filesystem::path defaultSetupLibrary() {
+    std::error_code error;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        return {};
+    return self.parent_path().parent_path() / "lib" / "libquarto-odbc-setup.so";
+}
+
+void refuseLineBreak(std::string_view text, std::string_view what) {
+    if (text.find_first_of("\r\n") != std::string_view::npos)
+        throw UsageError{std::string(what) + " holds a line break"};
+}
+
+int registerDriver(std::span<const std::string_view> args) {
+    const Arguments parsed = parse(args, {}, {"--as", "--setup"});
+    expectPositional(parsed, 1);
+    const std::string driver(parsed.positional[0]);
+    std::string target = driver;
+    if (const auto as = parsed.values.find("--as"); as != parsed.values.end()) {
+        const std::u16string_view name = DriverName(parseInteger16(as->second));
+        if (name.empty())
+            throw UsageError{"--as takes a driver number from 0 to 16"};
+        target = text::toUtf8(name);
+    }
+    std::filesystem::path setup = defaultSetupLibrary();
+    if (const auto given = parsed.values.find("--setup"); given != parsed.values.end())
+        setup = std::filesystem::path(given->second);
+    refuseLineBreak(driver, "the driver name");
+    refuseLineBreak(setup.string(), "the setup library");
+
+    std::error_code error;
+    const auto setupPath = std::filesystem::canonical(setup, error);
+    if (error || access(setupPath.c_str(), R_OK) != 0) {
+        tell("cannot read the setup library " + setup.string());
+        return kExitFailure;
+    }
+    std::array<char, 4096> library{};
+    if (SQLGetPrivateProfileString(driver.c_str(), "Driver", "", library.data(),
+                                   static_cast<int>(library.size()), "ODBCINST.INI") <= 0 ||
+        library[0] == '\0') {
+        tell("the driver " + driver + " is not installed (no Driver entry in odbcinst.ini)");
+        return kExitFailure;
+    }
+    const bool written =
+        (target == driver ||
+         SQLWritePrivateProfileString(target.c_str(), "Driver", library.data(), "ODBCINST.INI")) &&
+        SQLWritePrivateProfileString(target.c_str(), "Setup", setupPath.c_str(), "ODBCINST.INI");
+    if (!written) {
+        tell("cannot write the driver " + target + " (" + installerErrorText() + ")");
+        return kExitFailure;
+    }
+    std::printf("%s: Driver=%s Setup=%s\n", target.c_str(), library.data(), setupPath.c_str());
+    return kExitSuccess;
+}
+
+int help(std::span<const std::string_view>) {
+    std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
+    return kExitSuccess;
+}
+
+struct CommandRow {
+    std::string_view name;
+    int (*run)(std::span<const std::string_view>);
+};
+
+const std::array<CommandRow, 6> kCommands = {{
+    {"drivers", drivers},
+    {"create-dsn", createDsn},
+    {"exec", exec},
+    {"query", query},
+    {"register-driver", registerDriver},
+    {"--help", help},
+}};
+
+} // namespace
+
+int run(std::span<const std::string_view> args) {
+    try {
+        if (args.empty())
+            throw UsageError{"no command given"};
+        for (const CommandRow& command : kCommands)
+            if (command.name == args[0])
+                return command.run(args.subspan(1));
+        throw UsageError{"unknown command " + std::string(args[0])};
+    } catch (const UsageError& error) {
+        std::cerr << "quarto: " << error.message << "\n\n" << kUsage;
+        return kExitUsage;
+    } catch (const AutomationError& error) {
+        // Raised past the component's own handling, such as a failed rollback.
+        tell(error);
+        return kExitFailure;
+    }
+}
+
+} // namespace quarto::cli

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace quarto::cli {
+
+// Bad arguments: the command prints the message and the usage, and exits 2.
+struct UsageError {
+    std::string message;
+};
+
+// Runs one command line (without the program name) and returns the exit code.
+int run(std::span<const std::string_view> args);
+
+} // namespace quarto::cli

@@ -1,0 +1,45 @@
+#include "attribute_list.h"
+
+#include "automation_error.h"
+
+#include <array>
+#include <utility>
+
+namespace quarto {
+namespace {
+
+void refuseNul(std::u16string_view value, std::u16string_view parameter) {
+    if (value.find(u'\0') != std::u16string_view::npos)
+        throw AutomationError(kInvalidProcedureCall, u"Invalid procedure call or argument: " +
+                                                         std::u16string(parameter) +
+                                                         u" holds a NUL character");
+}
+
+} // namespace
+
+std::u16string BuildAttributeList(const DataSourceAttributes& attributes) {
+    const std::array<std::pair<std::u16string_view, std::u16string_view>, 5> parameters = {{
+        {attributes.strDSN, u"strDSN"},
+        {attributes.strDatabaseFileName, u"strDatabaseFileName"},
+        {attributes.strAppPath, u"strAppPath"},
+        {attributes.strUName, u"strUName"},
+        {attributes.strPWD, u"strPWD"},
+    }};
+    for (const auto& [value, name] : parameters)
+        refuseNul(value, name);
+
+    std::u16string list;
+    const auto pair = [&list](std::u16string_view keyword, std::u16string_view value,
+                              std::u16string_view more = {}) {
+        list.append(keyword).append(value).append(more).push_back(u'\0');
+    };
+    pair(u"DESCRIPTION=", attributes.strDSN);
+    pair(u"DSN=", attributes.strDSN);
+    pair(u"UID= ", attributes.strUName);
+    pair(u"PWD= ", attributes.strPWD);
+    pair(u"DBQ=", attributes.strAppPath, attributes.strDatabaseFileName);
+    list.push_back(u'\0');
+    return list;
+}
+
+} // namespace quarto
