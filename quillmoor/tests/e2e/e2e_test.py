@@ -99,7 +99,8 @@ def marks_xls(path):
                 continue
             font = book.font_list[book.xf_list[cell.xf_index].font_index]
             rgb = book.colour_map.get(font.colour_index)
-            marks[(r, c)] = (bool(font.bold), tuple(rgb) if rgb else None)
+            # The weight decides: writers do not always set the old bold flag.
+            marks[(r, c)] = (font.weight >= 700, tuple(rgb) if rgb else None)
             values[(r, c)] = cell.value
     return marks, values
 
