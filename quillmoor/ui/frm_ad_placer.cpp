@@ -89,10 +89,13 @@ frmAdPlacer::frmAdPlacer(PostingState& state, SpreadsheetEngine& spreadsheets,
     SSTab1 = new QTabWidget(background);
     SSTab1->setGeometry(5, 0, 1011, 717);
     SSTab1->tabBar()->setFont(pointFont("Tahoma", 9.75, true));
-    SSTab1->setStyleSheet("QTabBar::tab { min-width: 480px; height: 20px; }");
+    // The header labels draw the tab names over the strip; the tabs' own captions stay for accessibility only.
+    SSTab1->setStyleSheet("QTabBar::tab { min-width: 480px; height: 20px; color: transparent; }");
     buildBrowserTab();
     buildDataTab();
     SSTab1->setCurrentIndex(1);
+    addHeaderLabels(SSTab1->widget(0), 0, true);
+    addHeaderLabels(SSTab1->widget(1), 2, false);
 
     workbook_ = std::make_unique<WorkbookSource>(state_, spreadsheets, messages_, *this);
     engine_ = std::make_unique<PostingEngine>(
@@ -122,7 +125,6 @@ void frmAdPlacer::buildBrowserTab() {
     WebBrowser1 = new WebBrowserPane(Picture2);
     WebBrowser1->setObjectName("WebBrowser1");
     WebBrowser1->setGeometry(2, 9, 998, 676);
-    addHeaderLabels(Picture2, 0, true);
 }
 
 void frmAdPlacer::addHeaderLabels(QWidget* tab, int y, bool browserTab) {
@@ -157,7 +159,6 @@ void frmAdPlacer::addHeaderLabels(QWidget* tab, int y, bool browserTab) {
 void frmAdPlacer::buildDataTab() {
     auto* Picture1 = new PictureBox(nullptr, backgroundPicture());
     SSTab1->addTab(Picture1, "Settings...");
-    addHeaderLabels(Picture1, 2, false);
 
     for (const QRect& frame :
          {QRect(2, 5, 1000, 286), QRect(2, 291, 1000, 70), QRect(4, 360, 1000, 105)}) {

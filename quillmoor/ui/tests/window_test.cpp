@@ -3,6 +3,7 @@
 #include "frm_splash.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -107,6 +108,20 @@ private slots:
         QCOMPARE(window->tabs().currentIndex(), starts ? 0 : 1);
         QCOMPARE(int(state.intCurrentRow), starts ? row : 99);
         QCOMPARE(state.intStep, std::int16_t{1}); // Start Placement never starts a posting
+    }
+
+    // Pictures of both tabs for a person to look at; layout regressions show there.
+    void savesScreenshotsOfBothTabs() {
+        const QString folder = qEnvironmentVariable("QUILLMOOR_SCREENSHOTS");
+        if (folder.isEmpty())
+            QSKIP("QUILLMOOR_SCREENSHOTS names no folder");
+        QDir().mkpath(folder);
+        window->resize(1016, 741);
+        for (const auto& [tab, name] : {std::pair{1, "data-tab.png"}, std::pair{0, "browser-tab.png"}}) {
+            window->selectTab(tab);
+            QTest::qWait(300);
+            QVERIFY(window->grab().save(QDir(folder).filePath(name)));
+        }
     }
 
     void headerLabelsSelectTheOtherTab() {

@@ -1,0 +1,101 @@
+// The window with the real browser pane against the local site: completions
+// of frames reach the engine, and F5 both holds the step and reloads the page.
+#include "fakes.h"
+#include "frm_ad_placer.h"
+#include "web_browser_pane.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace quillmoor;
+using namespace quillmoor::testing;
+
+class IntegrationTest : public QObject {
+    Q_OBJECT
+
+    QProcess site;
+    QString origin;
+    PostingState state;
+    FakeEngine spreadsheets;
+    QtMessageSink messages{true};
+    std::unique_ptr<frmAdPlacer> window;
+    std::vector<std::int16_t> stepsRun;
+
+    void openWindow() {
+        state = PostingState();
+        stepsRun.clear();
+        window = std::make_unique<frmAdPlacer>(state, spreadsheets, messages,
+                                               AdPlacerSettings{origin.toStdString(), "qrc:/quillmoor/about.html"});
+        window->afterCompletion = [this](std::int16_t step) { stepsRun.push_back(step); };
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(!stepsRun.empty(), 20000);  // the home page
+    }
+
+private slots:
+    void initTestCase() {
+        site.start(LOCALSITE, {"--port", "0", "--frames"});
+        QVERIFY(site.waitForReadyRead(10000));
+        const QString line = QString::fromUtf8(site.readLine()).trimmed();
+        QVERIFY2(line.startsWith("listening on "), qPrintable(line));
+        origin = line.mid(QString("listening on ").size());
+    }
+
+    void cleanupTestCase() {
+        window.reset();
+        site.terminate();
+        site.waitForFinished(5000);
+    }
+
+    void everyFrameDocumentCountsAsACompletion() {
+        openWindow();
+        QCOMPARE(stepsRun, std::vector<std::int16_t>{1});
+        // Past the last step nothing is done, so only the count moves.
+        state.intStep = 20;
+        window->browserPane().navigate((origin + "texas/austin").toStdString());
+        // Two frames and the page itself.
+        QTRY_COMPARE_WITH_TIMEOUT(stepsRun.size(), std::size_t{4}, 20000);
+        QTest::qWait(500);
+        QCOMPARE(stepsRun, (std::vector<std::int16_t>{1, 20, 21, 22}));
+        QCOMPARE(state.intStep, std::int16_t{23});
+    }
+
+    void f5HoldsTheStepAndReloadsThePage() {
+        openWindow();
+        QCOMPARE(state.intStep, std::int16_t{2});
+        window->selectTab(0);
+        window->activateWindow();
+        window->browserPane().giveFocus();
+        QTRY_VERIFY_WITH_TIMEOUT(window->browserPaneIsActive(), 5000);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+        QVERIFY(state.blnHoldStep);
+        // The reload completes, runs step 2 (no city link on the home page) and holds the counter.
+        QTRY_COMPARE_WITH_TIMEOUT(stepsRun.size(), std::size_t{2}, 20000);
+        QCOMPARE(stepsRun.back(), std::int16_t{2});
+        QCOMPARE(state.intStep, std::int16_t{2});
+        QVERIFY(!state.blnHoldStep);
+    }
+
+    void keysElsewhereDoNothing() {
+        openWindow();
+        window->selectTab(1);
+        window->activateWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::focusWidget() != nullptr, 5000);
+        QVERIFY(!window->browserPaneIsActive());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        QVERIFY(!state.blnHoldStep);
+        QCOMPARE(state.intStep, std::int16_t{2});
+    }
+};
+
+int main(int argc, char** argv) {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    IntegrationTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "integration_test.moc"
