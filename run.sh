@@ -1,5 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the release preset and shows the suite at work.
+# Installs what is missing, builds the release preset and runs quillmoor against
+# the local classifieds site with a sample workbook. With a display the window
+# opens with everything filled in: press Start Placement, then F2 in the
+# browser for each row. Without one it posts the three rows by itself under a
+# virtual display and prints what was posted.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -7,27 +11,38 @@ scripts/install-deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release
 
-tessel=build/release/bin/tessel
-echo "== tessel number-to-text 1234567 21 -40"
-"$tessel" number-to-text 1234567 21 -40
-echo "== tessel proper 'hELLO wORLD'"
-"$tessel" proper 'hELLO wORLD'
-echo "== tessel center-pos 'Sales Report' 80"
-"$tessel" center-pos 'Sales Report' 80
-echo "== tessel allow-phone 45"
-"$tessel" allow-phone 45
+bin=$PWD/build/release/bin
+work=${QUILLMOOR_DEMO_DIR:-$PWD/build/demo}
+mkdir -p "$work"
+rm -f "$work/journal.jsonl"
+/usr/bin/python3 quillmoor/sample/make_workbook.py "$work/postings.xls"
 
-# Quarto against SQLite, in an ODBC configuration of its own that goes afterwards.
-quarto=$PWD/build/release/bin/quarto
-demo=$(mktemp -d)
-trap 'rm -rf "$demo"' EXIT
-cp /etc/odbcinst.ini "$demo/"
-export ODBCSYSINI=$demo ODBCINI=$demo/odbc.ini
-echo "== quarto register-driver SQLite3 --as 0"
-"$quarto" register-driver SQLite3 --as 0
-echo "== quarto create-dsn Books 0 books.db $demo/"
-"$quarto" create-dsn Books 0 books.db "$demo/"
-"$quarto" exec Books "CREATE TABLE book (id INTEGER PRIMARY KEY, title TEXT)"
-"$quarto" exec --transaction Books "INSERT INTO book VALUES (1, 'Kim'), (2, 'Emma')"
-echo "== quarto query Books 'SELECT id, title FROM book ORDER BY id'"
-"$quarto" query Books "SELECT id, title FROM book ORDER BY id"
+"$bin/quillmoor-localsite" --port 0 --journal "$work/journal.jsonl" > "$work/site.out" &
+site=$!
+trap 'kill $site 2>/dev/null || true' EXIT
+for _ in $(seq 50); do grep -q listening "$work/site.out" && break; sleep 0.1; done
+home=$(sed -n 's/^listening on //p' "$work/site.out")
+echo "local classifieds site: $home (journal: $work/journal.jsonl)"
+
+options=(--home-page "$home" --ad quillmoor/sample/ad.json --workbook "$work/postings.xls"
+         --sheet 1 --start-row 1 --city-column 1 --email-column 2)
+if [ -n "${DISPLAY:-}" ]; then
+  "$bin/quillmoor" "${options[@]}"
+else
+  echo "no display: posting every row unattended under xvfb-run"
+  QUILLMOOR_OFFICE_PROFILE=throwaway xvfb-run -a "$bin/quillmoor" "${options[@]}" \
+    --no-splash --start --auto --exit-when-done
+  echo "== what the site received"
+  /usr/bin/python3 - "$work/journal.jsonl" <<'PY'
+import json, sys
+for line in open(sys.argv[1], encoding="utf-8"):
+    entry = json.loads(line)
+    if entry["event"] == "post":
+        f = entry["fields"]
+        print("posted  %s > %s | %s | %s | %s | %s" % (entry["region"], entry["city"], entry["subCategory"],
+              f.get("PostingTitle"), f.get("Ask"), f.get("FromEMail")))
+    elif entry["event"] == "resend":
+        print("resent  %s" % entry["email"])
+PY
+  echo "the workbook with its marks: $work/postings.xls"
+fi
