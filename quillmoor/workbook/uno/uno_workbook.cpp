@@ -28,7 +28,11 @@
 #include <rtl/ref.hxx>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace quillmoor::uno {
 namespace {
@@ -64,6 +68,11 @@ std::string realPath(const std::string& path) {
         return path;
     char resolved[PATH_MAX];
     return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
+
+std::string fileContent(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 SpreadsheetError notAWorkbook(const std::string& given, const std::string& what) {
@@ -105,7 +114,8 @@ UnoApplication::UnoApplication(std::shared_ptr<OfficeConnection> connection,
 
 std::shared_ptr<Workbook> UnoApplication::open(const std::string& path) {
     const std::string resolved = resolveWorkbookPath(path);
-    if (std::shared_ptr<UnoWorkbook> open = workbooks_->find(resolved))
+    // One that lost its office (ended, or killed) is replaced, not handed out again.
+    if (std::shared_ptr<UnoWorkbook> open = workbooks_->find(resolved); open && open->usable())
         return open;
     std::shared_ptr<UnoWorkbook> workbook = guarded([&] { return openResolved(path, resolved); });
     workbooks_->add(resolved, workbook);
@@ -208,10 +218,20 @@ Reference<css::frame::XModel> UnoApplication::load(const std::string& given,
 UnoWorkbook::UnoWorkbook(std::shared_ptr<OfficeConnection> connection,
                          Reference<css::frame::XModel> model, std::string path, bool owned)
     : connection_(std::move(connection)), model_(std::move(model)), path_(std::move(path)),
-      owned_(owned) {}
+      owned_(owned) {
+    if (!owned_)
+        return;
+    const std::filesystem::path file(path_);
+    lockPath_ = (file.parent_path() / (".~lock." + file.filename().string() + "#")).string();
+    lockContent_ = fileContent(lockPath_);
+}
 
 UnoWorkbook::~UnoWorkbook() {
     close();
+}
+
+bool UnoWorkbook::usable() const {
+    return connection_->alive() && model_.is();
 }
 
 void UnoWorkbook::close() noexcept {
@@ -224,6 +244,8 @@ void UnoWorkbook::close() noexcept {
         // Gone with the office, or closed there already.
     }
     model_.clear();
+    if (!connection_->alive() && !lockContent_.empty() && fileContent(lockPath_) == lockContent_)
+        std::remove(lockPath_.c_str());
 }
 
 std::shared_ptr<Worksheet> UnoWorkbook::worksheet(std::int16_t position) {

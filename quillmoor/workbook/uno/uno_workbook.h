@@ -58,7 +58,11 @@ public:
     void save() override;
 
     const std::string& path() const { return path_; }
-    // Closes the document if we loaded it, dropping unsaved changes.
+    // False once the document was closed or its office went away.
+    bool usable() const;
+    // Closes the document if we loaded it, dropping unsaved changes. Should
+    // its office be gone, the lock file it left is removed, or the file could
+    // not be opened again until someone deleted it by hand.
     void close() noexcept;
     // Runs `call`, naming this workbook when the office lost it.
     template <typename Call> auto run(Call&& call) -> decltype(call());
@@ -68,6 +72,9 @@ private:
     Reference<css::frame::XModel> model_;
     std::string path_;
     bool owned_;
+    // The office's lock file for the document as it was right after loading.
+    std::string lockPath_;
+    std::string lockContent_;
     std::mutex closeMutex_;
 };
 

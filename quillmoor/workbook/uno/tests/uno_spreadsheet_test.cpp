@@ -530,6 +530,12 @@ TEST(OfficeLifetime, AnOfficeThatDiesGivesErrorsNotCrashes) {
         EXPECT_EQ(number, 462) << description;
         EXPECT_EQ(failure([&] { book->save(); }).first, 462);
         EXPECT_EQ(failure([&] { engine.attachRunning(); }).first, 429);
+        // As the program does next time: a new office, the same file opened
+        // again while the dead workbook is still held.
+        const auto reopened = engine.start()->open(path);
+        EXPECT_NE(reopened, book);
+        EXPECT_EQ(reopened->worksheet(1)->cellText(1, 1), "Texas > Austin");
+        EXPECT_NE(engine.officeProcessId(), pid);
     }
     // The engine is gone too: what it handed out still fails cleanly.
     EXPECT_EQ(failure([&] { sheet->setCellBold(1, 1); }).first, 462);
