@@ -9,6 +9,11 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev python3
   # Tessel: locale-aware case mapping and the number-words oracle
   libicu-dev
+  # quillmoor's spreadsheet engine: LibreOffice Calc through UNO (the SDK's
+  # cppumaker writes the API headers at build time), zlib for the zip check
+  libreoffice-calc libreoffice-dev libreoffice-dev-common zlib1g-dev
+  # its tests write and read workbooks with Debian's /usr/bin/python3
+  python3-xlwt python3-openpyxl python3-xlrd
 )
 
 missing=()

@@ -24,7 +24,9 @@
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
+#include <com/sun/star/util/CellProtection.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/util/XProtectable.hpp>
 #include <rtl/ref.hxx>
 
 #include <climits>
@@ -309,10 +311,23 @@ std::string UnoWorksheet::cellText(std::int16_t row, std::int16_t column) {
     });
 }
 
+Reference<css::beans::XPropertySet> UnoWorksheet::markableCell(std::int16_t row,
+                                                               std::int16_t column) {
+    Reference<css::beans::XPropertySet> properties(cell(row, column), UNO_QUERY_THROW);
+    // The office ignores format changes to locked cells of a protected sheet
+    // without a word; the marks would be lost unnoticed.
+    if (Reference<css::util::XProtectable>(sheet_, UNO_QUERY_THROW)->isProtected() &&
+        properties->getPropertyValue("CellProtection").get<css::util::CellProtection>().IsLocked)
+        throw SpreadsheetError(
+            kApplicationError,
+            "Cell (row " + std::to_string(row) + ", column " + std::to_string(column) + ") of " +
+                quotedName(workbook_->path()) + " is on a protected sheet and cannot be marked.");
+    return properties;
+}
+
 void UnoWorksheet::setCellBold(std::int16_t row, std::int16_t column) {
     workbook_->run([&] {
-        Reference<css::beans::XPropertySet>(cell(row, column), UNO_QUERY_THROW)
-            ->setPropertyValue("CharWeight", Any(css::awt::FontWeight::BOLD));
+        markableCell(row, column)->setPropertyValue("CharWeight", Any(css::awt::FontWeight::BOLD));
     });
 }
 
@@ -323,8 +338,7 @@ void UnoWorksheet::setCellColour(std::int16_t row, std::int16_t column, std::int
                                "Invalid procedure call or argument: " + std::to_string(colour) +
                                    " is not a colour number (0 to 16777215).");
     workbook_->run([&] {
-        Reference<css::beans::XPropertySet>(cell(row, column), UNO_QUERY_THROW)
-            ->setPropertyValue("CharColor", Any(static_cast<sal_Int32>(*rgb)));
+        markableCell(row, column)->setPropertyValue("CharColor", Any(static_cast<sal_Int32>(*rgb)));
     });
 }
 

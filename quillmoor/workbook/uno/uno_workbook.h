@@ -4,6 +4,7 @@
 #include "spreadsheet.h"
 #include "uno_connection.h"
 
+#include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 
@@ -87,6 +88,7 @@ public:
 
 private:
     Reference<css::uno::XInterface> cell(std::int16_t row, std::int16_t column);
+    Reference<css::beans::XPropertySet> markableCell(std::int16_t row, std::int16_t column);
 
     std::shared_ptr<UnoWorkbook> workbook_;
     Reference<css::sheet::XSpreadsheet> sheet_;

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <sys/wait.h>
@@ -405,6 +406,29 @@ TEST_F(OfficeTest, FilesLockedElsewhereAreRefused) {
         EXPECT_EQ(app().open(path)->worksheet(1)->cellText(1, 1), "Texas > Austin");
         std::filesystem::remove(path);
     }
+}
+
+TEST_F(OfficeTest, LockedCellsOfAProtectedSheetAreNotMarkedSilently) {
+    const std::string path = copy("protected.xlsx");
+    {
+        const auto book = app().open(path);
+        const auto sheet = book->worksheet(1);
+        EXPECT_EQ(sheet->cellText(1, 1), "Texas > Austin");
+        for (const auto& mark : std::vector<std::function<void()>>{
+                 [&] { sheet->setCellBold(1, 1); }, [&] { sheet->setCellColour(1, 1, kBlue); }}) {
+            const auto [number, description] = failure(mark);
+            EXPECT_EQ(number, 1004) << description;
+            EXPECT_NE(description.find("protected sheet"), std::string::npos) << description;
+        }
+        sheet->setCellBold(1, 2); // left unlocked by the author
+        sheet->setCellColour(1, 2, kRed);
+        EXPECT_EQ(book->worksheet(2)->cellText(1, 1), "second sheet");
+        book->worksheet(2)->setCellBold(1, 1); // that sheet is not protected
+        book->save();
+    }
+    const Dump after = dump(path);
+    EXPECT_EQ(after.at({1, 1}), (CellDump{false, "auto", "\"Texas > Austin\""}));
+    EXPECT_EQ(after.at({1, 2}), (CellDump{true, "ff0000", "\"austin@example.com\""}));
 }
 
 TEST_F(OfficeTest, ColourNumbersOutsideTheRangeChangeNothing) {
