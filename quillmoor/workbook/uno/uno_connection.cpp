@@ -95,7 +95,8 @@ std::shared_ptr<OfficeConnection> OfficeConnection::open(const std::string& prog
     static std::mutex mutex;
     static std::map<std::string, std::weak_ptr<OfficeConnection>> bridges;
     std::lock_guard lock(mutex);
-    if (std::shared_ptr<OfficeConnection> open = bridges[pipeName].lock(); open && open->alive())
+    if (std::shared_ptr<OfficeConnection> open = bridges[pipeName].lock();
+        open && open->alive() && open->answers())
         return open;
 
     const Reference<css::uno::XComponentContext> local = localContext(programDir);
@@ -141,6 +142,16 @@ OfficeConnection::~OfficeConnection() {
 
 bool OfficeConnection::alive() const {
     return !watch_->gone();
+}
+
+bool OfficeConnection::answers() const {
+    if (!alive())
+        return false;
+    try {
+        return context_->getServiceManager().is();
+    } catch (const css::uno::RuntimeException&) {
+        return false;
+    }
 }
 
 Reference<css::uno::XInterface> OfficeConnection::createService(const char* name) const {

@@ -240,13 +240,16 @@ void UnoWorkbook::close() noexcept {
     std::lock_guard lock(closeMutex_);
     if (!owned_ || !model_.is())
         return;
+    bool closed = false;
     try {
         Reference<css::util::XCloseable>(model_, UNO_QUERY_THROW)->close(true);
+        closed = true;
     } catch (...) {
         // Gone with the office, or closed there already.
     }
     model_.clear();
-    if (!connection_->alive() && !lockContent_.empty() && fileContent(lockPath_) == lockContent_)
+    if (!closed && !lockContent_.empty() && !connection_->answers() &&
+        fileContent(lockPath_) == lockContent_)
         std::remove(lockPath_.c_str());
 }
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <pwd.h>
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
@@ -22,6 +23,7 @@ using namespace quillmoor;
 using quillmoor::uno::testing::readFile;
 using quillmoor::uno::testing::runCommand;
 using quillmoor::uno::testing::runFixtures;
+using quillmoor::uno::testing::shellWord;
 using quillmoor::uno::testing::TemporaryFolder;
 
 constexpr std::int32_t kRed = 255;
@@ -58,10 +60,14 @@ bool groupRuns(pid_t group) {
 class Office : public ::testing::Environment {
 public:
     void SetUp() override {
-        runFixtures("make '" + fixtures.path().string() + "'");
+        runFixtures("make " + shellWord(fixtures.path()));
         engine = std::make_unique<UnoSpreadsheetEngine>(throwawayOptions(""));
         const auto before = std::chrono::steady_clock::now();
-        application = engine->start();
+        try {
+            application = engine->start();
+        } catch (const SpreadsheetError& error) {
+            FAIL() << "no office to test against: " << error.description(); // skips the cases
+        }
         std::cout
             << "office started in "
             << std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count()
@@ -126,7 +132,7 @@ std::ostream& operator<<(std::ostream& out, const CellDump& cell) {
 // Cells and fonts as an independent reader (xlrd, openpyxl, the ODF XML) sees them.
 Dump dump(const std::string& path) {
     Dump cells;
-    std::istringstream lines(runFixtures("dump '" + path + "'"));
+    std::istringstream lines(runFixtures("dump " + shellWord(path)));
     std::string line;
     while (std::getline(lines, line)) {
         std::istringstream fields(line);
@@ -390,7 +396,9 @@ TEST_F(OfficeTest, FilesLockedElsewhereAreRefused) {
     const Row rows[] = {
         {"Ann Other,ann,otherhost,14.12.2024 10:00,file:///home/ann/.config/libreoffice/4;",
          "locked for editing by Ann Other"},
-        {",root," + std::string(host) + ",14.12.2024 10:00,file:///root/.config/libreoffice/4;",
+        // Our own user on this host: the office takes it for a session of ours elsewhere.
+        {"," + std::string(getpwuid(getuid())->pw_name) + "," + host +
+             ",14.12.2024 10:00,file:///nowhere/4;",
          "locked for editing by you"},
     };
     for (const Row& row : rows) {
@@ -450,13 +458,13 @@ TEST_F(OfficeTest, ColourNumbersOutsideTheRangeChangeNothing) {
 // chattr +i stops even root from writing; where the file system cannot do it, skip.
 bool makeImmutable(const std::string& path) {
     int status = 0;
-    runCommand("chattr +i '" + path + "' 2>/dev/null", status);
+    runCommand("chattr +i " + shellWord(path) + " 2>/dev/null", status);
     return status == 0;
 }
 
 void makeMutable(const std::string& path) {
     int status = 0;
-    runCommand("chattr -i '" + path + "' 2>/dev/null", status);
+    runCommand("chattr -i " + shellWord(path) + " 2>/dev/null", status);
 }
 
 TEST_F(OfficeTest, SavingWhereItCannotWriteFailsAndKeepsTheFile) {
@@ -522,7 +530,7 @@ TEST_F(OfficeTest, SavingIntoAFolderThatWentAwayFails) {
 TEST_F(OfficeTest, FileNamesWithUnusualCharacters) {
     for (const std::string name :
          {"my book #1.xls", "50% off.xlsx", "\u00e4\u00f6\u00fc \u4e2d.ods", "semi;colon,comma.xls",
-          " leading blank.xls"}) {
+          " leading blank.xls", "O'Brien's book.xlsx"}) {
         const std::string extension = name.substr(name.rfind('.'));
         const std::string path = copy("book" + extension, name);
         const auto book = app().open(path);
