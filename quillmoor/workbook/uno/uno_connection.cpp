@@ -1,6 +1,7 @@
 #include "uno_connection.h"
 
 #include "office_errors.h"
+#include "workbook_path.h"
 
 #include <com/sun/star/bridge/BridgeFactory.hpp>
 #include <com/sun/star/connection/Connector.hpp>
@@ -31,6 +32,13 @@ Reference<css::uno::XComponentContext> localContext(const std::string& programDi
     std::lock_guard lock(bootstrapMutex);
     if (context.is())
         return context;
+    // Bootstrapping without the type libraries succeeds, and the first office
+    // call then crashes.
+    if (const auto missing = missingOfficeFiles(programDir))
+        throw SpreadsheetError(kCannotReachApplication,
+                               "Cannot reach the spreadsheet application: LibreOffice is not "
+                               "installed in '" +
+                                   programDir + "' (" + *missing + " is missing).");
     // A call into an office that died writes to a closed pipe: that must be an
     // error from the call, not SIGPIPE ending the program. A handler the
     // program installed itself stays.

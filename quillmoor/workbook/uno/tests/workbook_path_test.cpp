@@ -103,4 +103,13 @@ TEST_F(PathFixture, SaveFailuresSayWhatStoodInTheWay) {
     }
 }
 
+TEST(OfficeFiles, AFolderWithoutTheOfficeIsToldByTheMissingFile) {
+    TemporaryFolder folder;
+    EXPECT_EQ(quillmoor::uno::missingOfficeFiles(folder.path()), folder / "fundamentalrc");
+    std::ofstream(folder / "fundamentalrc") << "[Bootstrap]\n";
+    std::ofstream(folder / "types.rdb") << "";
+    EXPECT_EQ(quillmoor::uno::missingOfficeFiles(folder.path()), folder / "types/offapi.rdb");
+    EXPECT_EQ(quillmoor::uno::missingOfficeFiles(QUILL_OFFICE_PROGRAM_DIR), std::nullopt);
+}
+
 } // namespace
