@@ -1,6 +1,7 @@
 #include "uno_connection.h"
 
 #include "office_errors.h"
+#include "workbook_path.h"
 
 #include <com/sun/star/bridge/BridgeFactory.hpp>
 #include <com/sun/star/connection/Connector.hpp>
@@ -31,6 +32,13 @@ Reference<css::uno::XComponentContext> localContext(const std::string& programDi
     std::lock_guard lock(bootstrapMutex);
     if (context.is())
         return context;
+    // Bootstrapping without the type libraries succeeds, and the first office
+    // call then crashes.
+    if (const auto missing = missingOfficeFiles(programDir))
+        throw SpreadsheetError(kCannotReachApplication,
+                               "Cannot reach the spreadsheet application: LibreOffice is not "
+                               "installed in '" +
+                                   programDir + "' (" + *missing + " is missing).");
     // A call into an office that died writes to a closed pipe: that must be an
     // error from the call, not SIGPIPE ending the program. A handler the
     // program installed itself stays.
@@ -95,7 +103,8 @@ std::shared_ptr<OfficeConnection> OfficeConnection::open(const std::string& prog
     static std::mutex mutex;
     static std::map<std::string, std::weak_ptr<OfficeConnection>> bridges;
     std::lock_guard lock(mutex);
-    if (std::shared_ptr<OfficeConnection> open = bridges[pipeName].lock(); open && open->alive())
+    if (std::shared_ptr<OfficeConnection> open = bridges[pipeName].lock();
+        open && open->alive() && open->answers())
         return open;
 
     const Reference<css::uno::XComponentContext> local = localContext(programDir);
@@ -141,6 +150,16 @@ OfficeConnection::~OfficeConnection() {
 
 bool OfficeConnection::alive() const {
     return !watch_->gone();
+}
+
+bool OfficeConnection::answers() const {
+    if (!alive())
+        return false;
+    try {
+        return context_->getServiceManager().is();
+    } catch (const css::uno::RuntimeException&) {
+        return false;
+    }
 }
 
 Reference<css::uno::XInterface> OfficeConnection::createService(const char* name) const {

@@ -50,6 +50,9 @@ public:
     Reference<css::uno::XInterface> createService(const char* name) const;
     // False once the bridge has gone down (the office ended or dropped us).
     bool alive() const;
+    // Asks the office itself: the bridge learns of a dead office a moment
+    // after the call that found it.
+    bool answers() const;
 
 private:
     class Watch;

@@ -99,6 +99,10 @@ SpreadsheetError fromRequest(const css::uno::Any& request, const std::string& pa
                                                         " cannot be read (the office reports " +
                                                         number + ").");
     }
+    // DocumentPasswordRequest, DocumentMSPasswordRequest2 and their kin.
+    if (toUtf8(request.getValueTypeName()).find("PasswordRequest") != std::string::npos)
+        return SpreadsheetError(kPermissionDenied, "Permission denied: " + quotedName(path) +
+                                                       " is protected by a password.");
     return SpreadsheetError(kApplicationError, "Cannot open " + quotedName(path) +
                                                    ": the office asked " +
                                                    toUtf8(request.getValueTypeName()) + ".");

@@ -150,13 +150,13 @@ void UnoSpreadsheetEngine::State::stopOffice() noexcept {
     if (!process)
         return;
     bool othersOpen = false;
+    for (const auto& workbook : workbooks->all())
+        workbook->close();
     try {
         std::shared_ptr<OfficeConnection> connection = processConnection;
         if (!connection && !process->exitStatus())
             connection = tryConnect(options);
         if (connection) {
-            for (const auto& workbook : workbooks->all())
-                workbook->close();
             for (const auto& component : openComponents(*connection)) {
                 // A throwaway profile is ours alone; in the user's profile a
                 // document we did not load belongs to the user: keep the office.

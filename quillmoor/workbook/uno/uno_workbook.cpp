@@ -24,11 +24,17 @@
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
+#include <com/sun/star/util/CellProtection.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/util/XProtectable.hpp>
 #include <rtl/ref.hxx>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace quillmoor::uno {
 namespace {
@@ -64,6 +70,11 @@ std::string realPath(const std::string& path) {
         return path;
     char resolved[PATH_MAX];
     return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
+
+std::string fileContent(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 SpreadsheetError notAWorkbook(const std::string& given, const std::string& what) {
@@ -105,7 +116,8 @@ UnoApplication::UnoApplication(std::shared_ptr<OfficeConnection> connection,
 
 std::shared_ptr<Workbook> UnoApplication::open(const std::string& path) {
     const std::string resolved = resolveWorkbookPath(path);
-    if (std::shared_ptr<UnoWorkbook> open = workbooks_->find(resolved))
+    // One that lost its office (ended, or killed) is replaced, not handed out again.
+    if (std::shared_ptr<UnoWorkbook> open = workbooks_->find(resolved); open && open->usable())
         return open;
     std::shared_ptr<UnoWorkbook> workbook = guarded([&] { return openResolved(path, resolved); });
     workbooks_->add(resolved, workbook);
@@ -208,22 +220,37 @@ Reference<css::frame::XModel> UnoApplication::load(const std::string& given,
 UnoWorkbook::UnoWorkbook(std::shared_ptr<OfficeConnection> connection,
                          Reference<css::frame::XModel> model, std::string path, bool owned)
     : connection_(std::move(connection)), model_(std::move(model)), path_(std::move(path)),
-      owned_(owned) {}
+      owned_(owned) {
+    if (!owned_)
+        return;
+    const std::filesystem::path file(path_);
+    lockPath_ = (file.parent_path() / (".~lock." + file.filename().string() + "#")).string();
+    lockContent_ = fileContent(lockPath_);
+}
 
 UnoWorkbook::~UnoWorkbook() {
     close();
+}
+
+bool UnoWorkbook::usable() const {
+    return connection_->alive() && model_.is();
 }
 
 void UnoWorkbook::close() noexcept {
     std::lock_guard lock(closeMutex_);
     if (!owned_ || !model_.is())
         return;
+    bool closed = false;
     try {
         Reference<css::util::XCloseable>(model_, UNO_QUERY_THROW)->close(true);
+        closed = true;
     } catch (...) {
         // Gone with the office, or closed there already.
     }
     model_.clear();
+    if (!closed && !lockContent_.empty() && !connection_->answers() &&
+        fileContent(lockPath_) == lockContent_)
+        std::remove(lockPath_.c_str());
 }
 
 std::shared_ptr<Worksheet> UnoWorkbook::worksheet(std::int16_t position) {
@@ -287,10 +314,23 @@ std::string UnoWorksheet::cellText(std::int16_t row, std::int16_t column) {
     });
 }
 
+Reference<css::beans::XPropertySet> UnoWorksheet::markableCell(std::int16_t row,
+                                                               std::int16_t column) {
+    Reference<css::beans::XPropertySet> properties(cell(row, column), UNO_QUERY_THROW);
+    // The office ignores format changes to locked cells of a protected sheet
+    // without a word; the marks would be lost unnoticed.
+    if (Reference<css::util::XProtectable>(sheet_, UNO_QUERY_THROW)->isProtected() &&
+        properties->getPropertyValue("CellProtection").get<css::util::CellProtection>().IsLocked)
+        throw SpreadsheetError(
+            kApplicationError,
+            "Cell (row " + std::to_string(row) + ", column " + std::to_string(column) + ") of " +
+                quotedName(workbook_->path()) + " is on a protected sheet and cannot be marked.");
+    return properties;
+}
+
 void UnoWorksheet::setCellBold(std::int16_t row, std::int16_t column) {
     workbook_->run([&] {
-        Reference<css::beans::XPropertySet>(cell(row, column), UNO_QUERY_THROW)
-            ->setPropertyValue("CharWeight", Any(css::awt::FontWeight::BOLD));
+        markableCell(row, column)->setPropertyValue("CharWeight", Any(css::awt::FontWeight::BOLD));
     });
 }
 
@@ -301,8 +341,7 @@ void UnoWorksheet::setCellColour(std::int16_t row, std::int16_t column, std::int
                                "Invalid procedure call or argument: " + std::to_string(colour) +
                                    " is not a colour number (0 to 16777215).");
     workbook_->run([&] {
-        Reference<css::beans::XPropertySet>(cell(row, column), UNO_QUERY_THROW)
-            ->setPropertyValue("CharColor", Any(static_cast<sal_Int32>(*rgb)));
+        markableCell(row, column)->setPropertyValue("CharColor", Any(static_cast<sal_Int32>(*rgb)));
     });
 }
 

@@ -4,6 +4,7 @@
 #include "spreadsheet.h"
 #include "uno_connection.h"
 
+#include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 
@@ -58,7 +59,11 @@ public:
     void save() override;
 
     const std::string& path() const { return path_; }
-    // Closes the document if we loaded it, dropping unsaved changes.
+    // False once the document was closed or its office went away.
+    bool usable() const;
+    // Closes the document if we loaded it, dropping unsaved changes. Should
+    // its office be gone, the lock file it left is removed, or the file could
+    // not be opened again until someone deleted it by hand.
     void close() noexcept;
     // Runs `call`, naming this workbook when the office lost it.
     template <typename Call> auto run(Call&& call) -> decltype(call());
@@ -68,6 +73,9 @@ private:
     Reference<css::frame::XModel> model_;
     std::string path_;
     bool owned_;
+    // The office's lock file for the document as it was right after loading.
+    std::string lockPath_;
+    std::string lockContent_;
     std::mutex closeMutex_;
 };
 
@@ -80,6 +88,7 @@ public:
 
 private:
     Reference<css::uno::XInterface> cell(std::int16_t row, std::int16_t column);
+    Reference<css::beans::XPropertySet> markableCell(std::int16_t row, std::int16_t column);
 
     std::shared_ptr<UnoWorkbook> workbook_;
     Reference<css::sheet::XSpreadsheet> sheet_;

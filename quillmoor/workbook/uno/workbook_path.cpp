@@ -35,6 +35,15 @@ SpreadsheetError saveFailure(const std::string& path, const std::string& detail)
                                                   " (the office reports: " + detail + ").");
 }
 
+std::optional<std::string> missingOfficeFiles(const std::string& programDir) {
+    for (const char* name : {"fundamentalrc", "types.rdb", "types/offapi.rdb"}) {
+        const std::string file = programDir + "/" + name;
+        if (access(file.c_str(), R_OK) != 0)
+            return file;
+    }
+    return std::nullopt;
+}
+
 std::string resolveWorkbookPath(const std::string& path) {
     if (path.empty())
         throw SpreadsheetError(kBadFileName, "Bad file name: no workbook file was given.");

@@ -2,6 +2,7 @@
 
 #include "spreadsheet.h"
 
+#include <optional>
 #include <string>
 
 namespace quillmoor::uno {
@@ -14,6 +15,10 @@ std::string resolveWorkbookPath(const std::string& path);
 // Why saving the workbook at `path` failed, as far as the file system tells;
 // `detail` is the office's own report, for what it does not explain.
 SpreadsheetError saveFailure(const std::string& path, const std::string& detail);
+
+// What the office program folder lacks for this process to speak to an office
+// (its bootstrap file and API type library), or nothing when all is there.
+std::optional<std::string> missingOfficeFiles(const std::string& programDir);
 
 // `path` in quotes for messages, so blanks at either end show.
 std::string quotedName(const std::string& path);

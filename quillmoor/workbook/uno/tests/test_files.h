@@ -20,6 +20,9 @@ private:
     std::filesystem::path path_;
 };
 
+// `text` as one shell word, whatever it holds.
+std::string shellWord(const std::string& text);
+
 // Runs `command` through the shell; its standard output, and the exit code in `status`.
 std::string runCommand(const std::string& command, int& status);
 

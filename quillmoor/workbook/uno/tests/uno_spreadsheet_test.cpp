@@ -8,7 +8,9 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <pwd.h>
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
@@ -21,6 +23,7 @@ using namespace quillmoor;
 using quillmoor::uno::testing::readFile;
 using quillmoor::uno::testing::runCommand;
 using quillmoor::uno::testing::runFixtures;
+using quillmoor::uno::testing::shellWord;
 using quillmoor::uno::testing::TemporaryFolder;
 
 constexpr std::int32_t kRed = 255;
@@ -57,10 +60,14 @@ bool groupRuns(pid_t group) {
 class Office : public ::testing::Environment {
 public:
     void SetUp() override {
-        runFixtures("make '" + fixtures.path().string() + "'");
+        runFixtures("make " + shellWord(fixtures.path()));
         engine = std::make_unique<UnoSpreadsheetEngine>(throwawayOptions(""));
         const auto before = std::chrono::steady_clock::now();
-        application = engine->start();
+        try {
+            application = engine->start();
+        } catch (const SpreadsheetError& error) {
+            FAIL() << "no office to test against: " << error.description(); // skips the cases
+        }
         std::cout
             << "office started in "
             << std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count()
@@ -125,7 +132,7 @@ std::ostream& operator<<(std::ostream& out, const CellDump& cell) {
 // Cells and fonts as an independent reader (xlrd, openpyxl, the ODF XML) sees them.
 Dump dump(const std::string& path) {
     Dump cells;
-    std::istringstream lines(runFixtures("dump '" + path + "'"));
+    std::istringstream lines(runFixtures("dump " + shellWord(path)));
     std::string line;
     while (std::getline(lines, line)) {
         std::istringstream fields(line);
@@ -389,7 +396,9 @@ TEST_F(OfficeTest, FilesLockedElsewhereAreRefused) {
     const Row rows[] = {
         {"Ann Other,ann,otherhost,14.12.2024 10:00,file:///home/ann/.config/libreoffice/4;",
          "locked for editing by Ann Other"},
-        {",root," + std::string(host) + ",14.12.2024 10:00,file:///root/.config/libreoffice/4;",
+        // Our own user on this host: the office takes it for a session of ours elsewhere.
+        {"," + std::string(getpwuid(getuid())->pw_name) + "," + host +
+             ",14.12.2024 10:00,file:///nowhere/4;",
          "locked for editing by you"},
     };
     for (const Row& row : rows) {
@@ -405,6 +414,29 @@ TEST_F(OfficeTest, FilesLockedElsewhereAreRefused) {
         EXPECT_EQ(app().open(path)->worksheet(1)->cellText(1, 1), "Texas > Austin");
         std::filesystem::remove(path);
     }
+}
+
+TEST_F(OfficeTest, LockedCellsOfAProtectedSheetAreNotMarkedSilently) {
+    const std::string path = copy("protected.xlsx");
+    {
+        const auto book = app().open(path);
+        const auto sheet = book->worksheet(1);
+        EXPECT_EQ(sheet->cellText(1, 1), "Texas > Austin");
+        for (const auto& mark : std::vector<std::function<void()>>{
+                 [&] { sheet->setCellBold(1, 1); }, [&] { sheet->setCellColour(1, 1, kBlue); }}) {
+            const auto [number, description] = failure(mark);
+            EXPECT_EQ(number, 1004) << description;
+            EXPECT_NE(description.find("protected sheet"), std::string::npos) << description;
+        }
+        sheet->setCellBold(1, 2); // left unlocked by the author
+        sheet->setCellColour(1, 2, kRed);
+        EXPECT_EQ(book->worksheet(2)->cellText(1, 1), "second sheet");
+        book->worksheet(2)->setCellBold(1, 1); // that sheet is not protected
+        book->save();
+    }
+    const Dump after = dump(path);
+    EXPECT_EQ(after.at({1, 1}), (CellDump{false, "auto", "\"Texas > Austin\""}));
+    EXPECT_EQ(after.at({1, 2}), (CellDump{true, "ff0000", "\"austin@example.com\""}));
 }
 
 TEST_F(OfficeTest, ColourNumbersOutsideTheRangeChangeNothing) {
@@ -426,13 +458,13 @@ TEST_F(OfficeTest, ColourNumbersOutsideTheRangeChangeNothing) {
 // chattr +i stops even root from writing; where the file system cannot do it, skip.
 bool makeImmutable(const std::string& path) {
     int status = 0;
-    runCommand("chattr +i '" + path + "' 2>/dev/null", status);
+    runCommand("chattr +i " + shellWord(path) + " 2>/dev/null", status);
     return status == 0;
 }
 
 void makeMutable(const std::string& path) {
     int status = 0;
-    runCommand("chattr -i '" + path + "' 2>/dev/null", status);
+    runCommand("chattr -i " + shellWord(path) + " 2>/dev/null", status);
 }
 
 TEST_F(OfficeTest, SavingWhereItCannotWriteFailsAndKeepsTheFile) {
@@ -498,7 +530,7 @@ TEST_F(OfficeTest, SavingIntoAFolderThatWentAwayFails) {
 TEST_F(OfficeTest, FileNamesWithUnusualCharacters) {
     for (const std::string name :
          {"my book #1.xls", "50% off.xlsx", "\u00e4\u00f6\u00fc \u4e2d.ods", "semi;colon,comma.xls",
-          " leading blank.xls"}) {
+          " leading blank.xls", "O'Brien's book.xlsx"}) {
         const std::string extension = name.substr(name.rfind('.'));
         const std::string path = copy("book" + extension, name);
         const auto book = app().open(path);
@@ -530,6 +562,12 @@ TEST(OfficeLifetime, AnOfficeThatDiesGivesErrorsNotCrashes) {
         EXPECT_EQ(number, 462) << description;
         EXPECT_EQ(failure([&] { book->save(); }).first, 462);
         EXPECT_EQ(failure([&] { engine.attachRunning(); }).first, 429);
+        // As the program does next time: a new office, the same file opened
+        // again while the dead workbook is still held.
+        const auto reopened = engine.start()->open(path);
+        EXPECT_NE(reopened, book);
+        EXPECT_EQ(reopened->worksheet(1)->cellText(1, 1), "Texas > Austin");
+        EXPECT_NE(engine.officeProcessId(), pid);
     }
     // The engine is gone too: what it handed out still fails cleanly.
     EXPECT_EQ(failure([&] { sheet->setCellBold(1, 1); }).first, 462);

@@ -62,6 +62,18 @@ def write_xlsx(path):
     book.save(path)
 
 
+def write_protected_xlsx(source, path):
+    """The first sheet protected; only the cell at row 1, column 2 stays unlocked."""
+    import openpyxl
+    from openpyxl.styles import Protection
+
+    book = openpyxl.load_workbook(source)
+    sheet = book.worksheets[0]
+    sheet.protection.sheet = True
+    sheet.cell(row=1, column=2).protection = Protection(locked=False)
+    book.save(path)
+
+
 ODS_CONTENT = """<?xml version="1.0" encoding="UTF-8"?>
 <office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
  xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
@@ -128,6 +140,8 @@ def make(directory):
     os.makedirs(directory, exist_ok=True)
     write_xls(os.path.join(directory, "book.xls"))
     write_xlsx(os.path.join(directory, "book.xlsx"))
+    write_protected_xlsx(os.path.join(directory, "book.xlsx"),
+                         os.path.join(directory, "protected.xlsx"))
     write_odf(os.path.join(directory, "book.ods"),
               "application/vnd.oasis.opendocument.spreadsheet", ODS_CONTENT)
     write_odf(os.path.join(directory, "letter.odt"),

@@ -13,6 +13,8 @@ namespace {
 
 using quillmoor::SpreadsheetError;
 using quillmoor::uno::resolveWorkbookPath;
+using quillmoor::uno::testing::runCommand;
+using quillmoor::uno::testing::shellWord;
 using quillmoor::uno::testing::TemporaryFolder;
 
 struct PathFixture : ::testing::Test {
@@ -85,8 +87,7 @@ TEST_F(PathFixture, SaveFailuresSayWhatStoodInTheWay) {
     for (const Row& row : rows) {
         int status = 0;
         if (!row.immutable.empty()) {
-            quillmoor::uno::testing::runCommand("chattr +i '" + row.immutable + "' 2>/dev/null",
-                                                status);
+            runCommand("chattr +i " + shellWord(row.immutable) + " 2>/dev/null", status);
             if (status != 0) {
                 std::cout << "chattr +i does not work here: skipping " << row.path << "\n";
                 continue;
@@ -94,12 +95,21 @@ TEST_F(PathFixture, SaveFailuresSayWhatStoodInTheWay) {
         }
         const SpreadsheetError error = quillmoor::uno::saveFailure(row.path, "0xc10");
         if (!row.immutable.empty())
-            quillmoor::uno::testing::runCommand("chattr -i '" + row.immutable + "'", status);
+            runCommand("chattr -i " + shellWord(row.immutable), status);
         EXPECT_EQ(error.number(), row.number) << row.path;
         EXPECT_EQ(error.description().find("'" + row.path + "'"), error.description().find("'"))
             << error.description();
         EXPECT_NE(error.description().find(row.said), std::string::npos) << error.description();
     }
+}
+
+TEST(OfficeFiles, AFolderWithoutTheOfficeIsToldByTheMissingFile) {
+    TemporaryFolder folder;
+    EXPECT_EQ(quillmoor::uno::missingOfficeFiles(folder.path()), folder / "fundamentalrc");
+    std::ofstream(folder / "fundamentalrc") << "[Bootstrap]\n";
+    std::ofstream(folder / "types.rdb") << "";
+    EXPECT_EQ(quillmoor::uno::missingOfficeFiles(folder.path()), folder / "types/offapi.rdb");
+    EXPECT_EQ(quillmoor::uno::missingOfficeFiles(QUILL_OFFICE_PROGRAM_DIR), std::nullopt);
 }
 
 } // namespace

@@ -7,11 +7,12 @@ namespace {
 
 using quillmoor::uno::findZipDamage;
 using quillmoor::uno::testing::runFixtures;
+using quillmoor::uno::testing::shellWord;
 using quillmoor::uno::testing::TemporaryFolder;
 
 TEST(ZipCheck, FindsDamageThatWouldLoadAsAnEmptyWorkbook) {
     TemporaryFolder folder;
-    runFixtures("zips '" + folder.path().string() + "'");
+    runFixtures("zips " + shellWord(folder.path()));
     struct Row {
         const char* file;
         std::optional<std::string> damage;
