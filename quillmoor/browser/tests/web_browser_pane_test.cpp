@@ -2,15 +2,21 @@
 #include "posting_state.h"
 #include "quillmoor_web_page.h"
 #include "test_server.h"
+#include "untrusted_certificate.h"
+#include "url_catcher.h"
 #include "web_browser_pane.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTest>
 #include <QUrlQuery>
 #include <QVBoxLayout>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include <gtest/gtest.h>
@@ -24,6 +30,10 @@
 // Readable failure messages for addresses.
 void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
+}
+
+void PrintTo(const QUrl& address, std::ostream* out) {
+    *out << '<' << address.toString().toStdString() << '>';
 }
 
 namespace quillmoor::browser {
@@ -589,6 +599,39 @@ TEST_F(WebBrowserPaneTest, ANewWindowOpensInThePane) {
     EXPECT_EQ(pane.currentUrl(), server.url("/plain"));
 }
 
+TEST_F(WebBrowserPaneTest, OnlyTheUserHandsAddressesToOtherPrograms) {
+    // The browser's own guard (a user gesture) off: only the pane's stands.
+    pane.page()->settings()->setUnknownUrlSchemePolicy(
+        QWebEngineSettings::AllowAllUnknownUrlSchemes);
+    testing::UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
+    server.page("/mail", "<!DOCTYPE html><a href=\"mailto:page@example.test\">write</a>"
+                         "<a href=\"file:///etc/hostname\">file</a>");
+    onStep = [&](std::size_t step) {
+        if (step != 1)
+            return;
+        for (int position = 0; position < pane.document()->length(); ++position)
+            if (pane.document()->item(position)->tagName() == "A")
+                pane.document()->item(position)->click();
+    };
+    QSignalSpy batches(&pane, &WebBrowserPane::actionsApplied);
+    open("/mail");
+    ASSERT_TRUE(waitForCompletions(1));
+    ASSERT_TRUE(batches.wait(kWaitMs));
+    EXPECT_EQ(batches.at(0).at(0).toInt(), 2);
+    QTest::qWait(kQuietMs);
+    EXPECT_TRUE(catcher.opened.isEmpty());
+    EXPECT_EQ(pane.currentUrl(), server.url("/mail"));
+    EXPECT_EQ(seen.size(), 1u);
+
+    // The same kind of address asked for by the user does go out: the check
+    // above would have seen a page's link get through.
+    pane.navigate("mailto:user@example.test");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !catcher.opened.isEmpty(); }, kWaitMs));
+    EXPECT_EQ(catcher.opened.value(0), QUrl(QStringLiteral("mailto:user@example.test")));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+}
+
 TEST_F(WebBrowserPaneTest, ThePostingOperationsWalkThePane) {
     server.page("/region", "<!DOCTYPE html><ul><li><a href=\"/elsewhere\">other city</a></li>"
                            "<li><a href=\"/city\">Springfield <i>(north)</i></a></li></ul>");
@@ -614,6 +657,29 @@ TEST_F(WebBrowserPaneTest, ThePostingOperationsWalkThePane) {
     ASSERT_EQ(posted.size(), 1);
     EXPECT_TRUE(posted[0].body.contains("FromEMail=someone%40example.test"))
         << posted[0].body.data();
+}
+
+TEST(WebBrowserPaneCertificates, ASiteWithAnUntrustedCertificateIsRefused) {
+    if (!QSslSocket::supportsSsl())
+        GTEST_SKIP() << "no TLS backend";
+    auto* listener = new QSslServer;
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificate(QSslCertificate(QByteArray(kUntrustedCertificate)));
+    tls.setPrivateKey(QSslKey(QByteArray(kUntrustedKey), QSsl::Ec));
+    listener->setSslConfiguration(tls);
+    QSignalSpy handshakes(listener, &QSslServer::startedEncryptionHandshake);
+    TestServer server(listener);
+    server.page("/secret", kPlain);
+
+    WebBrowserPane pane;
+    pane.show();
+    int completions = 0;
+    pane.setCompletionHandler([&] { ++completions; });
+    pane.navigate(server.url("/secret").toString().toStdString());
+    // The refusal still ends in a document: the error page.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return completions == 1; }, kWaitMs));
+    EXPECT_GT(handshakes.size(), 0);
+    EXPECT_TRUE(server.requests().isEmpty());
 }
 
 TEST(WebBrowserPaneFocus, FocusIsTheViewsOrItsRenderWidgets) {
