@@ -605,6 +605,9 @@ TEST_F(WebBrowserPaneTest, OnlyTheUserHandsAddressesToOtherPrograms) {
         QWebEngineSettings::AllowAllUnknownUrlSchemes);
     testing::UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
+    struct Restore {
+        ~Restore() { QDesktopServices::unsetUrlHandler(QStringLiteral("mailto")); }
+    } restore;
     server.page("/mail", "<!DOCTYPE html><a href=\"mailto:page@example.test\">write</a>"
                          "<a href=\"file:///etc/hostname\">file</a>");
     onStep = [&](std::size_t step) {
@@ -629,7 +632,6 @@ TEST_F(WebBrowserPaneTest, OnlyTheUserHandsAddressesToOtherPrograms) {
     pane.navigate("mailto:user@example.test");
     EXPECT_TRUE(QTest::qWaitFor([&] { return !catcher.opened.isEmpty(); }, kWaitMs));
     EXPECT_EQ(catcher.opened.value(0), QUrl(QStringLiteral("mailto:user@example.test")));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
 }
 
 TEST_F(WebBrowserPaneTest, ThePostingOperationsWalkThePane) {
