@@ -378,6 +378,19 @@ TEST_F(WebBrowserPaneTest, DialogsAreAnsweredWithoutWaiting) {
     EXPECT_EQ(document.namedItems("a").at(0)->value(), "false");
 }
 
+TEST_F(WebBrowserPaneTest, ALoginPromptIsCancelledWithoutWaiting) {
+    TestServer::Answer login;
+    login.status = 401;
+    login.headers = "WWW-Authenticate: Basic realm=\"posting\"\r\n";
+    login.body = "<!DOCTYPE html><title>login needed</title>";
+    server.answer("/private", login);
+    open("/private");
+    expectCompletions(1);
+    const auto asked = server.requestsFor("/private");
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_EQ(pane.currentUrl(), server.url("/private"));
+}
+
 TEST_F(WebBrowserPaneTest, APageAskingToStayIsLeftAnyway) {
     server.page("/stay", "<!DOCTYPE html><p style=\"height:400px\">stay</p><script>"
                          "addEventListener('beforeunload', e => {"
@@ -506,6 +519,49 @@ TEST_F(WebBrowserPaneTest, AMoveWithinThePageLeavesNothing) {
     inPage(QStringLiteral("document.getElementById('f').src = '/frame-1'"));
     expectCompletions(2);
     EXPECT_EQ(seen.at(1).frame, url("/frame-1"));
+}
+
+TEST_F(WebBrowserPaneTest, ANavigationThatShowsNothingNewLeavesThePageHeard) {
+    TestServer::Answer empty;
+    empty.status = 204;
+    server.answer("/nothing", empty);
+    TestServer::Answer download;
+    download.contentType = "application/octet-stream";
+    download.headers = "Content-Disposition: attachment; filename=\"data.bin\"\r\n";
+    download.body = "0123456789";
+    server.answer("/download", download);
+    server.page("/stays", "<!DOCTYPE html><a href=\"/nothing\">nothing</a>"
+                          "<a href=\"/download\">download</a><iframe id=\"f\"></iframe>");
+    struct Case {
+        const char* what;
+        int link;
+        QByteArray path;
+    };
+    const std::vector<Case> cases = {{"no content", 0, "/nothing"}, {"a download", 1, "/download"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        seen.clear();
+        onStep = [&](std::size_t step) {
+            if (step != 1)
+                return;
+            Document& document = *pane.document();
+            int links = 0;
+            for (int position = 0; position < document.length(); ++position)
+                if (document.item(position)->tagName() == "A" && links++ == c.link)
+                    document.item(position)->click();
+        };
+        open("/stays");
+        ASSERT_TRUE(waitForCompletions(1));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !server.requestsFor(c.path).isEmpty(); }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !pane.page()->isLoading(); }, kWaitMs));
+        EXPECT_EQ(pane.currentUrl(), server.url("/stays"));
+        // The page is still the one shown: a frame it loads now is heard.
+        inPage(QStringLiteral("document.getElementById('f').src = '/frame-1'"));
+        expectCompletions(2);
+        EXPECT_EQ(seen.at(1).frame, url("/frame-1"));
+        onStep = {};
+    }
 }
 
 TEST_F(WebBrowserPaneTest, PagesCannotForgeBlockOrBlindTheCompletions) {
