@@ -8,7 +8,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QSslKey>
@@ -767,6 +767,45 @@ TEST(WebBrowserPaneFocus, FocusIsTheViewsOrItsRenderWidgets) {
 
     edit->setFocus();
     EXPECT_FALSE(pane->containsFocus());
+}
+
+// The main window's side of the keys: what reaches it while the page has focus.
+class KeyRecorder : public QWidget {
+public:
+    std::vector<int> keys;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        keys.push_back(event->key());
+        event->accept();
+    }
+};
+
+TEST(WebBrowserPaneKeys, FunctionKeysTheBrowserLeavesReachTheWindow) {
+    TestServer server;
+    server.page("/plain", kPlain);
+    KeyRecorder window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* pane = new WebBrowserPane(&window);
+    layout->addWidget(pane);
+    window.resize(640, 480);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    int completions = 0;
+    pane->setCompletionHandler([&] { ++completions; });
+    pane->navigate(server.url("/plain").toString().toStdString());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return completions == 1; }, kWaitMs));
+    pane->giveFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->containsFocus(); }, kWaitMs));
+
+    QTest::keyClick(pane->view()->focusProxy(), Qt::Key_F2);
+    QTest::keyClick(pane->view()->focusProxy(), Qt::Key_F5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.keys.size() >= 2; }, kWaitMs));
+    EXPECT_EQ(window.keys, (std::vector<int>{Qt::Key_F2, Qt::Key_F5}));
+    // The browser does not reload on F5 by itself: that is the window's call.
+    QTest::qWait(kQuietMs);
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(server.requestsFor("/plain").size(), 1);
 }
 
 } // namespace
