@@ -17,6 +17,8 @@ QByteArray reasonOf(int status) {
         return "OK";
     case 302:
         return "Found";
+    case 401:
+        return "Unauthorized";
     case 404:
         return "Not Found";
     default:
@@ -103,7 +105,8 @@ void TestServer::respond(QTcpSocket* socket, const Request& request) {
     const QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' +
                             reasonOf(answer.status) + "\r\nContent-Type: " + answer.contentType +
                             "\r\nContent-Length: " + QByteArray::number(answer.body.size()) +
-                            "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n";
+                            "\r\nCache-Control: no-store\r\nConnection: close\r\n" +
+                            answer.headers + "\r\n";
     const QByteArray reply = head + answer.body;
     auto send = [socket, reply] {
         socket->write(reply);

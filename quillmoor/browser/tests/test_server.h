@@ -26,6 +26,8 @@ public:
         QByteArray contentType = "text/html; charset=utf-8";
         QByteArray body;
         int delayMs = 0;
+        // Further header lines, each ending in CRLF.
+        QByteArray headers = {};
     };
 
     explicit TestServer(QTcpServer* listener = nullptr);

@@ -2,15 +2,21 @@
 #include "posting_state.h"
 #include "quillmoor_web_page.h"
 #include "test_server.h"
+#include "untrusted_certificate.h"
+#include "url_catcher.h"
 #include "web_browser_pane.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QDesktopServices>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTest>
 #include <QUrlQuery>
 #include <QVBoxLayout>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include <gtest/gtest.h>
@@ -24,6 +30,10 @@
 // Readable failure messages for addresses.
 void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
+}
+
+void PrintTo(const QUrl& address, std::ostream* out) {
+    *out << '<' << address.toString().toStdString() << '>';
 }
 
 namespace quillmoor::browser {
@@ -368,6 +378,19 @@ TEST_F(WebBrowserPaneTest, DialogsAreAnsweredWithoutWaiting) {
     EXPECT_EQ(document.namedItems("a").at(0)->value(), "false");
 }
 
+TEST_F(WebBrowserPaneTest, ALoginPromptIsCancelledWithoutWaiting) {
+    TestServer::Answer login;
+    login.status = 401;
+    login.headers = "WWW-Authenticate: Basic realm=\"posting\"\r\n";
+    login.body = "<!DOCTYPE html><title>login needed</title>";
+    server.answer("/private", login);
+    open("/private");
+    expectCompletions(1);
+    const auto asked = server.requestsFor("/private");
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_EQ(pane.currentUrl(), server.url("/private"));
+}
+
 TEST_F(WebBrowserPaneTest, APageAskingToStayIsLeftAnyway) {
     server.page("/stay", "<!DOCTYPE html><p style=\"height:400px\">stay</p><script>"
                          "addEventListener('beforeunload', e => {"
@@ -498,6 +521,49 @@ TEST_F(WebBrowserPaneTest, AMoveWithinThePageLeavesNothing) {
     EXPECT_EQ(seen.at(1).frame, url("/frame-1"));
 }
 
+TEST_F(WebBrowserPaneTest, ANavigationThatShowsNothingNewLeavesThePageHeard) {
+    TestServer::Answer empty;
+    empty.status = 204;
+    server.answer("/nothing", empty);
+    TestServer::Answer download;
+    download.contentType = "application/octet-stream";
+    download.headers = "Content-Disposition: attachment; filename=\"data.bin\"\r\n";
+    download.body = "0123456789";
+    server.answer("/download", download);
+    server.page("/stays", "<!DOCTYPE html><a href=\"/nothing\">nothing</a>"
+                          "<a href=\"/download\">download</a><iframe id=\"f\"></iframe>");
+    struct Case {
+        const char* what;
+        int link;
+        QByteArray path;
+    };
+    const std::vector<Case> cases = {{"no content", 0, "/nothing"}, {"a download", 1, "/download"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        seen.clear();
+        onStep = [&](std::size_t step) {
+            if (step != 1)
+                return;
+            Document& document = *pane.document();
+            int links = 0;
+            for (int position = 0; position < document.length(); ++position)
+                if (document.item(position)->tagName() == "A" && links++ == c.link)
+                    document.item(position)->click();
+        };
+        open("/stays");
+        ASSERT_TRUE(waitForCompletions(1));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !server.requestsFor(c.path).isEmpty(); }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !pane.page()->isLoading(); }, kWaitMs));
+        EXPECT_EQ(pane.currentUrl(), server.url("/stays"));
+        // The page is still the one shown: a frame it loads now is heard.
+        inPage(QStringLiteral("document.getElementById('f').src = '/frame-1'"));
+        expectCompletions(2);
+        EXPECT_EQ(seen.at(1).frame, url("/frame-1"));
+        onStep = {};
+    }
+}
+
 TEST_F(WebBrowserPaneTest, PagesCannotForgeBlockOrBlindTheCompletions) {
     server.page("/hostile",
                 "<!DOCTYPE html><img name=\"all\"><img name=\"URL\"><img name=\"readyState\">"
@@ -589,6 +655,41 @@ TEST_F(WebBrowserPaneTest, ANewWindowOpensInThePane) {
     EXPECT_EQ(pane.currentUrl(), server.url("/plain"));
 }
 
+TEST_F(WebBrowserPaneTest, OnlyTheUserHandsAddressesToOtherPrograms) {
+    // The browser's own guard (a user gesture) off: only the pane's stands.
+    pane.page()->settings()->setUnknownUrlSchemePolicy(
+        QWebEngineSettings::AllowAllUnknownUrlSchemes);
+    testing::UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
+    struct Restore {
+        ~Restore() { QDesktopServices::unsetUrlHandler(QStringLiteral("mailto")); }
+    } restore;
+    server.page("/mail", "<!DOCTYPE html><a href=\"mailto:page@example.test\">write</a>"
+                         "<a href=\"file:///etc/hostname\">file</a>");
+    onStep = [&](std::size_t step) {
+        if (step != 1)
+            return;
+        for (int position = 0; position < pane.document()->length(); ++position)
+            if (pane.document()->item(position)->tagName() == "A")
+                pane.document()->item(position)->click();
+    };
+    QSignalSpy batches(&pane, &WebBrowserPane::actionsApplied);
+    open("/mail");
+    ASSERT_TRUE(waitForCompletions(1));
+    ASSERT_TRUE(batches.wait(kWaitMs));
+    EXPECT_EQ(batches.at(0).at(0).toInt(), 2);
+    QTest::qWait(kQuietMs);
+    EXPECT_TRUE(catcher.opened.isEmpty());
+    EXPECT_EQ(pane.currentUrl(), server.url("/mail"));
+    EXPECT_EQ(seen.size(), 1u);
+
+    // The same kind of address asked for by the user does go out: the check
+    // above would have seen a page's link get through.
+    pane.navigate("mailto:user@example.test");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !catcher.opened.isEmpty(); }, kWaitMs));
+    EXPECT_EQ(catcher.opened.value(0), QUrl(QStringLiteral("mailto:user@example.test")));
+}
+
 TEST_F(WebBrowserPaneTest, ThePostingOperationsWalkThePane) {
     server.page("/region", "<!DOCTYPE html><ul><li><a href=\"/elsewhere\">other city</a></li>"
                            "<li><a href=\"/city\">Springfield <i>(north)</i></a></li></ul>");
@@ -614,6 +715,29 @@ TEST_F(WebBrowserPaneTest, ThePostingOperationsWalkThePane) {
     ASSERT_EQ(posted.size(), 1);
     EXPECT_TRUE(posted[0].body.contains("FromEMail=someone%40example.test"))
         << posted[0].body.data();
+}
+
+TEST(WebBrowserPaneCertificates, ASiteWithAnUntrustedCertificateIsRefused) {
+    if (!QSslSocket::supportsSsl())
+        GTEST_SKIP() << "no TLS backend";
+    auto* listener = new QSslServer;
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificate(QSslCertificate(QByteArray(kUntrustedCertificate)));
+    tls.setPrivateKey(QSslKey(QByteArray(kUntrustedKey), QSsl::Ec));
+    listener->setSslConfiguration(tls);
+    QSignalSpy handshakes(listener, &QSslServer::startedEncryptionHandshake);
+    TestServer server(listener);
+    server.page("/secret", kPlain);
+
+    WebBrowserPane pane;
+    pane.show();
+    int completions = 0;
+    pane.setCompletionHandler([&] { ++completions; });
+    pane.navigate(server.url("/secret").toString().toStdString());
+    // The refusal still ends in a document: the error page.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return completions == 1; }, kWaitMs));
+    EXPECT_GT(handshakes.size(), 0);
+    EXPECT_TRUE(server.requests().isEmpty());
 }
 
 TEST(WebBrowserPaneFocus, FocusIsTheViewsOrItsRenderWidgets) {
@@ -643,6 +767,45 @@ TEST(WebBrowserPaneFocus, FocusIsTheViewsOrItsRenderWidgets) {
 
     edit->setFocus();
     EXPECT_FALSE(pane->containsFocus());
+}
+
+// The main window's side of the keys: what reaches it while the page has focus.
+class KeyRecorder : public QWidget {
+public:
+    std::vector<int> keys;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        keys.push_back(event->key());
+        event->accept();
+    }
+};
+
+TEST(WebBrowserPaneKeys, FunctionKeysTheBrowserLeavesReachTheWindow) {
+    TestServer server;
+    server.page("/plain", kPlain);
+    KeyRecorder window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* pane = new WebBrowserPane(&window);
+    layout->addWidget(pane);
+    window.resize(640, 480);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    int completions = 0;
+    pane->setCompletionHandler([&] { ++completions; });
+    pane->navigate(server.url("/plain").toString().toStdString());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return completions == 1; }, kWaitMs));
+    pane->giveFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->containsFocus(); }, kWaitMs));
+
+    QTest::keyClick(pane->view()->focusProxy(), Qt::Key_F2);
+    QTest::keyClick(pane->view()->focusProxy(), Qt::Key_F5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.keys.size() >= 2; }, kWaitMs));
+    EXPECT_EQ(window.keys, (std::vector<int>{Qt::Key_F2, Qt::Key_F5}));
+    // The browser does not reload on F5 by itself: that is the window's call.
+    QTest::qWait(kQuietMs);
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(server.requestsFor("/plain").size(), 1);
 }
 
 } // namespace

@@ -1,0 +1,24 @@
+#pragma once
+
+// A self-signed certificate for 127.0.0.1 and its key: no browser trusts it.
+inline constexpr const char* kUntrustedCertificate = R"pem(
+-----BEGIN CERTIFICATE-----
+MIIBkDCCATagAwIBAgIURg2J7I6ThI2oxGaHHVd3pA32Z/kwCgYIKoZIzj0EAwIw
+FDESMBAGA1UEAwwJMTI3LjAuMC4xMCAXDTI2MTIxNDE0Mjk1OFoYDzIxMjYxMTIw
+MTQyOTU4WjAUMRIwEAYDVQQDDAkxMjcuMC4wLjEwWTATBgcqhkjOPQIBBggqhkjO
+PQMBBwNCAAT88YVbxH1XflzJUoRl61Wtd6CXc3CVrTo+vbO5BBfiaW4T2cFo53Rs
+mGsDEvIKu9CXH6zsMpJiuhgimj/B3buHo2QwYjAdBgNVHQ4EFgQUg43SmfTKJq3j
+3nZKiIc1zkqgTP4wHwYDVR0jBBgwFoAUg43SmfTKJq3j3nZKiIc1zkqgTP4wDwYD
+VR0TAQH/BAUwAwEB/zAPBgNVHREECDAGhwR/AAABMAoGCCqGSM49BAMCA0gAMEUC
+IHuPXDidbX1N6hSeokZxePI4HoW8kSlSN3La16oVpbPjAiEAisHO6Cpemy1AeMxo
+Xc9ABsx2gVwCoah+JxLq7fIY0Gk=
+-----END CERTIFICATE-----
+)pem";
+
+inline constexpr const char* kUntrustedKey = R"pem(
+-----BEGIN PRIVATE KEY-----
+MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgPRQYsMERaShTaeT+
+H7sOT6WPaof5xHeXdJRwf5VUj02hRANCAAT88YVbxH1XflzJUoRl61Wtd6CXc3CV
+rTo+vbO5BBfiaW4T2cFo53RsmGsDEvIKu9CXH6zsMpJiuhgimj/B3buH
+-----END PRIVATE KEY-----
+)pem";
