@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# quillmoor against the local site, unattended, as a user's batch runs:
+# cold start to the first page, a 3-row batch, and the memory of the whole
+# process tree (quillmoor, Chromium's helpers, the office) while it posts.
+# Usage: bench/quillmoor_batch.sh [build dir]   (default build/release)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build/release}
+work=$(mktemp -d)
+site=
+cleanup() { [ -n "$site" ] && kill "$site" 2>/dev/null; rm -rf "$work"; }
+trap cleanup EXIT
+
+"$build/bin/quillmoor-localsite" --port 0 --journal "$work/journal.jsonl" > "$work/site.out" &
+site=$!
+for _ in $(seq 50); do grep -q listening "$work/site.out" && break; sleep 0.1; done
+home=$(sed -n 's/^listening on //p' "$work/site.out")
+
+/usr/bin/python3 quillmoor/sample/make_workbook.py "$work/three.xls"
+/usr/bin/python3 -c 'import xlwt, sys; b = xlwt.Workbook(); b.add_sheet("x").write(0, 2, "no city"); b.save(sys.argv[1])' "$work/empty.xls"
+
+export QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 QUILLMOOR_OFFICE_PROFILE=throwaway
+run() {
+  "$build/bin/quillmoor" --no-splash --home-page "$home" --ad quillmoor/sample/ad.json --workbook "$1" \
+    --sheet 1 --start-row 1 --city-column 1 --email-column 2 --start --auto --exit-when-done \
+    > "$work/out.txt" 2> "$work/err.txt"
+}
+
+# Sums the proportional set size of a process and all its descendants, in MB.
+tree_pss() {
+  local pids total=0 pid kb
+  pids=$(ps -e -o pid=,ppid= | awk -v root="$1" '
+    { parent[$1] = $2 } END { for (p in parent) { q = p; while (q > 1) { if (q == root) { print p; break } q = parent[q] } } }')
+  for pid in $pids; do
+    kb=$(awk '/^Pss:/ { print $2 }' "/proc/$pid/smaps_rollup" 2>/dev/null || echo 0)
+    total=$((total + ${kb:-0}))
+  done
+  echo $((total / 1024))
+}
+
+start=$(date +%s.%N)
+run "$work/empty.xls"
+cold=$(python3 -c "print(round($(date +%s.%N) - $start, 2))")
+
+start=$(date +%s.%N)
+run "$work/three.xls" &
+program=$!
+peak=0
+while kill -0 "$program" 2>/dev/null; do
+  now=$(tree_pss "$program")
+  [ "$now" -gt "$peak" ] && peak=$now
+  sleep 0.5
+done
+wait "$program"
+batch=$(python3 -c "print(round($(date +%s.%N) - $start, 2))")
+posted=$(grep -c '"event":"post"' "$work/journal.jsonl" || true)
+
+echo "cold start, office start and first page, then exit: ${cold} s"
+echo "3-row batch, start to exit (office start included): ${batch} s, ${posted} ads posted"
+echo "peak memory of the process tree while posting: ${peak} MB PSS"
