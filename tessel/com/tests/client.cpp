@@ -684,6 +684,41 @@ void checkUnload() {
     check("DllCanUnloadNow at the end", canUnload() == S_OK);
 }
 
+// The four exports, and the version resource that marks the DLL self-registering.
+void checkFile() {
+    HMODULE module = GetModuleHandleW(L"Tessel.dll");
+    for (const char* name :
+         {"DllGetClassObject", "DllCanUnloadNow", "DllRegisterServer", "DllUnregisterServer"})
+        check(std::string("export ") + name, GetProcAddress(module, name) != nullptr);
+
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(module, path, MAX_PATH);
+    DWORD ignored = 0;
+    std::vector<BYTE> data(GetFileVersionInfoSizeW(path, &ignored));
+    const bool loaded =
+        !data.empty() && GetFileVersionInfoW(path, 0, static_cast<DWORD>(data.size()), data.data());
+    struct Translation {
+        WORD language;
+        WORD codePage;
+    }* translation = nullptr;
+    UINT size = 0;
+    check("version resource is U.S. English, Unicode",
+          loaded &&
+              VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation",
+                             reinterpret_cast<void**>(&translation), &size) &&
+              size >= sizeof(Translation) && translation->language == 0x0409 &&
+              translation->codePage == 1200);
+    wchar_t* value = nullptr;
+    check("version resource holds OLESelfRegister",
+          loaded && VerQueryValueW(data.data(), L"\\StringFileInfo\\040904B0\\OLESelfRegister",
+                                   reinterpret_cast<void**>(&value), &size));
+    check("version resource names the component",
+          loaded &&
+              VerQueryValueW(data.data(), L"\\StringFileInfo\\040904B0\\ProductName",
+                             reinterpret_cast<void**>(&value), &size) &&
+              std::wstring(value) == L"Tessel");
+}
+
 int benchmark(IDispatch* tessel) {
     constexpr int kCalls = 200000;
     DISPID id = idOf(tessel, L"NumberToText");
@@ -746,6 +781,7 @@ int wmain(int argc, wchar_t** argv) {
         checkEarlyBound(early);
         early->Release();
     }
+    checkFile();
     checkFunctionTable(tessel);
     checkClearing(tessel);
     tessel->Release();
