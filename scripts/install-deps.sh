@@ -20,6 +20,8 @@ packages=(
   # Quarto: unixODBC, the SQLite and PostgreSQL drivers, a server for the
   # PostgreSQL tests, pyodbc for the comparison benchmark
   unixodbc unixodbc-dev odbcinst libsqliteodbc odbc-postgresql postgresql python3-pyodbc
+  # Tessel.dll: the Windows cross compiler with widl, and Wine to test it
+  mingw-w64 mingw-w64-tools wine wine64
 )
 
 missing=()

@@ -1,0 +1,180 @@
+#include "tessel_object.h"
+
+#include "automation_error.h"
+#include "case_conversion.h"
+#include "com_form.h"
+#include "error_info.h"
+#include "form_clearing.h"
+#include "key_filters.h"
+#include "number_to_text.h"
+#include "printer_codes.h"
+#include "remove_enters.h"
+#include "report_columns.h"
+#include "text_conversion.h"
+#include "windows_case_mapping.h"
+
+#include <new>
+
+namespace tessel::com {
+namespace {
+
+constexpr wchar_t kSource[] = L"Tessel.clsTessel";
+
+// Numbers in the host's run-time range become its failure results; anything
+// else already is a failure result passed on from a control.
+HRESULT resultOf(const AutomationError& error) {
+    const std::int32_t number = error.number();
+    if (number > 0 && number <= 0xFFFF)
+        return comkit::automationErrorResult(static_cast<unsigned>(number));
+    return number < 0 ? static_cast<HRESULT>(number) : E_FAIL;
+}
+
+// Runs one member body: core errors become failure results with error info.
+template <class Body> HRESULT guarded(Body&& body) {
+    try {
+        body();
+        return S_OK;
+    } catch (const AutomationError& error) {
+        return comkit::reportError(resultOf(error), IID__clsTessel, kSource,
+                                   fromUtf8(error.description()));
+    } catch (const std::bad_alloc&) {
+        return comkit::reportError(E_OUTOFMEMORY, IID__clsTessel, kSource, L"Out of memory");
+    }
+}
+
+HRESULT deliver(std::u16string_view text, BSTR* result) {
+    *result = allocateString(text);
+    return *result == nullptr ? E_OUTOFMEMORY : S_OK;
+}
+
+template <class Operation> HRESULT clearForm(IDispatch* frm, VARIANT* result, Operation operation) {
+    if (result == nullptr)
+        return E_POINTER;
+    VariantInit(result);
+    return guarded([&] {
+        if (frm == nullptr) {
+            operation(nullptr);
+            return;
+        }
+        ComForm form(frm);
+        operation(&form);
+    });
+}
+
+const WindowsCaseMapping kCaseMapping;
+
+} // namespace
+
+STDMETHODIMP TesselObject::get_frm(IDispatch** frm) {
+    if (frm == nullptr)
+        return E_POINTER;
+    *frm = comkit::ComPtr<IDispatch>(frm_).detach();
+    return S_OK;
+}
+
+// The slot no type library describes: nothing reaches it, so it refuses.
+STDMETHODIMP TesselObject::frmSlot(IDispatch*) {
+    return E_NOTIMPL;
+}
+
+STDMETHODIMP TesselObject::putref_frm(IDispatch* frm) {
+    frm_ = comkit::ComPtr<IDispatch>::retain(frm);
+    return S_OK;
+}
+
+STDMETHODIMP TesselObject::ClearTextBoxes(VARIANT* result) {
+    return clearForm(frm_.get(), result, tessel::ClearTextBoxes);
+}
+STDMETHODIMP TesselObject::ClearComboBoxes(VARIANT* result) {
+    return clearForm(frm_.get(), result, tessel::ClearComboBoxes);
+}
+STDMETHODIMP TesselObject::ClearCheckBoxes(VARIANT* result) {
+    return clearForm(frm_.get(), result, tessel::ClearCheckBoxes);
+}
+STDMETHODIMP TesselObject::ClearMaskedEditBoxes(VARIANT* result) {
+    return clearForm(frm_.get(), result, tessel::ClearMaskedEditBoxes);
+}
+
+STDMETHODIMP TesselObject::AllowOnlyNumric(short* KeyAscii, short* result) {
+    if (KeyAscii == nullptr || result == nullptr)
+        return E_POINTER;
+    *result = tessel::AllowOnlyNumric(*KeyAscii);
+    return S_OK;
+}
+STDMETHODIMP TesselObject::AllowPhoneNos(short* KeyAscii, short* result) {
+    if (KeyAscii == nullptr || result == nullptr)
+        return E_POINTER;
+    *result = tessel::AllowPhoneNos(*KeyAscii);
+    return S_OK;
+}
+
+STDMETHODIMP TesselObject::ConvertToCapital(BSTR* Text, BSTR* result) {
+    if (Text == nullptr || result == nullptr)
+        return E_POINTER;
+    *result = nullptr;
+    HRESULT delivered = S_OK;
+    const HRESULT status = guarded([&] {
+        delivered = deliver(tessel::ConvertToCapital(textOf(*Text), kCaseMapping), result);
+    });
+    return FAILED(status) ? status : delivered;
+}
+STDMETHODIMP TesselObject::ConvertToProper(BSTR* Text, BSTR* result) {
+    if (Text == nullptr || result == nullptr)
+        return E_POINTER;
+    *result = nullptr;
+    HRESULT delivered = S_OK;
+    const HRESULT status = guarded(
+        [&] { delivered = deliver(tessel::ConvertToProper(textOf(*Text), kCaseMapping), result); });
+    return FAILED(status) ? status : delivered;
+}
+
+STDMETHODIMP TesselObject::NumberToText(LONG lngNumber, BSTR* result) {
+    if (result == nullptr)
+        return E_POINTER;
+    *result = nullptr;
+    HRESULT delivered = S_OK;
+    const HRESULT status =
+        guarded([&] { delivered = deliver(tessel::NumberToText(lngNumber), result); });
+    return FAILED(status) ? status : delivered;
+}
+
+STDMETHODIMP TesselObject::PrintingBold(BSTR strToPrint, BSTR* result) {
+    if (result == nullptr)
+        return E_POINTER;
+    *result = nullptr;
+    HRESULT delivered = S_OK;
+    const HRESULT status =
+        guarded([&] { delivered = deliver(tessel::PrintingBold(textOf(strToPrint)), result); });
+    return FAILED(status) ? status : delivered;
+}
+STDMETHODIMP TesselObject::PrintingLarge(BSTR strToPrint, BSTR* result) {
+    if (result == nullptr)
+        return E_POINTER;
+    *result = nullptr;
+    HRESULT delivered = S_OK;
+    const HRESULT status =
+        guarded([&] { delivered = deliver(tessel::PrintingLarge(textOf(strToPrint)), result); });
+    return FAILED(status) ? status : delivered;
+}
+STDMETHODIMP TesselObject::RemoveEnters(BSTR strString, BSTR* result) {
+    if (result == nullptr)
+        return E_POINTER;
+    *result = nullptr;
+    HRESULT delivered = S_OK;
+    const HRESULT status =
+        guarded([&] { delivered = deliver(tessel::RemoveEnters(textOf(strString)), result); });
+    return FAILED(status) ? status : delivered;
+}
+
+STDMETHODIMP TesselObject::ReportCenterPos(BSTR strString, short intMaxCol, short* result) {
+    if (result == nullptr)
+        return E_POINTER;
+    return guarded([&] { *result = tessel::ReportCenterPos(textOf(strString), intMaxCol); });
+}
+STDMETHODIMP TesselObject::ReportRightPos(BSTR strString, short intMaxCol, short* result) {
+    if (result == nullptr)
+        return E_POINTER;
+    return guarded([&] { *result = tessel::ReportRightPos(textOf(strString), intMaxCol); });
+}
+
+} // namespace tessel::com

@@ -1,0 +1,796 @@
+// Automation client for Tessel.dll: creates clsTessel by ProgID and checks it
+// late-bound, early-bound and through the registered type library's offsets.
+// `client bench` prints the cost of the COM layer instead.
+#include <initguid.h>
+
+#include "control_kinds.h"
+#include "host_form.h"
+#include "number_to_text.h"
+#include "tessel.h"
+
+#include <windows.h>
+
+#include <cguid.h>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <oleauto.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+int passed = 0;
+int failed = 0;
+
+void check(const std::string& name, bool ok, const std::wstring& detail = L"") {
+    if (ok) {
+        ++passed;
+        std::printf("ok - client %s\n", name.c_str());
+    } else {
+        ++failed;
+        std::printf("not ok - client %s %ls\n", name.c_str(), detail.c_str());
+    }
+}
+
+std::wstring hex(HRESULT result) {
+    wchar_t text[16];
+    swprintf(text, 16, L"0x%08lX", static_cast<unsigned long>(result));
+    return text;
+}
+
+// An argument list for IDispatch::Invoke, given in reading order.
+struct Arguments {
+    std::vector<VARIANT> values;
+    Arguments() = default;
+    Arguments(const Arguments&) = delete;
+    ~Arguments() {
+        for (auto& value : values)
+            VariantClear(&value);
+    }
+    Arguments& text(const std::wstring& value) {
+        VARIANT v;
+        VariantInit(&v);
+        v.vt = VT_BSTR;
+        v.bstrVal = SysAllocStringLen(value.data(), static_cast<UINT>(value.size()));
+        values.push_back(v);
+        return *this;
+    }
+    Arguments& i2(short value) {
+        VARIANT v;
+        VariantInit(&v);
+        v.vt = VT_I2;
+        v.iVal = value;
+        values.push_back(v);
+        return *this;
+    }
+    Arguments& i4(long value) {
+        VARIANT v;
+        VariantInit(&v);
+        v.vt = VT_I4;
+        v.lVal = value;
+        values.push_back(v);
+        return *this;
+    }
+};
+
+struct CallResult {
+    HRESULT status = S_OK;
+    VARIANT value{};
+    EXCEPINFO exception{};
+    CallResult() { VariantInit(&value); }
+    CallResult(const CallResult&) = delete;
+    ~CallResult() {
+        VariantClear(&value);
+        SysFreeString(exception.bstrSource);
+        SysFreeString(exception.bstrDescription);
+        SysFreeString(exception.bstrHelpFile);
+    }
+    std::wstring text() const {
+        return value.vt == VT_BSTR ? std::wstring(value.bstrVal, SysStringLen(value.bstrVal))
+                                   : L"<not a string>";
+    }
+    std::wstring description() const {
+        return exception.bstrDescription ? exception.bstrDescription : L"";
+    }
+    std::wstring source() const { return exception.bstrSource ? exception.bstrSource : L""; }
+};
+
+DISPID idOf(IDispatch* object, const wchar_t* name) {
+    DISPID id = DISPID_UNKNOWN;
+    auto* names = const_cast<LPOLESTR>(name);
+    object->GetIDsOfNames(IID_NULL, &names, 1, LOCALE_USER_DEFAULT, &id);
+    return id;
+}
+
+void call(IDispatch* object, const wchar_t* name, Arguments& arguments, CallResult& result,
+          WORD flags = DISPATCH_METHOD) {
+    std::vector<VARIANT> reversed(arguments.values.rbegin(), arguments.values.rend());
+    DISPPARAMS params{reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
+    UINT argumentError = 0;
+    result.status = object->Invoke(idOf(object, name), IID_NULL, LOCALE_USER_DEFAULT, flags,
+                                   &params, &result.value, &result.exception, &argumentError);
+}
+
+std::wstring textOf(BSTR text) {
+    return std::wstring(text, SysStringLen(text));
+}
+
+// Dispatch identifiers every client compiled against the library relies on.
+void checkDispatchIds(IDispatch* tessel) {
+    const struct {
+        const wchar_t* name;
+        DISPID id;
+    } expected[] = {
+        {L"frm", 0x40030000},
+        {L"ClearTextBoxes", 0x60030000},
+        {L"ClearComboBoxes", 0x60030001},
+        {L"ClearCheckBoxes", 0x60030002},
+        {L"ClearMaskedEditBoxes", 0x60030003},
+        {L"AllowOnlyNumric", 0x60030004},
+        {L"AllowPhoneNos", 0x60030005},
+        {L"ConvertToCapital", 0x60030006},
+        {L"ConvertToProper", 0x60030007},
+        {L"NumberToText", 0x60030008},
+        {L"PrintingBold", 0x60030009},
+        {L"PrintingLarge", 0x6003000a},
+        {L"RemoveEnters", 0x6003000b},
+        {L"ReportCenterPos", 0x6003000c},
+        {L"ReportRightPos", 0x6003000d},
+    };
+    for (const auto& member : expected) {
+        const DISPID id = idOf(tessel, member.name);
+        char name[64];
+        std::snprintf(name, sizeof name, "dispatch id of %ls", member.name);
+        check(name, id == member.id, hex(id));
+    }
+    check("unknown name", idOf(tessel, L"NoSuchMember") == DISPID_UNKNOWN);
+}
+
+// Every string-returning member, late-bound.
+void checkLateBoundText(IDispatch* tessel) {
+    const std::wstring longText(32768, L'a');
+    const struct {
+        const char* name;
+        const wchar_t* member;
+        std::function<void(Arguments&)> arguments;
+        std::wstring expected;
+    } cases[] = {
+        {"NumberToText 0", L"NumberToText", [](Arguments& a) { a.i4(0); }, L""},
+        {"NumberToText 12345", L"NumberToText", [](Arguments& a) { a.i4(12345); },
+         L"Twelve Thousand Three Hundred Fourty Five "},
+        {"NumberToText 999999999", L"NumberToText", [](Arguments& a) { a.i4(999999999); },
+         L"Ninety Nine Crore Ninety Nine Lakh Ninety Nine Thousand Nine Hundred Ninety Nine "},
+        {"NumberToText from a string", L"NumberToText", [](Arguments& a) { a.text(L"110"); },
+         L"One Hundred Ten "},
+        {"ConvertToCapital", L"ConvertToCapital", [](Arguments& a) { a.text(L"abc Def"); },
+         L"ABC DEF"},
+        {"ConvertToProper", L"ConvertToProper", [](Arguments& a) { a.text(L"hELLO wORLD"); },
+         L"Hello World"},
+        {"ConvertToProper line break", L"ConvertToProper", [](Arguments& a) { a.text(L"a\r\nb"); },
+         L"A\r\nB"},
+        {"PrintingBold", L"PrintingBold", [](Arguments& a) { a.text(L"Total"); },
+         L"\x1b"
+         L"ETotal\x1b"
+         L"F"},
+        {"PrintingLarge empty", L"PrintingLarge", [](Arguments& a) { a.text(L""); }, L"\x0e"},
+        {"RemoveEnters", L"RemoveEnters", [](Arguments& a) { a.text(L"A\r\nB\r\n"); }, L"A  B  "},
+        {"RemoveEnters no break", L"RemoveEnters", [](Arguments& a) { a.text(L"plain"); },
+         L"plain"},
+    };
+    for (const auto& test : cases) {
+        Arguments arguments;
+        test.arguments(arguments);
+        CallResult result;
+        call(tessel, test.member, arguments, result);
+        check(std::string("late ") + test.name,
+              result.status == S_OK && result.text() == test.expected,
+              hex(result.status) + L" [" + result.text() + L"]");
+    }
+}
+
+// Integer results and the overflow errors, late-bound.
+void checkLateBoundIntegers(IDispatch* tessel) {
+    const std::wstring ten(10, L'x');
+    const struct {
+        const char* name;
+        const wchar_t* member;
+        std::function<void(Arguments&)> arguments;
+        short expected;
+    } cases[] = {
+        {"ReportCenterPos 80/10", L"ReportCenterPos", [&](Arguments& a) { a.text(ten).i2(80); },
+         34},
+        {"ReportCenterPos 79/10", L"ReportCenterPos", [&](Arguments& a) { a.text(ten).i2(79); },
+         34},
+        {"ReportCenterPos 80/13", L"ReportCenterPos",
+         [](Arguments& a) { a.text(std::wstring(13, L'x')).i2(80); }, 32},
+        {"ReportRightPos 80/10", L"ReportRightPos", [&](Arguments& a) { a.text(ten).i2(80); }, 69},
+        {"ReportRightPos empty/0", L"ReportRightPos", [](Arguments& a) { a.text(L"").i2(0); }, -1},
+        {"ReportRightPos 80/100", L"ReportRightPos",
+         [](Arguments& a) { a.text(std::wstring(100, L'x')).i2(80); }, -21},
+        {"AllowOnlyNumric 55", L"AllowOnlyNumric", [](Arguments& a) { a.i2(55); }, 55},
+        {"AllowOnlyNumric 8", L"AllowOnlyNumric", [](Arguments& a) { a.i2(8); }, 8},
+        {"AllowOnlyNumric 13", L"AllowOnlyNumric", [](Arguments& a) { a.i2(13); }, 0},
+        {"AllowOnlyNumric -1", L"AllowOnlyNumric", [](Arguments& a) { a.i2(-1); }, 0},
+        {"AllowPhoneNos 41", L"AllowPhoneNos", [](Arguments& a) { a.i2(41); }, 41},
+        {"AllowPhoneNos 32", L"AllowPhoneNos", [](Arguments& a) { a.i2(32); }, 0},
+    };
+    for (const auto& test : cases) {
+        Arguments arguments;
+        test.arguments(arguments);
+        CallResult result;
+        call(tessel, test.member, arguments, result);
+        check(std::string("late ") + test.name,
+              result.status == S_OK && result.value.vt == VT_I2 &&
+                  result.value.iVal == test.expected,
+              hex(result.status) + L" vt " + std::to_wstring(result.value.vt) + L" " +
+                  std::to_wstring(result.value.iVal));
+    }
+
+    const struct {
+        const char* name;
+        const wchar_t* member;
+        std::function<void(Arguments&)> arguments;
+    } overflows[] = {
+        {"ReportRightPos -32768", L"ReportRightPos", [](Arguments& a) { a.text(L"").i2(-32768); }},
+        {"ReportCenterPos wide text", L"ReportCenterPos",
+         [](Arguments& a) { a.text(std::wstring(40000, L'x')).i2(-32768); }},
+        {"RemoveEnters 32768 characters", L"RemoveEnters",
+         [](Arguments& a) { a.text(std::wstring(32768, L'a')); }},
+        {"RemoveEnters CR at 32766", L"RemoveEnters",
+         [](Arguments& a) { a.text(std::wstring(32765, L'a') + L"\r\n"); }},
+    };
+    for (const auto& test : overflows) {
+        Arguments arguments;
+        test.arguments(arguments);
+        CallResult result;
+        call(tessel, test.member, arguments, result);
+        check(std::string("late overflow ") + test.name,
+              result.status == DISP_E_EXCEPTION &&
+                  result.exception.scode == static_cast<SCODE>(0x800A0006) &&
+                  result.description() == L"Overflow" && result.source() == L"Tessel.clsTessel",
+              hex(result.status) + L" " + hex(result.exception.scode) + L" " +
+                  result.description() + L" " + result.source());
+    }
+}
+
+// The same members through the function table, and the error info behind a failure.
+void checkEarlyBound(_clsTessel* tessel) {
+    BSTR text = nullptr;
+    check("early NumberToText",
+          tessel->NumberToText(1005, &text) == S_OK && textOf(text) == L"One Thousand Five ");
+    SysFreeString(text);
+
+    BSTR argument = SysAllocString(L"abc Def");
+    text = nullptr;
+    check("early ConvertToCapital",
+          tessel->ConvertToCapital(&argument, &text) == S_OK && textOf(text) == L"ABC DEF");
+    check("early ConvertToCapital leaves its argument", textOf(argument) == L"abc Def");
+    SysFreeString(text);
+    text = nullptr;
+    check("early ConvertToProper",
+          tessel->ConvertToProper(&argument, &text) == S_OK && textOf(text) == L"Abc Def");
+    SysFreeString(text);
+    SysFreeString(argument);
+    argument = nullptr;
+    text = nullptr;
+    check("early ConvertToProper null string",
+          tessel->ConvertToProper(&argument, &text) == S_OK && SysStringLen(text) == 0);
+    SysFreeString(text);
+
+    BSTR total = SysAllocString(L"Total");
+    text = nullptr;
+    check("early PrintingBold", tessel->PrintingBold(total, &text) == S_OK && textOf(text) ==
+                                                                                  L"\x1b"
+                                                                                  L"ETotal\x1b"
+                                                                                  L"F");
+    SysFreeString(text);
+    text = nullptr;
+    check("early PrintingLarge",
+          tessel->PrintingLarge(total, &text) == S_OK && textOf(text) == L"\x0eTotal");
+    SysFreeString(text);
+    SysFreeString(total);
+
+    BSTR lines = SysAllocString(L"A\nB\r\n");
+    text = nullptr;
+    check("early RemoveEnters bare LF stays",
+          tessel->RemoveEnters(lines, &text) == S_OK && textOf(text) == L"A\nB  ");
+    SysFreeString(text);
+    SysFreeString(lines);
+
+    short column = 0;
+    check("early ReportCenterPos null string",
+          tessel->ReportCenterPos(nullptr, 80, &column) == S_OK && column == 39);
+    check("early ReportRightPos",
+          tessel->ReportRightPos(nullptr, 80, &column) == S_OK && column == 79);
+
+    for (short key : {short{40}, short{41}, short{45}, short{43}}) {
+        short keyAscii = key;
+        short allowed = -99;
+        const HRESULT status = tessel->AllowPhoneNos(&keyAscii, &allowed);
+        const short expected = key == 43 ? 0 : key;
+        check("early AllowPhoneNos " + std::to_string(key),
+              status == S_OK && allowed == expected && keyAscii == key);
+    }
+    short keyAscii = 46;
+    short allowed = -99;
+    check("early AllowOnlyNumric 46",
+          tessel->AllowOnlyNumric(&keyAscii, &allowed) == S_OK && allowed == 46 && keyAscii == 46);
+
+    SetErrorInfo(0, nullptr);
+    const HRESULT overflow = tessel->ReportRightPos(nullptr, -32768, &column);
+    check("early overflow result", overflow == static_cast<HRESULT>(0x800A0006), hex(overflow));
+    ISupportErrorInfo* support = nullptr;
+    check("supports error info", SUCCEEDED(tessel->QueryInterface(
+                                     IID_ISupportErrorInfo, reinterpret_cast<void**>(&support))) &&
+                                     support->InterfaceSupportsErrorInfo(IID__clsTessel) == S_OK);
+    if (support)
+        support->Release();
+    IErrorInfo* info = nullptr;
+    BSTR description = nullptr;
+    BSTR source = nullptr;
+    GUID guid{};
+    const bool haveInfo = GetErrorInfo(0, &info) == S_OK && info != nullptr;
+    if (haveInfo) {
+        info->GetDescription(&description);
+        info->GetSource(&source);
+        info->GetGUID(&guid);
+        info->Release();
+    }
+    check("early overflow error info", haveInfo && textOf(description) == L"Overflow" &&
+                                           textOf(source) == L"Tessel.clsTessel" &&
+                                           guid == IID__clsTessel);
+    SysFreeString(description);
+    SysFreeString(source);
+}
+
+// Function-table positions as the registered type library records them, each
+// one called through DispCallFunc.
+void checkFunctionTable(IDispatch* tessel) {
+    ITypeLib* library = nullptr;
+    HRESULT status = LoadRegTypeLib(LIBID_Tessel, 1, 0, 0, &library);
+    check("registered type library loads", status == S_OK, hex(status));
+    if (status != S_OK)
+        return;
+    ITypeInfo* info = nullptr;
+    library->GetTypeInfoOfGuid(IID__clsTessel, &info);
+    // A dual interface's flags are on its vtable half.
+    ITypeInfo* vtableHalf = nullptr;
+    HREFTYPE reference = 0;
+    WORD flags = 0;
+    if (SUCCEEDED(info->GetRefTypeOfImplType(-1, &reference)) &&
+        SUCCEEDED(info->GetRefTypeInfo(reference, &vtableHalf))) {
+        TYPEATTR* vtableAttributes = nullptr;
+        vtableHalf->GetTypeAttr(&vtableAttributes);
+        flags = vtableAttributes->wTypeFlags;
+        vtableHalf->ReleaseTypeAttr(vtableAttributes);
+        vtableHalf->Release();
+    }
+    TYPEATTR* attributes = nullptr;
+    info->GetTypeAttr(&attributes);
+    check("interface flags",
+          (flags & (TYPEFLAG_FHIDDEN | TYPEFLAG_FDUAL | TYPEFLAG_FNONEXTENSIBLE |
+                    TYPEFLAG_FOLEAUTOMATION | TYPEFLAG_FDISPATCHABLE)) ==
+              (TYPEFLAG_FHIDDEN | TYPEFLAG_FDUAL | TYPEFLAG_FNONEXTENSIBLE |
+               TYPEFLAG_FOLEAUTOMATION | TYPEFLAG_FDISPATCHABLE),
+          hex(flags));
+
+    std::vector<std::pair<std::wstring, FUNCDESC*>> functions;
+    for (UINT i = 0; i < attributes->cFuncs; ++i) {
+        FUNCDESC* function = nullptr;
+        info->GetFuncDesc(i, &function);
+        BSTR name = nullptr;
+        info->GetDocumentation(function->memid, &name, nullptr, nullptr, nullptr);
+        functions.emplace_back(textOf(name), function);
+        SysFreeString(name);
+    }
+    auto find = [&](const std::wstring& name, INVOKEKIND kind) -> FUNCDESC* {
+        for (auto& [found, function] : functions)
+            if (found == name && function->invkind == kind)
+                return function;
+        return nullptr;
+    };
+    const wchar_t* methods[] = {L"ClearTextBoxes",       L"ClearComboBoxes", L"ClearCheckBoxes",
+                                L"ClearMaskedEditBoxes", L"AllowOnlyNumric", L"AllowPhoneNos",
+                                L"ConvertToCapital",     L"ConvertToProper", L"NumberToText",
+                                L"PrintingBold",         L"PrintingLarge",   L"RemoveEnters",
+                                L"ReportCenterPos",      L"ReportRightPos"};
+    const SHORT slot = sizeof(void*);
+    FUNCDESC* getter = find(L"frm", INVOKE_PROPERTYGET);
+    FUNCDESC* setter = find(L"frm", INVOKE_PROPERTYPUTREF);
+    check("frm getter at slot 7", getter && getter->oVft == 7 * slot);
+    check("frm putref setter at slot 9", setter && setter->oVft == 9 * slot);
+    check("no frm let in the type library", find(L"frm", INVOKE_PROPERTYPUT) == nullptr);
+    for (std::size_t i = 0; i < std::size(methods); ++i) {
+        FUNCDESC* method = find(methods[i], INVOKE_FUNC);
+        char name[80];
+        std::snprintf(name, sizeof name, "%ls at slot %zu", methods[i], 10 + i);
+        check(name, method && method->oVft == static_cast<SHORT>((10 + i) * slot) &&
+                        method->memid == static_cast<MEMBERID>(0x60030000 + i));
+    }
+
+    // Calls at the recorded offsets reach the members they describe.
+    auto callAt = [&](FUNCDESC* function, std::vector<VARIANT> arguments) {
+        std::vector<VARTYPE> types;
+        std::vector<VARIANT*> pointers;
+        for (auto& argument : arguments) {
+            types.push_back(argument.vt);
+            pointers.push_back(&argument);
+        }
+        VARIANT result;
+        VariantInit(&result);
+        DispCallFunc(tessel, function->oVft, CC_STDCALL, VT_ERROR,
+                     static_cast<UINT>(arguments.size()), types.data(), pointers.data(), &result);
+        return result.scode;
+    };
+    BSTR words = nullptr;
+    VARIANT number;
+    number.vt = VT_I4;
+    number.lVal = 21;
+    VARIANT out;
+    out.vt = VT_BYREF | VT_BSTR;
+    out.pbstrVal = &words;
+    FUNCDESC* numberToText = find(L"NumberToText", INVOKE_FUNC);
+    const SCODE called = numberToText ? callAt(numberToText, {number, out}) : E_FAIL;
+    check("DispCallFunc NumberToText", called == S_OK && textOf(words) == L"Twenty One ");
+    SysFreeString(words);
+
+    short column = 0;
+    VARIANT text;
+    text.vt = VT_BSTR;
+    text.bstrVal = nullptr;
+    VARIANT width;
+    width.vt = VT_I2;
+    width.iVal = 132;
+    VARIANT columnOut;
+    columnOut.vt = VT_BYREF | VT_I2;
+    columnOut.piVal = &column;
+    FUNCDESC* rightPos = find(L"ReportRightPos", INVOKE_FUNC);
+    check("DispCallFunc ReportRightPos",
+          rightPos && callAt(rightPos, {text, width, columnOut}) == S_OK && column == 131);
+
+    IDispatch* form = host::makeForm({}, std::make_shared<host::Log>(), std::make_shared<int>());
+    VARIANT formArgument;
+    formArgument.vt = VT_DISPATCH;
+    formArgument.pdispVal = form;
+    IDispatch* back = nullptr;
+    VARIANT backOut;
+    backOut.vt = VT_BYREF | VT_DISPATCH;
+    backOut.ppdispVal = &back;
+    const bool set = setter && callAt(setter, {formArgument}) == S_OK;
+    const bool got = getter && callAt(getter, {backOut}) == S_OK;
+    check("DispCallFunc frm putref then get", set && got && back == form);
+    if (back)
+        back->Release();
+    form->Release();
+
+    for (auto& entry : functions)
+        info->ReleaseFuncDesc(entry.second);
+    info->ReleaseTypeAttr(attributes);
+    info->Release();
+    library->Release();
+}
+
+void setForm(IDispatch* tessel, IDispatch* form) {
+    Arguments arguments;
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_DISPATCH;
+    v.pdispVal = form;
+    if (form)
+        form->AddRef();
+    arguments.values.push_back(v);
+    std::vector<VARIANT> reversed(arguments.values.rbegin(), arguments.values.rend());
+    DISPID named = DISPID_PROPERTYPUT;
+    DISPPARAMS params{reversed.data(), &named, 1, 1};
+    EXCEPINFO exception{};
+    UINT argumentError = 0;
+    VARIANT result;
+    VariantInit(&result);
+    const HRESULT status =
+        tessel->Invoke(idOf(tessel, L"frm"), IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYPUTREF,
+                       &params, &result, &exception, &argumentError);
+    check("late frm set by reference", status == S_OK, hex(status));
+}
+
+std::vector<host::ControlSpec> sampleControls() {
+    using tessel::ControlKind;
+    auto kind = [](ControlKind wanted) {
+        for (const auto& entry : tessel::com::kControlKindInterfaces)
+            if (entry.kind == wanted)
+                return &entry.interfaceId;
+        return static_cast<const GUID*>(nullptr);
+    };
+    return {
+        {L"txtName", kind(ControlKind::TextBox), {{L"Text", L"Ravi"}}, L""},
+        {L"lblName", nullptr, {{L"Text", L"Name"}}, L""},
+        {L"cboList", kind(ControlKind::ComboBox), {{L"Text", L"Fixed"}, {L"Style", L"2"}}, L""},
+        {L"cboEdit", kind(ControlKind::ComboBox), {{L"Text", L"Typed"}, {L"Style", L"0"}}, L""},
+        {L"chkPaid", kind(ControlKind::CheckBox), {{L"Value", L"1"}}, L""},
+        {L"mskDate",
+         kind(ControlKind::MaskedEditBox),
+         {{L"Text", L"12:30"}, {L"Mask", L"##:##"}},
+         L""},
+        {L"txtCity", kind(ControlKind::TextBox), {{L"Text", L"Pune"}}, L""},
+    };
+}
+
+void checkClearing(IDispatch* tessel) {
+    const struct {
+        const char* name;
+        const wchar_t* member;
+        std::vector<std::wstring> writes;
+    } cases[] = {
+        {"ClearTextBoxes", L"ClearTextBoxes", {L"txtName.Text=", L"txtCity.Text="}},
+        {"ClearComboBoxes skips style 2", L"ClearComboBoxes", {L"cboEdit.Text="}},
+        {"ClearCheckBoxes", L"ClearCheckBoxes", {L"chkPaid.Value=0:I2"}},
+        {"ClearMaskedEditBoxes",
+         L"ClearMaskedEditBoxes",
+         {L"mskDate.Mask=", L"mskDate.Text=", L"mskDate.Mask=##-##-####"}},
+    };
+    for (const auto& test : cases) {
+        auto log = std::make_shared<host::Log>();
+        auto enumerations = std::make_shared<int>(0);
+        IDispatch* form = host::makeForm(sampleControls(), log, enumerations);
+        setForm(tessel, form);
+        Arguments none;
+        CallResult result;
+        call(tessel, test.member, none, result);
+        std::wstring seen;
+        for (const auto& entry : *log)
+            seen += entry + L"; ";
+        check(std::string("clearing ") + test.name,
+              result.status == S_OK && result.value.vt == VT_EMPTY && *log == test.writes &&
+                  *enumerations == 1,
+              hex(result.status) + L" " + seen);
+        form->Release();
+    }
+
+    // A form with no controls: nothing to do, an empty result.
+    {
+        auto log = std::make_shared<host::Log>();
+        IDispatch* form = host::makeForm({}, log, std::make_shared<int>());
+        setForm(tessel, form);
+        Arguments none;
+        CallResult result;
+        call(tessel, L"ClearTextBoxes", none, result);
+        check("clearing an empty form", result.status == S_OK && log->empty());
+        form->Release();
+    }
+
+    // A control that refuses: the earlier one stays cleared, the later one untouched.
+    {
+        auto log = std::make_shared<host::Log>();
+        auto controls = sampleControls();
+        controls[0].failingProperty = L"";
+        controls[6].failingProperty = L"";
+        auto refusing = controls[0];
+        refusing.name = L"txtLocked";
+        refusing.failingProperty = L"Text";
+        controls.insert(controls.begin() + 1, refusing);
+        IDispatch* form = host::makeForm(controls, log, std::make_shared<int>());
+        setForm(tessel, form);
+        Arguments none;
+        CallResult result;
+        call(tessel, L"ClearTextBoxes", none, result);
+        check("clearing stops at a failing control",
+              result.status == DISP_E_EXCEPTION &&
+                  result.exception.scode == static_cast<SCODE>(0x800A017C) &&
+                  result.description() == L"Invalid property value" &&
+                  host::propertyOf(form, L"txtName", L"Text").empty() &&
+                  host::propertyOf(form, L"txtCity", L"Text") == L"Pune",
+              hex(result.exception.scode) + L" " + result.description());
+        form->Release();
+    }
+
+    // frm read back is the object set.
+    {
+        IDispatch* form =
+            host::makeForm({}, std::make_shared<host::Log>(), std::make_shared<int>());
+        setForm(tessel, form);
+        Arguments none;
+        CallResult result;
+        call(tessel, L"frm", none, result, DISPATCH_PROPERTYGET);
+        check("late frm read back", result.status == S_OK && result.value.vt == VT_DISPATCH &&
+                                        result.value.pdispVal == form);
+        form->Release();
+    }
+
+    // An object that is not a form: fails and touches nothing.
+    {
+        IDispatch* other = host::makeNonForm();
+        setForm(tessel, other);
+        Arguments none;
+        CallResult result;
+        call(tessel, L"ClearCheckBoxes", none, result);
+        check("clearing a non-form fails",
+              result.status == DISP_E_EXCEPTION &&
+                  result.exception.scode == static_cast<SCODE>(0x800A000D),
+              hex(result.exception.scode));
+        other->Release();
+    }
+}
+
+void checkUnsetForm() {
+    _clsTessel* tessel = nullptr;
+    CoCreateInstance(CLSID_clsTessel, nullptr, CLSCTX_INPROC_SERVER, IID__clsTessel,
+                     reinterpret_cast<void**>(&tessel));
+    IDispatch* unset = reinterpret_cast<IDispatch*>(1);
+    check("frm starts unset", tessel->get_frm(&unset) == S_OK && unset == nullptr);
+    const struct {
+        const char* name;
+        HRESULT (STDMETHODCALLTYPE _clsTessel::*member)(VARIANT*);
+    } operations[] = {
+        {"ClearTextBoxes", &_clsTessel::ClearTextBoxes},
+        {"ClearComboBoxes", &_clsTessel::ClearComboBoxes},
+        {"ClearCheckBoxes", &_clsTessel::ClearCheckBoxes},
+        {"ClearMaskedEditBoxes", &_clsTessel::ClearMaskedEditBoxes},
+    };
+    for (const auto& operation : operations) {
+        VARIANT result;
+        VariantInit(&result);
+        const HRESULT status = (tessel->*operation.member)(&result);
+        check(std::string("unset frm ") + operation.name,
+              status == static_cast<HRESULT>(0x800A005B), hex(status));
+    }
+    // Setting a form and then nothing releases the old one.
+    IDispatch* form = host::makeForm({}, std::make_shared<host::Log>(), std::make_shared<int>());
+    tessel->putref_frm(form);
+    tessel->putref_frm(nullptr);
+    check("putref releases the previous form", form->AddRef() == 2 && form->Release() == 1);
+    form->Release();
+    tessel->Release();
+}
+
+void checkUnload() {
+    using CanUnload = HRESULT(STDAPICALLTYPE*)();
+    HMODULE module = GetModuleHandleW(L"Tessel.dll");
+    auto canUnload = reinterpret_cast<CanUnload>(
+        reinterpret_cast<void*>(GetProcAddress(module, "DllCanUnloadNow")));
+    check("DllCanUnloadNow exported", canUnload != nullptr);
+    if (canUnload == nullptr)
+        return;
+    IClassFactory* factory = nullptr;
+    CoGetClassObject(CLSID_clsTessel, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
+                     reinterpret_cast<void**>(&factory));
+    bool allCalls = factory != nullptr;
+    for (int i = 0; allCalls && i < 100000; ++i) {
+        _clsTessel* tessel = nullptr;
+        if (FAILED(factory->CreateInstance(nullptr, IID__clsTessel,
+                                           reinterpret_cast<void**>(&tessel)))) {
+            allCalls = false;
+            break;
+        }
+        short column = 0;
+        allCalls = allCalls && tessel->ReportRightPos(nullptr, 10, &column) == S_OK;
+        tessel->Release();
+    }
+    check("100000 create-call-release cycles", allCalls);
+    check("DllCanUnloadNow after release", canUnload() == S_OK);
+    if (factory == nullptr)
+        return;
+    factory->LockServer(TRUE);
+    check("DllCanUnloadNow while locked", canUnload() == S_FALSE);
+    factory->LockServer(FALSE);
+    IUnknown* live = nullptr;
+    factory->CreateInstance(nullptr, IID_IUnknown, reinterpret_cast<void**>(&live));
+    check("DllCanUnloadNow while an object lives", canUnload() == S_FALSE);
+    live->Release();
+    IUnknown* aggregated = nullptr;
+    check("no aggregation",
+          factory->CreateInstance(live, IID_IUnknown, reinterpret_cast<void**>(&aggregated)) ==
+              CLASS_E_NOAGGREGATION);
+    factory->Release();
+    check("DllCanUnloadNow at the end", canUnload() == S_OK);
+}
+
+// The four exports, and the version resource that marks the DLL self-registering.
+void checkFile() {
+    HMODULE module = GetModuleHandleW(L"Tessel.dll");
+    for (const char* name :
+         {"DllGetClassObject", "DllCanUnloadNow", "DllRegisterServer", "DllUnregisterServer"})
+        check(std::string("export ") + name, GetProcAddress(module, name) != nullptr);
+
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(module, path, MAX_PATH);
+    DWORD ignored = 0;
+    std::vector<BYTE> data(GetFileVersionInfoSizeW(path, &ignored));
+    const bool loaded =
+        !data.empty() && GetFileVersionInfoW(path, 0, static_cast<DWORD>(data.size()), data.data());
+    struct Translation {
+        WORD language;
+        WORD codePage;
+    }* translation = nullptr;
+    UINT size = 0;
+    check("version resource is U.S. English, Unicode",
+          loaded &&
+              VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation",
+                             reinterpret_cast<void**>(&translation), &size) &&
+              size >= sizeof(Translation) && translation->language == 0x0409 &&
+              translation->codePage == 1200);
+    wchar_t* value = nullptr;
+    check("version resource holds OLESelfRegister",
+          loaded && VerQueryValueW(data.data(), L"\\StringFileInfo\\040904B0\\OLESelfRegister",
+                                   reinterpret_cast<void**>(&value), &size));
+    check("version resource names the component",
+          loaded &&
+              VerQueryValueW(data.data(), L"\\StringFileInfo\\040904B0\\ProductName",
+                             reinterpret_cast<void**>(&value), &size) &&
+              std::wstring(value) == L"Tessel");
+}
+
+int benchmark(IDispatch* tessel) {
+    constexpr int kCalls = 200000;
+    DISPID id = idOf(tessel, L"NumberToText");
+    auto started = std::chrono::steady_clock::now();
+    for (int i = 0; i < kCalls; ++i) {
+        VARIANT argument;
+        argument.vt = VT_I4;
+        argument.lVal = i * 4999;
+        DISPPARAMS params{&argument, nullptr, 1, 0};
+        VARIANT result;
+        VariantInit(&result);
+        tessel->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, &result,
+                       nullptr, nullptr);
+        VariantClear(&result);
+    }
+    const double comSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    started = std::chrono::steady_clock::now();
+    std::size_t total = 0;
+    for (int i = 0; i < kCalls; ++i)
+        total += tessel::NumberToText(i * 4999).size();
+    const double coreSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf("NumberToText late-bound through IDispatch: %.0f calls/s\n", kCalls / comSeconds);
+    std::printf("NumberToText direct on the core:           %.0f calls/s (%zu characters)\n",
+                kCalls / coreSeconds, total);
+    std::printf("cost of the COM layer: %.1fx\n", comSeconds / coreSeconds);
+    return 0;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    CLSID classId{};
+    HRESULT status = CLSIDFromProgID(L"Tessel.clsTessel", &classId);
+    check("ProgID names the class", status == S_OK && classId == CLSID_clsTessel, hex(status));
+    IDispatch* tessel = nullptr;
+    status = CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
+                              reinterpret_cast<void**>(&tessel));
+    check("CoCreateInstance by ProgID", status == S_OK, hex(status));
+    if (status != S_OK) {
+        std::printf("client: %d passed, %d failed\n", passed, failed);
+        return 1;
+    }
+    if (argc > 1 && std::wstring(argv[1]) == L"bench") {
+        const int result = benchmark(tessel);
+        tessel->Release();
+        CoUninitialize();
+        return result;
+    }
+
+    checkDispatchIds(tessel);
+    checkLateBoundText(tessel);
+    checkLateBoundIntegers(tessel);
+    _clsTessel* early = nullptr;
+    tessel->QueryInterface(IID__clsTessel, reinterpret_cast<void**>(&early));
+    check("dual interface answers", early != nullptr);
+    if (early) {
+        checkEarlyBound(early);
+        early->Release();
+    }
+    checkFile();
+    checkFunctionTable(tessel);
+    checkClearing(tessel);
+    tessel->Release();
+    checkUnsetForm();
+    checkUnload();
+    CoUninitialize();
+
+    std::printf("client: %d passed, %d failed\n", passed, failed);
+    if (failed == 0)
+        std::printf("pass: tessel_com_client\n");
+    return failed == 0 ? 0 : 1;
+}
