@@ -69,41 +69,37 @@ void WorkbookSource::markCell(std::int16_t row, std::int16_t column, std::int32_
     }
 }
 
+std::optional<std::string> WorkbookSource::readFilledCell(std::int16_t row, std::int16_t column,
+                                                          const char* emptyMessage) {
+    auto value = readCell(row, column);
+    if (value && value->empty()) {
+        messages_.show(emptyMessage, kApplicationTitle, MessageIcon::None);
+        return std::nullopt;
+    }
+    return value;
+}
+
 std::string WorkbookSource::FetchMailID(std::int16_t row) {
-    const auto value = readCell(row, state_.intMailColumn);
+    const auto value = readFilledCell(row, state_.intMailColumn, "Unable to fetch Mail ID...");
     if (!value)
         return {};
-    if (value->empty()) {
-        messages_.show("Unable to fetch Mail ID...", kApplicationTitle, MessageIcon::None);
-        return {};
-    }
     std::string address(trimBlanks(*value));
     markCell(row, state_.intMailColumn, kRed);
     return address;
 }
 
 std::string WorkbookSource::FetchCity(std::int16_t row) {
-    const auto value = readCell(row, state_.intCityColumn);
+    const auto value = readFilledCell(row, state_.intCityColumn, "Unable to fetch City...");
     if (!value)
         return {};
-    if (value->empty()) {
-        messages_.show("Unable to fetch City...", kApplicationTitle, MessageIcon::None);
-        return {};
-    }
     std::string city = splitCityCell(*value).city;
     markCell(row, state_.intCityColumn, kBlue);
     return city;
 }
 
 std::string WorkbookSource::FetchRegion(std::int16_t row) {
-    const auto value = readCell(row, state_.intCityColumn);
-    if (!value)
-        return {};
-    if (value->empty()) {
-        messages_.show("Unable to fetch City...", kApplicationTitle, MessageIcon::None);
-        return {};
-    }
-    return splitCityCell(*value).region;
+    const auto value = readFilledCell(row, state_.intCityColumn, "Unable to fetch City...");
+    return value ? splitCityCell(*value).region : std::string();
 }
 
 bool WorkbookSource::rowHasCity(std::int16_t row) {

@@ -37,6 +37,9 @@ public:
 private:
     // The cell's text, or nothing when the cell cannot be read (reported).
     std::optional<std::string> readCell(std::int16_t row, std::int16_t column);
+    // As readCell, but an empty cell is told to the user with `emptyMessage` and gives nothing.
+    std::optional<std::string> readFilledCell(std::int16_t row, std::int16_t column,
+                                              const char* emptyMessage);
     void markCell(std::int16_t row, std::int16_t column, std::int32_t colour);
     void reportError(const SpreadsheetError& error);
 
