@@ -25,19 +25,19 @@ struct ElementSpec {
 
 class FakeElement final : public Element {
 public:
-    explicit FakeElement(ElementSpec initial) : spec(std::move(initial)) {}
-    std::string tagName() const override { return spec.tag; }
-    std::string name() const override { return spec.name; }
-    std::string innerHTML() const override { return spec.inner; }
-    std::string href() const override { return spec.href; }
-    std::string value() const override { return spec.value; }
+    explicit FakeElement(ElementSpec initial) : props(std::move(initial)) {}
+    std::string tagName() const override { return props.tag; }
+    std::string name() const override { return props.name; }
+    std::string innerHTML() const override { return props.inner; }
+    std::string href() const override { return props.href; }
+    std::string value() const override { return props.value; }
     void setValue(const std::string& value) override {
-        spec.value = value;
+        props.value = value;
         ++writes;
     }
     void click() override { ++clicks; }
 
-    ElementSpec spec;
+    ElementSpec props;
     int writes = 0;
     int clicks = 0;
 };
@@ -49,11 +49,11 @@ class FakeDocument final : public Document {
 public:
     FakeDocument() = default;
     FakeDocument(std::initializer_list<ElementSpec> specs) {
-        for (const auto& spec : specs)
-            add(spec);
+        for (const auto& props : specs)
+            add(props);
     }
-    FakeElement& add(ElementSpec spec) {
-        elements.push_back(std::make_unique<FakeElement>(std::move(spec)));
+    FakeElement& add(ElementSpec props) {
+        elements.push_back(std::make_unique<FakeElement>(std::move(props)));
         return *elements.back();
     }
     int length() const override { return static_cast<int>(elements.size()); }
@@ -65,7 +65,7 @@ public:
     std::vector<Element*> namedItems(const std::string& name) override {
         std::vector<Element*> found;
         for (const auto& element : elements)
-            if (element->spec.id == name || element->spec.name == name)
+            if (element->props.id == name || element->props.name == name)
                 found.push_back(element.get());
         return found;
     }

@@ -86,8 +86,8 @@ TEST_F(PageFixture, SetFieldValueCountsInputsAndTextAreasOnly) {
     operations.SetFieldValue("PostingBody", "Sofa for sale");
     operations.SetFieldValue("FromEMail", "a@b.c");
     EXPECT_EQ(page->at(0).writes, 0);
-    EXPECT_EQ(page->at(1).spec.value, "Sofa for sale");
-    EXPECT_EQ(page->at(2).spec.value, "a@b.c");
+    EXPECT_EQ(page->at(1).props.value, "Sofa for sale");
+    EXPECT_EQ(page->at(2).props.value, "a@b.c");
     EXPECT_EQ(state.intElementIndex, 3);
 }
 
@@ -95,7 +95,7 @@ TEST_F(PageFixture, SetFieldValueMatchesAnyCaseButLooksUpTheNameAsPassed) {
     load({{.tag = "INPUT", .name = "postingbody"}, {.tag = "INPUT", .id = "PostingBody"}});
     operations.SetFieldValue("PostingBody", "text");
     EXPECT_EQ(page->at(0).writes, 0);
-    EXPECT_EQ(page->at(1).spec.value, "text");
+    EXPECT_EQ(page->at(1).props.value, "text");
 }
 
 TEST_F(PageFixture, SetFieldValueWritesOnceForEveryMatch) {

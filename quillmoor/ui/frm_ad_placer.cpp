@@ -203,14 +203,14 @@ void frmAdPlacer::buildDataTab() {
          pointFont("Tahoma", 12, true),
          QColor(255, 0, 0)},
     };
-    for (const auto& spec : labels) {
-        auto* label = new QLabel(spec.text, Picture1);
-        label->setObjectName(QString("Label1_%1").arg(spec.index));
-        label->setFont(spec.font);
+    for (const auto& props : labels) {
+        auto* label = new QLabel(props.text, Picture1);
+        label->setObjectName(QString("Label1_%1").arg(props.index));
+        label->setFont(props.font);
         label->setStyleSheet(
-            QString("color: %1; background: transparent;").arg(spec.colour.name()));
+            QString("color: %1; background: transparent;").arg(props.colour.name()));
         label->adjustSize();
-        label->move(spec.at);
+        label->move(props.at);
     }
     auto* sheetLocation = new QLabel("Excel Sheet Location", Picture1);
     sheetLocation->setObjectName("Label1_5");
@@ -234,12 +234,12 @@ void frmAdPlacer::buildDataTab() {
         {txtCitiesColumnNumber, "txtCitiesColumnNumber", {511, 333, 41, 24}},
         {txtEMailIdsColumnNumber, "txtEMailIdsColumnNumber", {739, 333, 41, 24}},
     };
-    for (const auto& spec : textBoxes) {
-        spec.box = new QLineEdit(Picture1);
-        spec.box->setObjectName(spec.name);
-        spec.box->setGeometry(spec.geometry);
-        spec.box->setFont(boxFont);
-        spec.box->setStyleSheet(kPaleBlueStyle);
+    for (const auto& props : textBoxes) {
+        props.box = new QLineEdit(Picture1);
+        props.box->setObjectName(props.name);
+        props.box->setGeometry(props.geometry);
+        props.box->setFont(boxFont);
+        props.box->setStyleSheet(kPaleBlueStyle);
     }
     txtAdText = new QPlainTextEdit(Picture1);
     txtAdText->setObjectName("txtAdText");

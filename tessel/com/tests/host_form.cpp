@@ -73,9 +73,9 @@ private:
 
 class Control final : public Dispatch {
 public:
-    Control(ControlSpec spec, std::shared_ptr<Log> log)
-        : Dispatch(spec.kind, {L"Text", L"Style", L"Value", L"Mask", L"Name"}),
-          spec_(std::move(spec)), log_(std::move(log)) {
+    Control(ControlSpec props, std::shared_ptr<Log> log)
+        : Dispatch(props.kind, {L"Text", L"Style", L"Value", L"Mask", L"Name"}),
+          spec_(std::move(props)), log_(std::move(log)) {
         spec_.properties[L"Name"] = spec_.name;
     }
 
@@ -227,8 +227,8 @@ public:
 IDispatch* makeForm(const std::vector<ControlSpec>& controls, std::shared_ptr<Log> log,
                     std::shared_ptr<int> enumerations) {
     std::vector<IDispatch*> items;
-    for (const auto& spec : controls)
-        items.push_back(new Control(spec, log));
+    for (const auto& props : controls)
+        items.push_back(new Control(props, log));
     return new Form(new Collection(std::move(items), std::move(enumerations)));
 }
 
