@@ -89,7 +89,8 @@ frmAdPlacer::frmAdPlacer(PostingState& state, SpreadsheetEngine& spreadsheets,
     SSTab1 = new QTabWidget(background);
     SSTab1->setGeometry(5, 0, 1011, 717);
     SSTab1->tabBar()->setFont(pointFont("Tahoma", 9.75, true));
-    // The header labels draw the tab names over the strip; the tabs' own captions stay for accessibility only.
+    // The header labels draw the tab names over the strip; the tabs' own captions stay for
+    // accessibility only.
     SSTab1->setStyleSheet("QTabBar::tab { min-width: 480px; height: 20px; color: transparent; }");
     buildBrowserTab();
     buildDataTab();
