@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The 3-row batch by quillmoor against the same batch scripted with
+# playwright-core over Debian's chromium (both against the local site,
+# both counted from start to exit). Prints the ratio quillmoor / script.
+# Installs chromium and playwright-core (into bench/playwright) when missing.
+# Usage: bench/compare_playwright.sh [build dir]   (default build/release)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build/release}
+dpkg-query -W -f='${Status}' chromium 2>/dev/null | grep -q 'install ok installed' ||
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends chromium >/dev/null
+command -v npm >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y -q nodejs npm >/dev/null
+[ -d bench/playwright/node_modules/playwright-core ] || (cd bench/playwright && npm install --no-audit --no-fund >/dev/null)
+
+work=$(mktemp -d)
+site=
+cleanup() { [ -n "$site" ] && kill "$site" 2>/dev/null; rm -rf "$work"; }
+trap cleanup EXIT
+"$build/bin/quillmoor-localsite" --port 0 --journal "$work/journal.jsonl" > "$work/site.out" &
+site=$!
+for _ in $(seq 50); do grep -q listening "$work/site.out" && break; sleep 0.1; done
+home=$(sed -n 's/^listening on //p' "$work/site.out")
+/usr/bin/python3 quillmoor/sample/make_workbook.py "$work/three.xls"
+
+script_line=$(node bench/playwright/batch.mjs "$home")
+echo "$script_line"
+script=$(sed -n 's/.*: \([0-9.]*\) s$/\1/p' <<< "$script_line")
+
+start=$(date +%s.%N)
+QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 QUILLMOOR_OFFICE_PROFILE=throwaway \
+  "$build/bin/quillmoor" --no-splash --home-page "$home" --ad quillmoor/sample/ad.json --workbook "$work/three.xls" \
+  --sheet 1 --start-row 1 --city-column 1 --email-column 2 --start --auto --exit-when-done >/dev/null 2>&1
+quill=$(python3 -c "print(round($(date +%s.%N) - $start, 2))")
+echo "quillmoor 3-row batch, office and browser start included: $quill s"
+echo "posts in the journal: $(grep -c '"event":"post"' "$work/journal.jsonl")"
+python3 -c "print('ratio quillmoor / script: %.2f (goal: at most 1.0)' % ($quill / $script))"
