@@ -36,7 +36,8 @@ NavigationSource sourceOf(QWebEnginePage::NavigationType type) {
     return NavigationSource::Page;
 }
 
-// The text the engine passes to javaScriptConfirm for a beforeunload prompt.
+// The text Qt WebEngine passes to javaScriptConfirm for a beforeunload prompt.
+// A page asking confirm() in these very words gets "yes": harmless.
 QString leavePageQuestion() {
     return QCoreApplication::translate(
         "QWebEnginePage",

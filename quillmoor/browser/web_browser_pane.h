@@ -26,6 +26,11 @@ class QuillmoorWebPage;
 // snapshot of the top-level document; what the handler sets and clicks on it
 // reaches the page in one batch when the handler returns, and a navigation it
 // asks for starts after that batch.
+//
+// The main window passes the pane to the posting engine as its BrowserPane,
+// sets the engine's onDocumentComplete as the completion handler, answers
+// "browser pane is active" with containsFocus(), and on F5 calls reload()
+// besides telling the engine. The handler must not delete the pane.
 class WebBrowserPane final : public QWidget, public BrowserPane {
     Q_OBJECT
 public:
@@ -53,7 +58,7 @@ public:
     // outside the handler.
     QString completingFrame() const { return completingFrame_; }
     // How long a snapshot may take before its completion runs on an empty
-    // document (a page stuck in a script answers nothing).
+    // document (a renderer that died or hangs answers nothing). 10 s unless set.
     void setSnapshotTimeout(std::chrono::milliseconds timeout);
 
     QWebEngineView* view() const { return view_; }
