@@ -9,9 +9,13 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <pwd.h>
+#include <set>
 #include <sstream>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -541,6 +545,35 @@ TEST_F(OfficeTest, FileNamesWithUnusualCharacters) {
     }
 }
 
+// The office's socket files in /tmp (they do not follow TMPDIR).
+std::set<std::string> officeSockets() {
+    std::set<std::string> sockets;
+    const std::string prefix = "OSL_PIPE_" + std::to_string(getuid()) + "_";
+    for (const auto& entry : std::filesystem::directory_iterator("/tmp"))
+        if (startsWith(entry.path().filename().string(), prefix))
+            sockets.insert(entry.path().string());
+    return sockets;
+}
+
+// Removes the sockets of `path` that nobody listens on any more: an office
+// that is killed cannot remove its own.
+void removeDeadSockets(const std::set<std::string>& paths) {
+    for (const std::string& path : paths) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (path.size() >= sizeof address.sun_path)
+            continue;
+        std::copy(path.begin(), path.end(), address.sun_path);
+        const int probe = socket(AF_UNIX, SOCK_STREAM, 0);
+        const bool dead =
+            connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
+            errno == ECONNREFUSED;
+        close(probe);
+        if (dead)
+            std::filesystem::remove(path);
+    }
+}
+
 // Kills its own office (a second one, on its own pipe) under an open workbook.
 TEST(OfficeLifetime, AnOfficeThatDiesGivesErrorsNotCrashes) {
     TemporaryFolder folder;
@@ -548,6 +581,7 @@ TEST(OfficeLifetime, AnOfficeThatDiesGivesErrorsNotCrashes) {
     std::filesystem::copy_file(office->fixtures / "book.xls", path);
     std::shared_ptr<Worksheet> sheet;
     std::shared_ptr<Workbook> book;
+    const std::set<std::string> socketsBefore = officeSockets();
     {
         UnoSpreadsheetEngine engine(throwawayOptions("-doomed"));
         book = engine.start()->open(path);
@@ -572,6 +606,9 @@ TEST(OfficeLifetime, AnOfficeThatDiesGivesErrorsNotCrashes) {
     // The engine is gone too: what it handed out still fails cleanly.
     EXPECT_EQ(failure([&] { sheet->setCellBold(1, 1); }).first, 462);
     EXPECT_EQ(failure([&] { book->worksheet(1); }).first, 462);
+    std::set<std::string> left;
+    std::ranges::set_difference(officeSockets(), socketsBefore, std::inserter(left, left.end()));
+    removeDeadSockets(left);
 }
 
 } // namespace
