@@ -12,15 +12,7 @@ dpkg-query -W -f='${Status}' chromium 2>/dev/null | grep -q 'install ok installe
 command -v npm >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y -q nodejs npm >/dev/null
 [ -d bench/playwright/node_modules/playwright-core ] || (cd bench/playwright && npm install --no-audit --no-fund >/dev/null)
 
-work=$(mktemp -d)
-site=
-cleanup() { [ -n "$site" ] && kill "$site" 2>/dev/null; rm -rf "$work"; }
-trap cleanup EXIT
-"$build/bin/quillmoor-localsite" --port 0 --journal "$work/journal.jsonl" > "$work/site.out" &
-site=$!
-for _ in $(seq 50); do grep -q listening "$work/site.out" && break; sleep 0.1; done
-home=$(sed -n 's/^listening on //p' "$work/site.out")
-/usr/bin/python3 quillmoor/sample/make_workbook.py "$work/three.xls"
+source bench/local_site.sh
 
 script_line=$(node bench/playwright/batch.mjs "$home")
 echo "$script_line"

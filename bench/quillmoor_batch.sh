@@ -6,17 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
-work=$(mktemp -d)
-site=
-cleanup() { [ -n "$site" ] && kill "$site" 2>/dev/null; rm -rf "$work"; }
-trap cleanup EXIT
-
-"$build/bin/quillmoor-localsite" --port 0 --journal "$work/journal.jsonl" > "$work/site.out" &
-site=$!
-for _ in $(seq 50); do grep -q listening "$work/site.out" && break; sleep 0.1; done
-home=$(sed -n 's/^listening on //p' "$work/site.out")
-
-/usr/bin/python3 quillmoor/sample/make_workbook.py "$work/three.xls"
+source bench/local_site.sh
 /usr/bin/python3 -c 'import xlwt, sys; b = xlwt.Workbook(); b.add_sheet("x").write(0, 2, "no city"); b.save(sys.argv[1])' "$work/empty.xls"
 
 export QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 QUILLMOOR_OFFICE_PROFILE=throwaway
