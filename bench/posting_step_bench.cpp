@@ -1,8 +1,7 @@
 // What one posting step costs the engine on a page of N elements: the walk and
 // the decisions, with the browser and the workbook as in-memory fakes. Goals:
 // under 1 ms for 1,000 elements and under 30 ms for 32,000.
-#include "fakes.h"
-#include "posting_engine.h"
+#include "posting_rig.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,27 +30,8 @@ std::shared_ptr<FakeDocument> syntheticPage(int count) {
     return page;
 }
 
-struct Rig {
-    Rig() {
-        controls.texts = {{TextControl::Title, "Oak sofa"},
-                          {TextControl::AdText, "Solid oak."},
-                          {TextControl::Price, "12.50"},
-                          {TextControl::Location, "river"},
-                          {TextControl::WorkbookLocation, "/ads.xls"}};
-        engine.startable->files["/ads.xls"] = book;
-        book->sheets[0]->cells = {{{1, 1}, "Texas > Austin"}, {{1, 2}, "ann@example.com"}};
-        state.intCityColumn = 1;
-        state.intMailColumn = 2;
-        workbook.OpenWorkbook(1);
-    }
-    PostingState state;
-    FakeBrowser browser;
-    FakeControls controls;
-    RecordingMessages messages;
-    FakeEngine engine;
-    std::shared_ptr<FakeWorkbook> book = std::make_shared<FakeWorkbook>();
-    WorkbookSource workbook{state, engine, messages, controls};
-    PostingEngine posting{state, browser, controls, workbook, "http://site/"};
+struct Rig : FakeBrowserHolder, PostingRig {
+    Rig() : PostingRig(browser, "http://site/") { startPlacement(); }
 };
 
 // Step 6 is the costliest step: six walks (five fields and the preview button).

@@ -2,10 +2,15 @@
 
 namespace quillmoor::browser {
 
-void CompletionSequencer::arrived(std::string frameAddress) {
+void CompletionSequencer::arrived(std::string frameAddress, std::string carriedSnapshot) {
     if (leaving_)
         return;
-    queue_.push_back({page_, std::move(frameAddress)});
+    queue_.push_back({page_, std::move(frameAddress), std::move(carriedSnapshot)});
+}
+
+void CompletionSequencer::pageActedOn() {
+    for (Completion& waiting : queue_)
+        waiting.carriedSnapshot.clear();
 }
 
 void CompletionSequencer::pageLeft() {

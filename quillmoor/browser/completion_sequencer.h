@@ -11,6 +11,8 @@ namespace quillmoor::browser {
 struct Completion {
     std::uint64_t page = 0;
     std::string frameAddress = {};
+    // The document's snapshot as it was at its completion, when it sent one.
+    std::string carriedSnapshot = {};
 };
 
 // Orders completion events: one step at a time, the rest waiting in arrival
@@ -19,7 +21,10 @@ struct Completion {
 // loading until the next one replaces it.
 class CompletionSequencer {
 public:
-    void arrived(std::string frameAddress);
+    void arrived(std::string frameAddress, std::string carriedSnapshot = {});
+    // The page was acted on: snapshots that waiting completions carry no
+    // longer show it.
+    void pageActedOn();
     // Every navigation of the whole pane, ours or the page's.
     void pageLeft();
     // The next page's top-level document exists, or loading stopped without

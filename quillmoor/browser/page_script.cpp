@@ -10,14 +10,28 @@ namespace {
 // console.log, JSON or prototypes in the page does not reach it. Injected as
 // the document is created, so its load listener comes before any of the
 // page's and a page stopping the event's propagation cannot hide the load.
+// A top-level document sends its snapshot along with its completion (when it
+// is not too large), which spares the pane a round trip per step. Its token
+// lies far above the pane's own counters and is new for every document, so an
+// action meant for another document never matches it.
 constexpr const char* kCompletion = R"js(
-(function (tag) {
+(function (tag, snapshot, cap, carryLimit) {
   'use strict';
   const top = window === window.top;
-  const say = (kind) => console.log(tag + ' ' + kind + ' ' + location.href);
+  const say = (kind, extra) => console.log(tag + ' ' + kind + ' ' + location.href + (extra || ''));
   if (top)
     say('begin');
-  const report = () => say(top ? 'top' : 'frame');
+  const carried = () => {
+    try {
+      const words = crypto.getRandomValues(new Uint32Array(2));
+      const json = snapshot(2 ** 52 + (words[0] & 0xfffff) * 2 ** 32 + words[1], cap, 'carried');
+      return json.length <= carryLimit ? '\n' + json : '';
+    } catch (e) {
+      return '';
+    }
+  };
+  // The page's snapshot waits for the page's own load listeners to finish.
+  const report = () => (top ? setTimeout(() => say('top', carried()), 0) : say('frame'));
   const state = Object.getOwnPropertyDescriptor(Document.prototype, 'readyState').get;
   if (state.call(document) === 'complete')
     report();
@@ -30,7 +44,7 @@ constexpr const char* kCompletion = R"js(
 // getters: a form's controls shadow its own properties ("name", "tagName",
 // "getAttribute"), and images and forms shadow the document's ("all", "URL").
 constexpr const char* kSnapshot = R"js(
-(function (generation, cap) {
+(function (generation, cap, slot) {
   'use strict';
   const getter = (type, property) => Object.getOwnPropertyDescriptor(type.prototype, property).get;
   const allOf = getter(Document, 'all');
@@ -70,7 +84,8 @@ constexpr const char* kSnapshot = R"js(
       namespaceOf.call(element) === XHTML ? 1 : 0,
     ];
   }
-  window.__quillmoorSnapshot = { generation: generation, elements: kept };
+  const held = window.__quillmoorSnapshots || (window.__quillmoorSnapshots = {});
+  held[slot] = { generation: generation, elements: kept };
   return JSON.stringify({
     generation: generation, url: urlOf.call(document), truncated: total > count, elements: rows });
 })
@@ -85,10 +100,13 @@ constexpr const char* kActionBatch = R"js(
   const dispatch = EventTarget.prototype.dispatchEvent;
   const setAttribute = Element.prototype.setAttribute;
   const click = HTMLElement.prototype.click;
-  const kept = window.__quillmoorSnapshot;
+  const held = window.__quillmoorSnapshots || {};
+  const keptUnder = (generation) =>
+    [held.asked, held.carried].find((kept) => kept && kept.generation === generation);
   let applied = 0;
   for (const [kind, generation, index, value] of actions) {
-    if (!kept || kept.generation !== generation)
+    const kept = keptUnder(generation);
+    if (!kept)
       continue;
     const element = kept.elements[index];
     if (!element)
@@ -120,14 +138,16 @@ QString jsonText(const QJsonArray& array) {
 
 } // namespace
 
-QString completionScript(const QString& tag) {
+QString completionScript(const QString& tag, int maxElements, int carryLimit) {
     return QString::fromUtf8(kCompletion) + QLatin1Char('(') +
-           jsonText(QJsonArray{tag}).mid(1).chopped(1) + QLatin1String(");");
+           jsonText(QJsonArray{tag}).mid(1).chopped(1) + QLatin1Char(',') +
+           QString::fromUtf8(kSnapshot) + QLatin1Char(',') + QString::number(maxElements) +
+           QLatin1Char(',') + QString::number(carryLimit) + QLatin1String(");");
 }
 
 QString snapshotScript(std::uint64_t generation, int maxElements) {
     return QString::fromUtf8(kSnapshot) + QLatin1Char('(') + QString::number(generation) +
-           QLatin1Char(',') + QString::number(maxElements) + QLatin1String(");");
+           QLatin1Char(',') + QString::number(maxElements) + QLatin1String(",'asked');");
 }
 
 QString actionBatchScript(const std::vector<PageAction>& actions) {

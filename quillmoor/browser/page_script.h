@@ -13,17 +13,27 @@ namespace quillmoor::browser {
 // truncated. Well above the 32,767 positions the engine's cursor can name.
 inline constexpr int kMaxSnapshotElements = 100000;
 
+// Snapshot text a completion carries at most (UTF-16 units); a larger
+// snapshot is taken by the pane when the step runs.
+inline constexpr int kMaxCarriedSnapshot = 4 * 1024 * 1024;
+
 // Injected into every frame as its document is created. Logs `tag`, a blank,
 // a kind and a blank before the frame's address: "begin" when a top-level
-// document is created, "top" or "frame" on the window's load event.
-QString completionScript(const QString& tag);
+// document is created, "top" or "frame" on the window's load event. "top"
+// adds a line break and the document's snapshot as snapshotScript makes it,
+// under a token of its own, unless the snapshot failed or exceeds `carryLimit`.
+QString completionScript(const QString& tag, int maxElements = kMaxSnapshotElements,
+                         int carryLimit = kMaxCarriedSnapshot);
 
 // Serialises every element of the top-level document in document order as
-// JSON text and keeps the elements in the script world under `generation`.
+// JSON text and keeps the elements in the script world under `generation`,
+// replacing the snapshot asked for before. The snapshot a completion carried
+// is kept beside it: a frame's step may ask for one before the page's step
+// runs on the carried one.
 QString snapshotScript(std::uint64_t generation, int maxElements = kMaxSnapshotElements);
 
 // Applies recorded actions in order to the kept elements; an action whose
-// generation is not the kept one is skipped. Evaluates to [applied, skipped].
+// generation is neither kept one is skipped. Evaluates to [applied, skipped].
 QString actionBatchScript(const std::vector<PageAction>& actions);
 
 } // namespace quillmoor::browser

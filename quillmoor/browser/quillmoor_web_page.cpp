@@ -91,13 +91,17 @@ void QuillmoorWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel le
     const QString rest = message.mid(prefix.size());
     const qsizetype blank = rest.indexOf(QLatin1Char(' '));
     const QStringView kind = blank < 0 ? QStringView(rest) : QStringView(rest).left(blank);
-    const QString address = blank < 0 ? QString() : rest.mid(blank + 1);
+    // An address cannot hold a line break: what follows one is the snapshot.
+    const QStringView tail = blank < 0 ? QStringView() : QStringView(rest).mid(blank + 1);
+    const qsizetype lineBreak = tail.indexOf(QLatin1Char('\n'));
+    const QString address = (lineBreak < 0 ? tail : tail.left(lineBreak)).toString();
     if (kind == u"begin")
         Q_EMIT topDocumentCreated();
     else if (kind == u"top")
-        Q_EMIT documentCompleted(address);
+        Q_EMIT documentCompleted(address,
+                                 lineBreak < 0 ? QByteArray() : tail.mid(lineBreak + 1).toUtf8());
     else if (kind == u"frame" && address != QLatin1String("about:blank"))
-        Q_EMIT documentCompleted(address);
+        Q_EMIT documentCompleted(address, QByteArray());
 }
 
 bool QuillmoorWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type,

@@ -14,8 +14,9 @@ public:
 
 Q_SIGNALS:
     // Once per frame document, frames before the page that holds them. Blank
-    // frames (about:blank) raise none.
-    void documentCompleted(const QString& frameAddress);
+    // frames (about:blank) raise none. A top-level document may bring its
+    // snapshot (JSON text) along; frames bring none.
+    void documentCompleted(const QString& frameAddress, const QByteArray& snapshot);
     // A new top-level document exists: the page before it sends no more.
     void topDocumentCreated();
     // The page is about to be replaced by a navigation of its own or ours.

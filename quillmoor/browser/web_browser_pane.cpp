@@ -44,7 +44,7 @@ WebBrowserPane::WebBrowserPane(QWidget* parent, QWebEngineProfile* profile)
     snapshotTimer_.setSingleShot(true);
     snapshotTimer_.setInterval(kSnapshotTimeout);
     connect(&snapshotTimer_, &QTimer::timeout, this,
-            [this] { onSnapshot(awaitedGeneration_, QVariant()); });
+            [this] { onSnapshot(awaitedGeneration_, QByteArray(), false); });
 
     outbox_->recorded = [this] { actionRecorded(); };
 
@@ -109,8 +109,8 @@ void WebBrowserPane::setSnapshotTimeout(std::chrono::milliseconds timeout) {
     snapshotTimer_.setInterval(timeout);
 }
 
-void WebBrowserPane::onDocumentCompleted(const QString& frameAddress) {
-    sequencer_.arrived(frameAddress.toStdString());
+void WebBrowserPane::onDocumentCompleted(const QString& frameAddress, const QByteArray& snapshot) {
+    sequencer_.arrived(frameAddress.toStdString(), snapshot.toStdString());
     startNextStep();
 }
 
@@ -118,26 +118,36 @@ void WebBrowserPane::startNextStep() {
     std::optional<Completion> next = sequencer_.begin();
     if (!next)
         return;
-    awaited_ = std::move(next);
     awaitedGeneration_ = ++generation_;
+    const std::uint64_t generation = awaitedGeneration_;
+    // The step runs from the toolkit's own event loop, not inside the
+    // browser's callback: a step that waits (a message box) would otherwise
+    // hold up every browser event until it returns.
+    if (!next->carriedSnapshot.empty()) {
+        QByteArray carried = QByteArray::fromStdString(std::exchange(next->carriedSnapshot, {}));
+        awaited_ = std::move(next);
+        QMetaObject::invokeMethod(
+            this, [this, generation, carried] { onSnapshot(generation, carried, true); },
+            Qt::QueuedConnection);
+        return;
+    }
+    awaited_ = std::move(next);
     snapshotTimer_.start();
     std::weak_ptr<char> alive = alive_;
-    const std::uint64_t generation = awaitedGeneration_;
     page_->runJavaScript(snapshotScript(generation), QWebEngineScript::ApplicationWorld,
                          [this, alive, generation](const QVariant& result) {
                              if (alive.expired())
                                  return;
-                             // The step runs from the toolkit's own event loop, not inside the
-                             // browser's callback: a step that waits (a message box) would
-                             // otherwise hold up every browser event until it returns.
                              QMetaObject::invokeMethod(
                                  this,
-                                 [this, generation, result] { onSnapshot(generation, result); },
+                                 [this, generation, json = result.toString().toUtf8()] {
+                                     onSnapshot(generation, json, false);
+                                 },
                                  Qt::QueuedConnection);
                          });
 }
 
-void WebBrowserPane::onSnapshot(std::uint64_t generation, const QVariant& result) {
+void WebBrowserPane::onSnapshot(std::uint64_t generation, const QByteArray& json, bool carried) {
     // A result after its timeout, or from before the pane's last reset.
     if (!awaited_ || generation != awaitedGeneration_)
         return;
@@ -146,12 +156,14 @@ void WebBrowserPane::onSnapshot(std::uint64_t generation, const QVariant& result
     awaited_.reset();
 
     if (sequencer_.current(completion)) {
-        std::optional<Snapshot> snapshot = readSnapshot(result.toString().toUtf8());
-        if (!snapshot || snapshot->generation != generation) {
+        std::optional<Snapshot> snapshot = readSnapshot(json);
+        // A carried snapshot has its document's own token, which its actions name.
+        if (!snapshot || (!carried && snapshot->generation != generation)) {
             // The document still completed; the step sees it without elements.
             snapshot = Snapshot{};
             snapshot->generation = generation;
         }
+        latestGeneration_ = snapshot->generation;
         std::weak_ptr<Outbox> outbox = outbox_;
         auto sink = [outbox](PageAction action) {
             if (const auto box = outbox.lock()) {
@@ -215,15 +227,26 @@ void WebBrowserPane::actionRecorded() {
 void WebBrowserPane::sendActions() {
     if (outbox_->actions.empty())
         return;
-    const std::vector<PageAction> actions = std::exchange(outbox_->actions, {});
-    const int sent = static_cast<int>(actions.size());
+    std::vector<PageAction> actions = std::exchange(outbox_->actions, {});
+    // The page keeps a carried snapshot beside the last one asked for, so the
+    // pane itself refuses actions on any but the snapshot the last step read.
+    const auto stale = static_cast<int>(std::erase_if(actions, [this](const PageAction& action) {
+        return action.generation != latestGeneration_;
+    }));
     std::weak_ptr<char> alive = alive_;
+    if (actions.empty()) {
+        QMetaObject::invokeMethod(
+            this, [this, stale] { Q_EMIT actionsApplied(0, stale); }, Qt::QueuedConnection);
+        return;
+    }
+    sequencer_.pageActedOn();
+    const int sent = static_cast<int>(actions.size());
     page_->runJavaScript(actionBatchScript(actions), QWebEngineScript::ApplicationWorld,
-                         [this, alive, sent](const QVariant& result) {
+                         [this, alive, sent, stale](const QVariant& result) {
                              if (alive.expired())
                                  return;
                              const auto [applied, skipped] = batchCounts(result, sent);
-                             Q_EMIT actionsApplied(applied, skipped);
+                             Q_EMIT actionsApplied(applied, skipped + stale);
                          });
 }
 

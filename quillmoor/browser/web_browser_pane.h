@@ -76,9 +76,10 @@ private:
         std::function<void()> recorded;
     };
 
-    void onDocumentCompleted(const QString& frameAddress);
+    void onDocumentCompleted(const QString& frameAddress, const QByteArray& snapshot);
     void startNextStep();
-    void onSnapshot(std::uint64_t generation, const QVariant& result);
+    // `carried`: the snapshot came with the completion instead of being asked for.
+    void onSnapshot(std::uint64_t generation, const QByteArray& json, bool carried);
     void runStep(const Completion& completion, std::shared_ptr<Document> document);
     void leavePage(std::function<void()> load);
     void actionRecorded();
@@ -95,6 +96,8 @@ private:
 
     std::uint64_t generation_ = 0;
     std::uint64_t awaitedGeneration_ = 0;
+    // The snapshot the last step ran on: the one actions may still name.
+    std::uint64_t latestGeneration_ = 0;
     std::optional<Completion> awaited_;
     QTimer snapshotTimer_;
 

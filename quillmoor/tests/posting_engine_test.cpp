@@ -1,5 +1,4 @@
-#include "fakes.h"
-#include "posting_engine.h"
+#include "posting_rig.h"
 
 #include <gtest/gtest.h>
 
@@ -44,47 +43,13 @@ std::string valueOf(const Page& page, const std::string& name) {
     return page->namedItems(name).at(0)->value();
 }
 
-struct EngineFixture : ::testing::Test {
-    EngineFixture() {
-        controls.texts = {
-            {TextControl::AdCategory, " for sale / wanted "},
-            {TextControl::SubCategory, "furniture"},
-            {TextControl::AdText, "  Solid oak sofa.\n"},
-            {TextControl::Title, " Oak sofa "},
-            {TextControl::Price, "12.50"},
-            {TextControl::Location, " near the river "},
-            {TextControl::WorkbookLocation, "/data/ads.xls"},
-        };
-        engine.startable->files["/data/ads.xls"] = book;
-        sheet().cells = {{{1, 1}, "Texas > Austin"},
-                         {{1, 2}, "ann@example.com"},
-                         {{2, 1}, "Ontario > Toronto"},
-                         {{2, 2}, "bob@example.com"}};
-    }
-
-    FakeWorksheet& sheet() { return *book->sheets[0]; }
-
-    // What Start Placement does before the user presses F2.
-    void startPlacement() {
-        state.intCurrentRow = 1;
-        state.intCityColumn = 1;
-        state.intMailColumn = 2;
-        workbook.OpenWorkbook(1);
-    }
+struct EngineFixture : ::testing::Test, FakeBrowserHolder, PostingRig {
+    EngineFixture() : PostingRig(browser, "http://site/") {}
 
     void complete(Page page) {
         browser.show(std::move(page));
         posting.onDocumentComplete();
     }
-
-    PostingState state;
-    FakeBrowser browser;
-    FakeControls controls;
-    RecordingMessages messages;
-    FakeEngine engine;
-    std::shared_ptr<FakeWorkbook> book = std::make_shared<FakeWorkbook>();
-    WorkbookSource workbook{state, engine, messages, controls};
-    PostingEngine posting{state, browser, controls, workbook, "http://site/"};
 };
 
 TEST_F(EngineFixture, OnePostingFromF2BackToTheHomePage) {

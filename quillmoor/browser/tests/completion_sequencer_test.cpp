@@ -89,5 +89,26 @@ TEST(CompletionSequencer, ThePageLeftIsNotHeardUntilTheNextOneIsShown) {
     EXPECT_EQ(sequencer.waiting(), 2u);
 }
 
+TEST(CompletionSequencer, ActingOnThePageVoidsTheSnapshotsStillWaiting) {
+    CompletionSequencer sequencer;
+    sequencer.arrived("frame");
+    sequencer.arrived("top", "{snapshot at load}");
+    const auto frame = sequencer.begin();
+    ASSERT_TRUE(frame);
+    // The frame's step sets a value: the page's snapshot from its load is old.
+    sequencer.pageActedOn();
+    sequencer.end();
+    const auto top = sequencer.begin();
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->frameAddress, "top");
+    EXPECT_EQ(top->carriedSnapshot, "");
+    sequencer.end();
+
+    sequencer.arrived("top", "{snapshot at load}");
+    const auto untouched = sequencer.begin();
+    ASSERT_TRUE(untouched);
+    EXPECT_EQ(untouched->carriedSnapshot, "{snapshot at load}");
+}
+
 } // namespace
 } // namespace quillmoor::browser

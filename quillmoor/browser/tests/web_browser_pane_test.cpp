@@ -612,16 +612,20 @@ TEST_F(WebBrowserPaneTest, ALargePageIsReadAndActedOnWhole) {
 
 TEST_F(WebBrowserPaneTest, ASnapshotTooLateStillCompletesWithoutElements) {
     // No snapshot comes back within no time at all; its late result is ignored.
+    // A frame's step has to ask for one (the page brings its own).
+    server.page("/one-frame", "<!DOCTYPE html><iframe src=\"/frame-1\"></iframe>");
     pane.setSnapshotTimeout(std::chrono::milliseconds(0));
-    open("/plain");
-    expectCompletions(1);
+    open("/one-frame");
+    expectCompletions(2);
     EXPECT_EQ(seen.at(0).document->length(), 0);
-    EXPECT_EQ(seen.at(0).frame, url("/plain"));
+    EXPECT_EQ(seen.at(0).frame, url("/frame-1"));
+    // The page's own step reads the snapshot the page brought.
+    EXPECT_GT(seen.at(1).document->length(), 0);
 
     pane.setSnapshotTimeout(std::chrono::seconds(30));
     pane.reload();
-    expectCompletions(2);
-    EXPECT_GT(seen.at(1).document->length(), 0);
+    expectCompletions(4);
+    EXPECT_GT(seen.at(2).document->length(), 0);
 }
 
 TEST_F(WebBrowserPaneTest, ActionsOutsideAStepGoAsTheirOwnBatch) {

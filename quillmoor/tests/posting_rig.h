@@ -1,0 +1,59 @@
+#pragma once
+
+#include "fakes.h"
+#include "posting_engine.h"
+#include "workbook_source.h"
+
+#include <memory>
+#include <string>
+
+namespace quillmoor::testing {
+
+// The posting engine with the window's controls and the workbook as in-memory
+// fakes, over whatever browser pane the caller brings. The ad is the one a
+// user typed with stray blanks; the workbook's first sheet holds one posting
+// per row, "Region > City" in column 1 and the e-mail in column 2.
+struct PostingRig {
+    PostingRig(BrowserPane& browser, std::string homePage)
+        : posting(state, browser, controls, workbook, std::move(homePage)) {
+        controls.texts = {
+            {TextControl::AdCategory, " for sale / wanted "},
+            {TextControl::SubCategory, "furniture"},
+            {TextControl::AdText, "  Solid oak sofa.\n"},
+            {TextControl::Title, " Oak sofa "},
+            {TextControl::Price, "12.50"},
+            {TextControl::Location, " near the river "},
+            {TextControl::WorkbookLocation, "/data/ads.xls"},
+        };
+        engine.startable->files["/data/ads.xls"] = book;
+        sheet().cells = {{{1, 1}, "Texas > Austin"},
+                         {{1, 2}, "ann@example.com"},
+                         {{2, 1}, "Ontario > Toronto"},
+                         {{2, 2}, "bob@example.com"}};
+    }
+
+    FakeWorksheet& sheet() { return *book->sheets[0]; }
+
+    // What Start Placement does before the user presses F2.
+    void startPlacement() {
+        state.intCurrentRow = 1;
+        state.intCityColumn = 1;
+        state.intMailColumn = 2;
+        workbook.OpenWorkbook(1);
+    }
+
+    PostingState state;
+    FakeControls controls;
+    RecordingMessages messages;
+    FakeEngine engine;
+    std::shared_ptr<FakeWorkbook> book = std::make_shared<FakeWorkbook>();
+    WorkbookSource workbook{state, engine, messages, controls};
+    PostingEngine posting;
+};
+
+// Holds the fake pane so that it is made before a rig that drives it.
+struct FakeBrowserHolder {
+    FakeBrowser browser;
+};
+
+} // namespace quillmoor::testing
