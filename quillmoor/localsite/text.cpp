@@ -1,5 +1,6 @@
 #include "text.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -72,6 +73,38 @@ std::size_t sequenceLength(std::string_view text) {
     return length;
 }
 
+struct Reference {
+    char character;
+    std::string_view replacement;
+};
+
+constexpr std::array<Reference, 3> kTextReferences = {
+    {{'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}}};
+
+constexpr std::array<Reference, 8> kAttributeReferences = {{{'&', "&amp;"},
+                                                            {'<', "&lt;"},
+                                                            {'>', "&gt;"},
+                                                            {'"', "&quot;"},
+                                                            {'\'', "&#39;"},
+                                                            {'\t', "&#9;"},
+                                                            {'\n', "&#10;"},
+                                                            {'\r', "&#13;"}}};
+
+template <std::size_t N>
+std::string replaceCharacters(std::string_view text, const std::array<Reference, N>& references) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto found = std::find_if(references.begin(), references.end(),
+                                        [c](const Reference& r) { return r.character == c; });
+        if (found == references.end())
+            out += c;
+        else
+            out += found->replacement;
+    }
+    return out;
+}
+
 } // namespace
 
 const std::string* findField(const FormFields& fields, std::string_view name) {
@@ -116,60 +149,11 @@ std::string validUtf8(std::string_view text) {
 }
 
 std::string escapeText(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
+    return replaceCharacters(text, kTextReferences);
 }
 
 std::string escapeAttribute(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&#39;";
-            break;
-        case '\t':
-            out += "&#9;";
-            break;
-        case '\n':
-            out += "&#10;";
-            break;
-        case '\r':
-            out += "&#13;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
+    return replaceCharacters(text, kAttributeReferences);
 }
 
 std::string jsonString(std::string_view text) {
