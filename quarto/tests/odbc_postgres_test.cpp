@@ -4,6 +4,7 @@
 #include "cls_database.h"
 #include "dynamic_installer.h"
 #include "odbc_data_access.h"
+#include "odbc_rows.h"
 #include "odbc_sandbox.h"
 #include "recording_fakes.h"
 #include "text/utf_convert.h"
@@ -65,22 +66,8 @@ protected:
             0);
     }
 
-    // Reads every row of `sql` on a connection of its own.
-    std::vector<std::vector<std::optional<std::u16string>>> rowsOf(const std::u16string& sql) {
-        auto connection = std::make_shared<OdbcConnection>();
-        connection->setConnectionString(connectionString);
-        connection->open(user, password);
-        OdbcRecordset recordset;
-        recordset.setActiveConnection(connection);
-        recordset.setSource(sql);
-        recordset.open();
-        std::vector<std::vector<std::optional<std::u16string>>> rows;
-        for (; !recordset.eof(); recordset.moveNext()) {
-            rows.emplace_back();
-            for (std::size_t i = 0; i < recordset.fieldCount(); ++i)
-                rows.back().push_back(recordset.field(i));
-        }
-        return rows;
+    std::vector<testing::Row> rowsOf(const std::u16string& sql) {
+        return testing::readRows(connectionString, user, password, sql);
     }
 
     std::u16string countOf(const std::u16string& from) {

@@ -4,6 +4,7 @@
 #include "cls_database.h"
 #include "dynamic_installer.h"
 #include "odbc_data_access.h"
+#include "odbc_rows.h"
 #include "odbc_sandbox.h"
 #include "recording_fakes.h"
 #include "text/utf_convert.h"
@@ -23,7 +24,7 @@ using testing::Message;
 using testing::OdbcSandbox;
 using testing::RecordingNotifier;
 
-using Row = std::vector<std::optional<std::u16string>>;
+using testing::Row;
 
 constexpr std::int32_t kDataSourceNotFound = -2147467259;
 constexpr std::int32_t kInvalidArgument = -2146825287;
@@ -59,23 +60,8 @@ protected:
         ASSERT_EQ(database.ExecuteCmd(u"CREATE TABLE t (a INTEGER UNIQUE, b TEXT)", 1), 0);
     }
 
-    // Reads every row of `sql` on a connection of its own.
     std::vector<Row> rowsOf(const std::u16string& sql) {
-        auto connection = std::make_shared<OdbcConnection>();
-        connection->setConnectionString(u"Books");
-        connection->open({}, {});
-        OdbcRecordset recordset;
-        recordset.setActiveConnection(connection);
-        recordset.setSource(sql);
-        recordset.open();
-        std::vector<Row> rows;
-        for (; !recordset.eof(); recordset.moveNext()) {
-            Row row;
-            for (std::size_t i = 0; i < recordset.fieldCount(); ++i)
-                row.push_back(recordset.field(i));
-            rows.push_back(row);
-        }
-        return rows;
+        return testing::readRows(u"Books", {}, {}, sql);
     }
 
     std::u16string countOf(const std::u16string& table) {
