@@ -19,6 +19,14 @@ function(comkit_type_library name)
   add_custom_target(${name}_typelib DEPENDS ${generated}/${name}.tlb ${generated}/${name}.h)
 endfunction()
 
+# The static library `shell` of a server's object and adapters sees its own
+# folder and the header generated from <name>.idl.
+function(comkit_shell shell name)
+  add_dependencies(${shell} ${name}_typelib)
+  target_include_directories(${shell} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_include_directories(${shell} SYSTEM PUBLIC ${CMAKE_CURRENT_BINARY_DIR}/generated)
+endfunction()
+
 # <Target>.dll from exports.cpp, <name>.rc (which embeds <name>.tlb) and
 # <Target>.def over the static library `shell`, linked without run-time DLLs.
 function(comkit_server target name shell)
