@@ -2,7 +2,7 @@
 # C++ header from the IDL, and the DLL with its resources and exports.
 find_program(WIDL x86_64-w64-mingw32-widl REQUIRED)
 # stdole2.tlb, for importlib.
-set(COMKIT_WINE_TYPELIB_DIR /usr/lib/x86_64-linux-gnu/wine/x86_64-windows)
+set(COMKIT_WINE_TYPELIB_DIR /usr/lib/x86_64-linux-gnu/wine/x86_64-windows CACHE INTERNAL "")
 
 # <name>.tlb and <name>.h in <binary dir>/generated from <name>.idl, made by
 # the target <name>_typelib.
@@ -32,6 +32,8 @@ endfunction()
 function(comkit_server target name shell)
   set(generated ${CMAKE_CURRENT_BINARY_DIR}/generated)
   add_library(${target} SHARED exports.cpp ${name}.rc ${target}.def)
+  # The resource embeds the type library, the exports include its header.
+  add_dependencies(${target} ${name}_typelib)
   set_source_files_properties(${name}.rc PROPERTIES OBJECT_DEPENDS ${generated}/${name}.tlb)
   # windres finds the type library in the generated folder.
   set_property(SOURCE ${name}.rc APPEND PROPERTY INCLUDE_DIRECTORIES ${generated})
