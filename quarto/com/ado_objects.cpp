@@ -50,7 +50,7 @@ void AdoConnection::setConnectionString(const std::u16string& connectionString) 
     put(dispatch(), L"ConnectionString", TextArgument(connectionString));
 }
 void AdoConnection::open(const std::u16string& userId, const std::u16string& password) {
-    // The properties set before apply: no connection string, unspecified options.
+    // The properties set before apply: no connection string, options -1.
     const TextArgument noConnectionString(u"");
     const TextArgument user(userId);
     const TextArgument secret(password);
