@@ -2,7 +2,10 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <new>
 #include <oaidl.h>
+#include <string>
 #include <string_view>
 
 namespace comkit {
@@ -12,9 +15,33 @@ constexpr HRESULT automationErrorResult(unsigned number) {
     return MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, number & 0xFFFF);
 }
 
+// The failure result that carries an error number: numbers in the host's
+// run-time range become its failure results, a negative number already is a
+// failure result (passed on from another component), anything else is E_FAIL.
+constexpr HRESULT errorNumberResult(std::int32_t number) {
+    if (number > 0 && number <= 0xFFFF)
+        return automationErrorResult(static_cast<unsigned>(number));
+    return number < 0 ? static_cast<HRESULT>(number) : E_FAIL;
+}
+
 // Publishes the error through SetErrorInfo (ITypeInfo::Invoke copies it into
 // EXCEPINFO) and returns `result` for the caller to hand back.
 HRESULT reportError(HRESULT result, REFIID iid, std::wstring_view source,
                     std::wstring_view description);
+
+// Runs one member body of a component's object: the core's error type `Error`
+// (a number and a description that `describe` gives as wide text) becomes the
+// failure result of its number with error info, as does running out of memory.
+template <class Error, class Body, class Describe>
+HRESULT runMember(REFIID iid, std::wstring_view source, Body&& body, Describe&& describe) {
+    try {
+        body();
+        return S_OK;
+    } catch (const Error& error) {
+        return reportError(errorNumberResult(error.number()), iid, source, describe(error));
+    } catch (const std::bad_alloc&) {
+        return reportError(E_OUTOFMEMORY, iid, source, L"Out of memory");
+    }
+}
 
 } // namespace comkit
