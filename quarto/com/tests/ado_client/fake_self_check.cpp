@@ -1,0 +1,175 @@
+#include "fake_self_check.h"
+
+#include "com_ptr.h"
+#include "dispatch_call.h"
+#include "report.h"
+
+namespace ado_client {
+namespace {
+
+using comkit::ComPtr;
+
+ComPtr<IDispatch> create(const CLSID& classId) {
+    ComPtr<IDispatch> object;
+    CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, object.putVoid());
+    return object;
+}
+
+constexpr GUID ado(unsigned long first) {
+    return {first, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x6D, 0x2E, 0xA4}};
+}
+
+void checkIdentity() {
+    const struct {
+        const wchar_t* progId;
+        const CLSID& classId;
+        std::vector<IID> interfaces;
+    } classes[] = {
+        {L"ADODB.Connection", kConnectionClass, {ado(0x550), ado(0x515)}},
+        {L"ADODB.Recordset", kRecordsetClass, {ado(0x555), ado(0x556), ado(0x54F), ado(0x50E)}},
+        {L"ADODB.Command",
+         kCommandClass,
+         {ado(0x54E),
+          ado(0x508),
+          {0xB08400BD, 0xF9D1, 0x4D02, {0xB8, 0x56, 0x71, 0xD5, 0xDB, 0xA1, 0x23, 0xE9}}}},
+    };
+    for (const auto& entry : classes) {
+        CLSID found{};
+        check(std::wstring(L"fake ProgID ") + entry.progId,
+              SUCCEEDED(CLSIDFromProgID(entry.progId, &found)) && found == entry.classId);
+        const ComPtr<IDispatch> object = create(entry.classId);
+        bool same = static_cast<bool>(object);
+        for (const IID& iid : entry.interfaces) {
+            ComPtr<IUnknown> answer;
+            same = same && SUCCEEDED(object->QueryInterface(iid, answer.putVoid())) &&
+                   answer.get() == object.get();
+        }
+        check(std::wstring(L"fake ADO interfaces of ") + entry.progId, same);
+    }
+}
+
+void checkJournal(FakeAdo& fake) {
+    fake.reset();
+    {
+        const ComPtr<IDispatch> connection = create(kConnectionClass);
+        Outcome done;
+        Arguments timeout;
+        timeout.i4(20);
+        put(connection.get(), L"CommandTimeout", timeout, done);
+        Outcome stored;
+        get(connection.get(), L"commandtimeout", stored);
+        check(L"fake keeps a put value", stored.value.vt == VT_I4 && stored.value.lVal == 20,
+              stored.summary());
+        Outcome closed;
+        get(connection.get(), L"State", closed);
+        Arguments open;
+        open.text(L"").text(L"ann").text(std::wstring(L"a\0b", 3)).i4(-1);
+        Outcome opened;
+        call(connection.get(), L"Open", open, opened);
+        Outcome state;
+        get(connection.get(), L"State", state);
+        check(L"fake State 0 before Open, 1 after",
+              closed.value.vt == VT_I4 && closed.value.lVal == 0 && state.value.vt == VT_I4 &&
+                  state.value.lVal == 1,
+              closed.summary() + L" " + state.summary());
+        check(L"fake unknown member", memberId(connection.get(), L"Execute") == DISPID_UNKNOWN);
+        Arguments unnamed;
+        unnamed.text(L"x");
+        Outcome refused;
+        call(connection.get(), L"Provider", unnamed, refused, DISPATCH_PROPERTYPUT);
+        check(L"fake refuses a put without its named argument", refused.status != S_OK,
+              refused.summary());
+    }
+    checkLines(L"fake journal", fake.journal(),
+               {
+                   L"Connection#1 new",
+                   L"Connection#1 put CommandTimeout(I4 20)",
+                   L"Connection#1 get CommandTimeout()",
+                   L"Connection#1 get State()",
+                   L"Connection#1 call Open(BSTR \"\", BSTR \"ann\", BSTR \"a\\0b\", I4 -1)",
+                   L"Connection#1 get State()",
+                   L"Connection#1 lookup Execute !unknown",
+                   L"Connection#1 put Provider(BSTR \"x\") !refused 0x80020004",
+                   L"Connection#1 free",
+               });
+}
+
+void checkFailures(FakeAdo& fake) {
+    fake.reset();
+    check(L"fake refuses an unknown member to fail",
+          !fake.fail(L"Connection", L"Execute", E_FAIL, L"x"));
+    const ComPtr<IDispatch> connection = create(kConnectionClass);
+    const struct {
+        const wchar_t* name;
+        const wchar_t* member;
+        HRESULT code;
+        const wchar_t* description;
+        HRESULT status;
+    } cases[] = {
+        {L"fake fails with an exception", L"Open", static_cast<HRESULT>(0x80004005),
+         L"Data source name not found", DISP_E_EXCEPTION},
+        {L"fake fails with a plain result", L"BeginTrans", static_cast<HRESULT>(0x800A0CB3),
+         nullptr, static_cast<HRESULT>(0x800A0CB3)},
+    };
+    for (const auto& test : cases) {
+        fake.fail(L"connection", test.member, test.code, test.description);
+        Arguments none;
+        Outcome outcome;
+        call(connection.get(), test.member, none, outcome);
+        const bool asException =
+            test.description == nullptr ||
+            (outcome.exception.scode == test.code && outcome.description() == test.description &&
+             outcome.source() == L"ADODB.Connection");
+        check(test.name, outcome.status == test.status && asException, outcome.summary());
+    }
+}
+
+void checkAnswers(FakeAdo& fake) {
+    fake.reset();
+    const ComPtr<IDispatch> recordset = create(kRecordsetClass);
+    fake.answerState(L"Recordset", 9);
+    fake.answerSupports(false);
+    Outcome state;
+    get(recordset.get(), L"State", state);
+    Arguments cursor;
+    cursor.i4(2);
+    Outcome supports;
+    call(recordset.get(), L"Supports", cursor, supports);
+    check(L"fake answers State and Supports as told",
+          state.value.vt == VT_I4 && state.value.lVal == 9 && supports.value.vt == VT_BOOL &&
+              supports.value.boolVal == VARIANT_FALSE,
+          state.summary() + L" " + supports.summary());
+
+    const ComPtr<IDispatch> command = create(kCommandClass);
+    Arguments execute;
+    execute.missing().missing().i4(-1);
+    {
+        Outcome rows;
+        call(command.get(), L"Execute", execute, rows);
+        check(L"fake Execute returns a recordset",
+              rows.value.vt == VT_DISPATCH && fake.liveObjects(L"Recordset") == 2, rows.summary());
+    }
+    check(L"fake counts live objects", fake.liveObjects(L"Recordset") == 1);
+    checkLines(L"fake journals an omitted argument and the returned recordset", fake.journal(),
+               {
+                   L"Recordset#1 new",
+                   L"Recordset#1 get State()",
+                   L"Recordset#1 call Supports(I4 2)",
+                   L"Command#1 new",
+                   L"Command#1 call Execute(missing, missing, I4 -1)",
+                   L"Recordset#2 new",
+                   L"Recordset#2 free",
+               });
+}
+
+} // namespace
+
+void checkFakeAdo(FakeAdo& fake) {
+    checkIdentity();
+    checkJournal(fake);
+    checkFailures(fake);
+    checkAnswers(fake);
+    fake.reset();
+}
+
+} // namespace ado_client
