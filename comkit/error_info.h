@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <oaidl.h>
 #include <string_view>
 
@@ -10,6 +11,15 @@ namespace comkit {
 // The failure result of an automation host's run-time error number.
 constexpr HRESULT automationErrorResult(unsigned number) {
     return MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, number & 0xFFFF);
+}
+
+// The failure result that carries an error number: numbers in the host's
+// run-time range become its failure results, a negative number already is a
+// failure result (passed on from another component), anything else is E_FAIL.
+constexpr HRESULT errorNumberResult(std::int32_t number) {
+    if (number > 0 && number <= 0xFFFF)
+        return automationErrorResult(static_cast<unsigned>(number));
+    return number < 0 ? static_cast<HRESULT>(number) : E_FAIL;
 }
 
 // Publishes the error through SetErrorInfo (ITypeInfo::Invoke copies it into

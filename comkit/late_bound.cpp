@@ -1,7 +1,22 @@
 #include "late_bound.h"
 
+#include <algorithm>
+
 namespace comkit {
 namespace {
+
+constexpr wchar_t kAutomationError[] = L"Automation error";
+
+// The description the callee left in the thread's error info, if any.
+std::wstring errorInfoText() {
+    ComPtr<IErrorInfo> info;
+    BSTR description = nullptr;
+    if (GetErrorInfo(0, info.put()) != S_OK || !info || FAILED(info->GetDescription(&description)))
+        return kAutomationError;
+    std::wstring text(description, SysStringLen(description));
+    SysFreeString(description);
+    return text.empty() ? kAutomationError : text;
+}
 
 [[noreturn]] void throwFailure(HRESULT result, EXCEPINFO& exception) {
     if (result == DISP_E_EXCEPTION) {
@@ -10,16 +25,18 @@ namespace {
         const HRESULT code = exception.scode != 0
                                  ? exception.scode
                                  : MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, exception.wCode);
+        const std::int32_t number =
+            exception.scode != 0 ? static_cast<std::int32_t>(exception.scode) : exception.wCode;
         std::wstring description =
             exception.bstrDescription != nullptr
                 ? std::wstring(exception.bstrDescription, SysStringLen(exception.bstrDescription))
-                : L"Automation error";
+                : kAutomationError;
         SysFreeString(exception.bstrSource);
         SysFreeString(exception.bstrDescription);
         SysFreeString(exception.bstrHelpFile);
-        throw DispatchError(code, std::move(description));
+        throw DispatchError(code, number, std::move(description));
     }
-    throw DispatchError(result, L"Automation error");
+    throw DispatchError(result, static_cast<std::int32_t>(result), errorInfoText());
 }
 
 DISPID memberId(IDispatch* object, const wchar_t* name) {
@@ -27,11 +44,14 @@ DISPID memberId(IDispatch* object, const wchar_t* name) {
     auto* names = const_cast<LPOLESTR>(name);
     const HRESULT result = object->GetIDsOfNames(IID_NULL, &names, 1, LOCALE_USER_DEFAULT, &id);
     if (FAILED(result))
-        throw DispatchError(result, L"Object doesn't support this property or method");
+        throw DispatchError(result, static_cast<std::int32_t>(result),
+                            L"Object doesn't support this property or method");
     return id;
 }
 
 void invoke(IDispatch* object, DISPID id, WORD flags, DISPPARAMS& params, VARIANT* result) {
+    // Error info left by an earlier call must not describe this one.
+    SetErrorInfo(0, nullptr);
     EXCEPINFO exception{};
     UINT argumentError = 0;
     const HRESULT status = object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result,
@@ -54,6 +74,16 @@ void putProperty(IDispatch* object, const wchar_t* name, const VARIANT& value) {
     invoke(object, memberId(object, name), DISPATCH_PROPERTYPUT, params, nullptr);
 }
 
+void callMethod(IDispatch* object, const wchar_t* name, std::initializer_list<VARIANT> arguments,
+                Variant* result) {
+    // IDispatch takes the arguments last to first.
+    std::vector<VARIANT> reversed(arguments.begin(), arguments.end());
+    std::reverse(reversed.begin(), reversed.end());
+    DISPPARAMS params{reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
+    invoke(object, memberId(object, name), DISPATCH_METHOD, params,
+           result != nullptr ? result->get() : nullptr);
+}
+
 std::vector<ComPtr<IUnknown>> collectionElements(IDispatch* collection) {
     Variant enumerator;
     DISPPARAMS params{};
@@ -63,7 +93,8 @@ std::vector<ComPtr<IUnknown>> collectionElements(IDispatch* collection) {
     const VARIANT& found = *enumerator;
     IUnknown* source = found.vt == VT_UNKNOWN || found.vt == VT_DISPATCH ? found.punkVal : nullptr;
     if (source == nullptr || FAILED(source->QueryInterface(IID_IEnumVARIANT, elements.putVoid())))
-        throw DispatchError(E_NOINTERFACE, L"Object doesn't support this property or method");
+        throw DispatchError(E_NOINTERFACE, static_cast<std::int32_t>(E_NOINTERFACE),
+                            L"Object doesn't support this property or method");
 
     std::vector<ComPtr<IUnknown>> result;
     for (;;) {
@@ -71,7 +102,7 @@ std::vector<ComPtr<IUnknown>> collectionElements(IDispatch* collection) {
         ULONG fetched = 0;
         const HRESULT status = elements->Next(1, element.get(), &fetched);
         if (FAILED(status))
-            throw DispatchError(status, L"Automation error");
+            throw DispatchError(status, static_cast<std::int32_t>(status), kAutomationError);
         if (status != S_OK || fetched == 0)
             break;
         const VARIANT& item = *element;

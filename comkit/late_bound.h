@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <initializer_list>
 #include <oaidl.h>
 #include <stdexcept>
 #include <string>
@@ -11,17 +13,21 @@
 
 namespace comkit {
 
-// A failed late-bound call: the callee's result and its error description.
+// A failed late-bound call: the callee's result, its error number (the
+// exception's scode, or its wCode when that is 0, or the failing result) and
+// its error description.
 class DispatchError : public std::runtime_error {
 public:
-    DispatchError(HRESULT result, std::wstring description)
-        : std::runtime_error("dispatch call failed"), result_(result),
+    DispatchError(HRESULT result, std::int32_t number, std::wstring description)
+        : std::runtime_error("dispatch call failed"), result_(result), number_(number),
           description_(std::move(description)) {}
     HRESULT result() const { return result_; }
+    std::int32_t number() const { return number_; }
     const std::wstring& description() const { return description_; }
 
 private:
     HRESULT result_;
+    std::int32_t number_;
     std::wstring description_;
 };
 
@@ -42,6 +48,10 @@ private:
 // Properties and methods looked up by name at run time; failures throw DispatchError.
 void getProperty(IDispatch* object, const wchar_t* name, Variant& result);
 void putProperty(IDispatch* object, const wchar_t* name, const VARIANT& value);
+// A method call with `arguments` in reading order (they stay the caller's);
+// `result` may be null when the method's value is not wanted.
+void callMethod(IDispatch* object, const wchar_t* name, std::initializer_list<VARIANT> arguments,
+                Variant* result);
 
 // Every element of an automation collection, enumerated once through _NewEnum.
 std::vector<ComPtr<IUnknown>> collectionElements(IDispatch* collection);

@@ -2,9 +2,8 @@
 // own: loading the DLL runs no code of the component.
 #include <initguid.h>
 
-#include "class_factory.h"
-#include "module.h"
 #include "registration.h"
+#include "server_exports.h"
 #include "tessel_object.h"
 
 namespace {
@@ -18,16 +17,11 @@ comkit::ServerIdentity identity() {
 extern "C" {
 
 HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID classId, REFIID iid, void** object) {
-    if (object == nullptr)
-        return E_POINTER;
-    *object = nullptr;
-    if (classId != CLSID_clsTessel)
-        return CLASS_E_CLASSNOTAVAILABLE;
-    return comkit::ClassFactory<tessel::com::TesselObject>::instance().QueryInterface(iid, object);
+    return comkit::getClassObject<tessel::com::TesselObject>(classId, CLSID_clsTessel, iid, object);
 }
 
 HRESULT STDAPICALLTYPE DllCanUnloadNow() {
-    return comkit::canUnloadNow() ? S_OK : S_FALSE;
+    return comkit::canUnloadNowResult();
 }
 
 HRESULT STDAPICALLTYPE DllRegisterServer() {

@@ -20,23 +20,14 @@ namespace {
 
 constexpr wchar_t kSource[] = L"Tessel.clsTessel";
 
-// Numbers in the host's run-time range become its failure results; anything
-// else already is a failure result passed on from a control.
-HRESULT resultOf(const AutomationError& error) {
-    const std::int32_t number = error.number();
-    if (number > 0 && number <= 0xFFFF)
-        return comkit::automationErrorResult(static_cast<unsigned>(number));
-    return number < 0 ? static_cast<HRESULT>(number) : E_FAIL;
-}
-
 // Runs one member body: core errors become failure results with error info.
 template <class Body> HRESULT guarded(Body&& body) {
     try {
         body();
         return S_OK;
     } catch (const AutomationError& error) {
-        return comkit::reportError(resultOf(error), IID__clsTessel, kSource,
-                                   fromUtf8(error.description()));
+        return comkit::reportError(comkit::errorNumberResult(error.number()), IID__clsTessel,
+                                   kSource, fromUtf8(error.description()));
     } catch (const std::bad_alloc&) {
         return comkit::reportError(E_OUTOFMEMORY, IID__clsTessel, kSource, L"Out of memory");
     }

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <windows.h>
+
+#include <oleauto.h>
+#include <string>
+#include <string_view>
+
+namespace comkit {
+
+// An automation string as a core's UTF-16 text; a null string is empty.
+inline std::u16string_view textOf(BSTR text) {
+    return {reinterpret_cast<const char16_t*>(text), SysStringLen(text)};
+}
+
+// A new automation string, or null when it cannot be allocated.
+inline BSTR allocateString(std::u16string_view text) {
+    return SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text.data()),
+                             static_cast<UINT>(text.size()));
+}
+
+// Wide text of the platform (UTF-16 here) and a core's UTF-16 text.
+inline std::u16string toU16(std::wstring_view text) {
+    return {reinterpret_cast<const char16_t*>(text.data()), text.size()};
+}
+inline std::wstring toWide(std::u16string_view text) {
+    return {reinterpret_cast<const wchar_t*>(text.data()), text.size()};
+}
+
+} // namespace comkit

@@ -1,0 +1,57 @@
+#include "ado_call.h"
+
+namespace quarto::com {
+namespace {
+
+constexpr std::int32_t kTypeMismatch = 13;
+
+void convert(comkit::Variant& value, VARTYPE type) {
+    if (FAILED(VariantChangeType(value.get(), value.get(), 0, type)))
+        throw AutomationError(kTypeMismatch, u"Type mismatch");
+}
+
+} // namespace
+
+VARIANT longArgument(std::int32_t value) {
+    VARIANT argument;
+    VariantInit(&argument);
+    argument.vt = VT_I4;
+    argument.lVal = value;
+    return argument;
+}
+
+VARIANT objectArgument(IDispatch* object) {
+    VARIANT argument;
+    VariantInit(&argument);
+    argument.vt = VT_DISPATCH;
+    argument.pdispVal = object;
+    return argument;
+}
+
+VARIANT omittedArgument() {
+    VARIANT argument;
+    VariantInit(&argument);
+    argument.vt = VT_ERROR;
+    argument.scode = DISP_E_PARAMNOTFOUND;
+    return argument;
+}
+
+TextArgument::TextArgument(const std::u16string& text) {
+    VariantInit(&value_);
+    value_.bstrVal = comkit::allocateString(text);
+    if (value_.bstrVal == nullptr)
+        throw AutomationError(kOutOfMemory, u"Out of memory");
+    value_.vt = VT_BSTR;
+}
+
+std::int32_t longValue(comkit::Variant& value) {
+    convert(value, VT_I4);
+    return (*value).lVal;
+}
+
+bool booleanValue(comkit::Variant& value) {
+    convert(value, VT_BOOL);
+    return (*value).boolVal != VARIANT_FALSE;
+}
+
+} // namespace quarto::com

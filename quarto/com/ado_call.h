@@ -1,0 +1,46 @@
+#pragma once
+
+#include "automation_error.h"
+#include "automation_string.h"
+#include "late_bound.h"
+
+#include <windows.h>
+
+#include <oaidl.h>
+#include <string>
+
+namespace quarto::com {
+
+// Argument variants for late-bound ADO calls. Text owns its string; the others
+// hold plain values or a borrowed object.
+VARIANT longArgument(std::int32_t value);
+VARIANT objectArgument(IDispatch* object);
+VARIANT omittedArgument();
+
+class TextArgument {
+public:
+    explicit TextArgument(const std::u16string& text);
+    TextArgument(const TextArgument&) = delete;
+    TextArgument& operator=(const TextArgument&) = delete;
+    ~TextArgument() { VariantClear(&value_); }
+    operator const VARIANT&() const { return value_; }
+
+private:
+    VARIANT value_;
+};
+
+// A variant's value as a Long or a Boolean, or the host's type-mismatch error.
+std::int32_t longValue(comkit::Variant& value);
+bool booleanValue(comkit::Variant& value);
+
+// Runs one late-bound call; a failure becomes the core's error with the callee's
+// number and description.
+template <class Call> decltype(auto) adoCall(Call&& call) {
+    try {
+        return call();
+    } catch (const comkit::DispatchError& error) {
+        throw AutomationError(error.number(), comkit::toU16(error.description()));
+    }
+}
+
+} // namespace quarto::com

@@ -1,0 +1,131 @@
+#include "ado_objects.h"
+
+#include "ado_call.h"
+
+namespace quarto::com {
+namespace {
+
+void put(IDispatch* object, const wchar_t* name, const VARIANT& value) {
+    adoCall([&] { comkit::putProperty(object, name, value); });
+}
+
+std::int32_t getLong(IDispatch* object, const wchar_t* name) {
+    comkit::Variant value;
+    adoCall([&] { comkit::getProperty(object, name, value); });
+    return longValue(value);
+}
+
+// The method's value, if any, is released unread.
+void call(IDispatch* object, const wchar_t* name, std::initializer_list<VARIANT> arguments) {
+    comkit::Variant ignored;
+    adoCall([&] { comkit::callMethod(object, name, arguments, &ignored); });
+}
+
+} // namespace
+
+void AdoConnection::setCommandTimeout(std::int32_t seconds) {
+    put(dispatch(), L"CommandTimeout", longArgument(seconds));
+}
+void AdoConnection::setProvider(const std::u16string& provider) {
+    put(dispatch(), L"Provider", TextArgument(provider));
+}
+void AdoConnection::setConnectionString(const std::u16string& connectionString) {
+    put(dispatch(), L"ConnectionString", TextArgument(connectionString));
+}
+void AdoConnection::open(const std::u16string& userId, const std::u16string& password) {
+    // The properties set before apply: no connection string, unspecified options.
+    const TextArgument noConnectionString(u"");
+    const TextArgument user(userId);
+    const TextArgument secret(password);
+    call(dispatch(), L"Open", {noConnectionString, user, secret, longArgument(kUnspecified)});
+}
+std::int32_t AdoConnection::state() {
+    return getLong(dispatch(), L"State");
+}
+void AdoConnection::beginTrans() {
+    call(dispatch(), L"BeginTrans", {});
+}
+void AdoConnection::commitTrans() {
+    call(dispatch(), L"CommitTrans", {});
+}
+void AdoConnection::rollbackTrans() {
+    call(dispatch(), L"RollbackTrans", {});
+}
+
+void AdoRecordset::setSource(const std::u16string& source) {
+    put(dispatch(), L"Source", TextArgument(source));
+}
+void AdoRecordset::setActiveConnection(const std::shared_ptr<Connection>& connection) {
+    put(dispatch(), L"ActiveConnection", objectArgument(dispatchOf(connection)));
+}
+void AdoRecordset::setCursorLocation(std::int32_t location) {
+    put(dispatch(), L"CursorLocation", longArgument(location));
+}
+bool AdoRecordset::supports(std::int32_t cursorOptions) {
+    comkit::Variant answer;
+    adoCall([&] {
+        comkit::callMethod(dispatch(), L"Supports", {longArgument(cursorOptions)}, &answer);
+    });
+    return booleanValue(answer);
+}
+void AdoRecordset::setCursorType(std::int32_t cursorType) {
+    put(dispatch(), L"CursorType", longArgument(cursorType));
+}
+void AdoRecordset::setLockType(std::int32_t lockType) {
+    put(dispatch(), L"LockType", longArgument(lockType));
+}
+void AdoRecordset::open() {
+    // No source and no connection argument: the properties set before apply.
+    call(dispatch(), L"Open",
+         {omittedArgument(), omittedArgument(), longArgument(kUnspecified),
+          longArgument(kUnspecified), longArgument(kUnspecified)});
+}
+std::int32_t AdoRecordset::state() {
+    return getLong(dispatch(), L"State");
+}
+
+void AdoCommand::setActiveConnection(const std::shared_ptr<Connection>& connection) {
+    put(object_.get(), L"ActiveConnection", objectArgument(dispatchOf(connection)));
+}
+void AdoCommand::setCommandType(std::int32_t commandType) {
+    put(object_.get(), L"CommandType", longArgument(commandType));
+}
+void AdoCommand::setCommandText(const std::u16string& commandText) {
+    put(object_.get(), L"CommandText", TextArgument(commandText));
+}
+void AdoCommand::execute() {
+    call(object_.get(), L"Execute",
+         {omittedArgument(), omittedArgument(), longArgument(kUnspecified)});
+}
+
+std::shared_ptr<Connection> wrapConnection(IDispatch* object) {
+    if (object == nullptr)
+        return nullptr;
+    return std::make_shared<AdoConnection>(comkit::ComPtr<IDispatch>::retain(object));
+}
+
+std::shared_ptr<Recordset> wrapRecordset(IDispatch* object) {
+    if (object == nullptr)
+        return nullptr;
+    return std::make_shared<AdoRecordset>(comkit::ComPtr<IDispatch>::retain(object));
+}
+
+IDispatch* dispatchOf(const std::shared_ptr<Connection>& connection) {
+    if (!connection)
+        return nullptr;
+    const auto* ado = dynamic_cast<const AdoConnection*>(connection.get());
+    if (ado == nullptr)
+        throw AutomationError(kInvalidProcedureCall, u"Invalid procedure call or argument");
+    return ado->dispatch();
+}
+
+IDispatch* dispatchOf(const std::shared_ptr<Recordset>& recordset) {
+    if (!recordset)
+        return nullptr;
+    const auto* ado = dynamic_cast<const AdoRecordset*>(recordset.get());
+    if (ado == nullptr)
+        throw AutomationError(kInvalidProcedureCall, u"Invalid procedure call or argument");
+    return ado->dispatch();
+}
+
+} // namespace quarto::com
