@@ -143,6 +143,17 @@ void checkAnswers(FakeAdo& fake) {
     const ComPtr<IDispatch> command = create(kCommandClass);
     Arguments execute;
     execute.missing().missing().i4(-1);
+    Outcome unconnected;
+    call(command.get(), L"Execute", execute, unconnected);
+    check(L"fake Execute with no connection fails as ADO does",
+          unconnected.status == DISP_E_EXCEPTION &&
+              unconnected.exception.scode == static_cast<SCODE>(0x800A0E7D),
+          unconnected.summary());
+    const ComPtr<IDispatch> connection = create(kConnectionClass);
+    Arguments active;
+    active.object(connection.get());
+    Outcome set;
+    put(command.get(), L"ActiveConnection", active, set);
     {
         Outcome rows;
         call(command.get(), L"Execute", execute, rows);
@@ -156,6 +167,9 @@ void checkAnswers(FakeAdo& fake) {
                    L"Recordset#1 get State()",
                    L"Recordset#1 call Supports(I4 2)",
                    L"Command#1 new",
+                   L"Command#1 call Execute(missing, missing, I4 -1)",
+                   L"Connection#1 new",
+                   L"Command#1 put ActiveConnection(DISPATCH Connection#1)",
                    L"Command#1 call Execute(missing, missing, I4 -1)",
                    L"Recordset#2 new",
                    L"Recordset#2 free",

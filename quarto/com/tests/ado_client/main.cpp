@@ -3,6 +3,7 @@
 #include "fake_ado_link.h"
 #include "fake_self_check.h"
 #include "message_box_watch.h"
+#include "method_cases.h"
 #include "report.h"
 
 #include <windows.h>
@@ -17,8 +18,15 @@ int wmain() {
     FakeAdo fake;
     const bool loaded = fake.load();
     check(L"fake ADO registered for ADO's classes", loaded, fake.problem());
-    if (loaded)
+    if (loaded) {
         checkFakeAdo(fake);
+        checkConnectToDatabase(fake, watch);
+        checkCreateRecordset(fake, watch);
+        checkExecuteCmd(fake, watch);
+        checkClientConnection(fake, watch);
+        checkNulInSqlText(fake, watch);
+        checkOmittedCredentials(fake, watch);
+    }
     CoUninitialize();
     if (failures() == 0)
         std::printf("pass: quarto_ado_client\n");

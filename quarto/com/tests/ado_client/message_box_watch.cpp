@@ -73,9 +73,11 @@ void MessageBoxWatch::seen(HWND box) {
         seen.text = windowText(text);
     EnumChildWindows(box, inspectChild, reinterpret_cast<LPARAM>(&seen));
     boxes_.push_back(std::move(seen));
-    // Pressing the first button closes any box, whatever its buttons.
+    // Ended before it is ever shown: the box returns its first button (OK for
+    // a plain box), and no window is mapped that the display would have to
+    // withdraw again.
     HWND button = FindWindowExW(box, nullptr, L"Button", nullptr);
-    PostMessageW(box, WM_COMMAND, button != nullptr ? GetDlgCtrlID(button) : IDCANCEL, 0);
+    EndDialog(box, button != nullptr ? GetDlgCtrlID(button) : IDCANCEL);
 }
 
 } // namespace ado_client

@@ -84,6 +84,11 @@ HRESULT fail(const Failure& failure, const std::wstring& source, EXCEPINFO* exce
     return DISP_E_EXCEPTION;
 }
 
+// What ADO raises when a command runs or a recordset opens with no connection.
+const Failure kNoConnection{static_cast<HRESULT>(0x800A0E7D),
+                            L"The connection cannot be used to perform this operation. It is "
+                            L"either closed or invalid in this context."};
+
 std::wstring hex(HRESULT result) {
     wchar_t text[16];
     std::swprintf(text, std::size(text), L"0x%08lX", static_cast<unsigned long>(result));
@@ -178,13 +183,27 @@ STDMETHODIMP FakeObject::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS*
     record(std::move(line));
     if (result != nullptr)
         VariantInit(result);
+    const std::wstring source = L"ADODB." + std::wstring(classOf(kind_).name);
     if (const auto failure = failureFor(kind_, member->name))
-        return fail(*failure, L"ADODB." + std::wstring(classOf(kind_).name), exception);
+        return fail(*failure, source, exception);
+    if (refusesWithoutConnection(*member))
+        return fail(kNoConnection, source, exception);
     try {
         return perform(*member, flags, *params, result);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
+}
+
+bool FakeObject::refusesWithoutConnection(const Member& member) const {
+    const bool needsConnection = (kind_ == Kind::Command && member.name == L"Execute") ||
+                                 (kind_ == Kind::Recordset && member.name == L"Open");
+    if (!needsConnection)
+        return false;
+    const Member* active = memberNamed(kind_, L"ActiveConnection");
+    const auto stored = values_.find(active->id);
+    return stored == values_.end() || (*stored->second).vt != VT_DISPATCH ||
+           (*stored->second).pdispVal == nullptr;
 }
 
 HRESULT FakeObject::perform(const Member& member, WORD flags, const DISPPARAMS& params,

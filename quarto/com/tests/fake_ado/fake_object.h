@@ -2,6 +2,7 @@
 
 // One fake ADO object: IDispatch by name over the member table, journalling
 // every call, failing the calls a test asked to fail.
+#include "control.h"
 #include "late_bound.h"
 #include "members.h"
 
@@ -35,6 +36,7 @@ protected:
 
 private:
     std::wstring name() const;
+    bool refusesWithoutConnection(const Member& member) const;
     HRESULT perform(const Member& member, WORD flags, const DISPPARAMS& params, VARIANT* result);
 
     Kind kind_;
