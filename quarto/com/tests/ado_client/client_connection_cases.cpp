@@ -9,7 +9,7 @@ namespace {
 // The client stores a connection it made itself: the methods use that one.
 void checkOwnConnection(FakeAdo& fake, MessageBoxWatch& watch) {
     Session session(fake, watch, true);
-    const comkit::ComPtr<IDispatch> mine = createAdo(kConnectionClass);
+    const comkit::ComPtr<IDispatch> mine = createAdo(fake_ado::Kind::Connection);
     Arguments none;
     Outcome opened;
     call(mine.get(), L"Open", none, opened);

@@ -1,13 +1,8 @@
 #include "fake_ado_link.h"
 
-namespace ado_client {
+#include "registration.h"
 
-const CLSID kConnectionClass = {
-    0x00000514, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x6D, 0x2E, 0xA4}};
-const CLSID kRecordsetClass = {
-    0x00000535, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x6D, 0x2E, 0xA4}};
-const CLSID kCommandClass = {
-    0x00000507, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x6D, 0x2E, 0xA4}};
+namespace ado_client {
 
 namespace {
 
@@ -63,6 +58,13 @@ std::vector<std::wstring> FakeAdo::journalFrom(std::size_t first) const {
         lines.push_back(std::move(line));
     }
     return lines;
+}
+
+comkit::ComPtr<IDispatch> createAdo(fake_ado::Kind kind) {
+    comkit::ComPtr<IDispatch> object;
+    CoCreateInstance(fake_ado::classOf(kind).classId, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
+                     object.putVoid());
+    return object;
 }
 
 int FakeAdo::liveTotal() const {

@@ -2,7 +2,9 @@
 
 // The test controls of the fake ADO, taken from the very DLL that COM loads
 // for ADO's Connection class in this prefix.
+#include "com_ptr.h"
 #include "fake_ado_control.h"
+#include "members.h"
 
 #include <string>
 #include <vector>
@@ -43,9 +45,7 @@ private:
     fake_ado::control::LiveObjects* liveObjects_ = nullptr;
 };
 
-// ADO's class identifiers, as the component creates its objects.
-extern const CLSID kConnectionClass;
-extern const CLSID kRecordsetClass;
-extern const CLSID kCommandClass;
+// A new fake ADO object, created by ADO's class identifier as a client would.
+comkit::ComPtr<IDispatch> createAdo(fake_ado::Kind kind);
 
 } // namespace ado_client

@@ -9,12 +9,6 @@ namespace {
 
 using comkit::ComPtr;
 
-ComPtr<IDispatch> create(const CLSID& classId) {
-    ComPtr<IDispatch> object;
-    CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, object.putVoid());
-    return object;
-}
-
 constexpr GUID ado(unsigned long first) {
     return {first, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x6D, 0x2E, 0xA4}};
 }
@@ -22,13 +16,15 @@ constexpr GUID ado(unsigned long first) {
 void checkIdentity() {
     const struct {
         const wchar_t* progId;
-        const CLSID& classId;
+        fake_ado::Kind kind;
         std::vector<IID> interfaces;
     } classes[] = {
-        {L"ADODB.Connection", kConnectionClass, {ado(0x550), ado(0x515)}},
-        {L"ADODB.Recordset", kRecordsetClass, {ado(0x555), ado(0x556), ado(0x54F), ado(0x50E)}},
+        {L"ADODB.Connection", fake_ado::Kind::Connection, {ado(0x550), ado(0x515)}},
+        {L"ADODB.Recordset",
+         fake_ado::Kind::Recordset,
+         {ado(0x555), ado(0x556), ado(0x54F), ado(0x50E)}},
         {L"ADODB.Command",
-         kCommandClass,
+         fake_ado::Kind::Command,
          {ado(0x54E),
           ado(0x508),
           {0xB08400BD, 0xF9D1, 0x4D02, {0xB8, 0x56, 0x71, 0xD5, 0xDB, 0xA1, 0x23, 0xE9}}}},
@@ -36,8 +32,9 @@ void checkIdentity() {
     for (const auto& entry : classes) {
         CLSID found{};
         check(std::wstring(L"fake ProgID ") + entry.progId,
-              SUCCEEDED(CLSIDFromProgID(entry.progId, &found)) && found == entry.classId);
-        const ComPtr<IDispatch> object = create(entry.classId);
+              SUCCEEDED(CLSIDFromProgID(entry.progId, &found)) &&
+                  found == fake_ado::classOf(entry.kind).classId);
+        const ComPtr<IDispatch> object = createAdo(entry.kind);
         bool same = static_cast<bool>(object);
         for (const IID& iid : entry.interfaces) {
             ComPtr<IUnknown> answer;
@@ -51,7 +48,7 @@ void checkIdentity() {
 void checkJournal(FakeAdo& fake) {
     fake.reset();
     {
-        const ComPtr<IDispatch> connection = create(kConnectionClass);
+        const ComPtr<IDispatch> connection = createAdo(fake_ado::Kind::Connection);
         Outcome done;
         Arguments timeout;
         timeout.i4(20);
@@ -98,7 +95,7 @@ void checkFailures(FakeAdo& fake) {
     fake.reset();
     check(L"fake refuses an unknown member to fail",
           !fake.fail(L"Connection", L"Execute", E_FAIL, L"x"));
-    const ComPtr<IDispatch> connection = create(kConnectionClass);
+    const ComPtr<IDispatch> connection = createAdo(fake_ado::Kind::Connection);
     const struct {
         const wchar_t* name;
         const wchar_t* member;
@@ -126,7 +123,7 @@ void checkFailures(FakeAdo& fake) {
 
 void checkAnswers(FakeAdo& fake) {
     fake.reset();
-    const ComPtr<IDispatch> recordset = create(kRecordsetClass);
+    const ComPtr<IDispatch> recordset = createAdo(fake_ado::Kind::Recordset);
     fake.answerState(L"Recordset", 9);
     fake.answerSupports(false);
     Outcome state;
@@ -140,7 +137,7 @@ void checkAnswers(FakeAdo& fake) {
               supports.value.boolVal == VARIANT_FALSE,
           state.summary() + L" " + supports.summary());
 
-    const ComPtr<IDispatch> command = create(kCommandClass);
+    const ComPtr<IDispatch> command = createAdo(fake_ado::Kind::Command);
     Arguments execute;
     execute.missing().missing().i4(-1);
     Outcome unconnected;
@@ -149,7 +146,7 @@ void checkAnswers(FakeAdo& fake) {
           unconnected.status == DISP_E_EXCEPTION &&
               unconnected.exception.scode == static_cast<SCODE>(0x800A0E7D),
           unconnected.summary());
-    const ComPtr<IDispatch> connection = create(kConnectionClass);
+    const ComPtr<IDispatch> connection = createAdo(fake_ado::Kind::Connection);
     Arguments active;
     active.object(connection.get());
     Outcome set;

@@ -95,12 +95,6 @@ std::vector<std::wstring> Session::messages(std::wstring& odd) {
     return texts;
 }
 
-comkit::ComPtr<IDispatch> createAdo(const CLSID& classId) {
-    comkit::ComPtr<IDispatch> object;
-    CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, object.putVoid());
-    return object;
-}
-
 std::wstring returnsI2(short value) {
     return L"0x00000000 I2 " + std::to_wstring(value);
 }

@@ -59,8 +59,6 @@ private:
     std::size_t journalMark_ = 0;
 };
 
-// A fake ADO object created the way the client would create its own.
-comkit::ComPtr<IDispatch> createAdo(const CLSID& classId);
 // Expected outcomes as Outcome::summary() spells them.
 std::wstring returnsI2(short value);
 std::wstring returnsI4(long value);

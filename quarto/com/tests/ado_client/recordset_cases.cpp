@@ -173,7 +173,7 @@ void checkTable(FakeAdo& fake, MessageBoxWatch& watch) {
             continue;
         }
         // The caller's rsName already holds a recordset of its own: Recordset#1.
-        IDispatch* rsName = createAdo(kRecordsetClass).detach();
+        IDispatch* rsName = createAdo(fake_ado::Kind::Recordset).detach();
         IDispatch* const before = rsName;
         session.calls();
         row.arrange(fake);
