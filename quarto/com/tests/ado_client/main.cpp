@@ -25,6 +25,7 @@ int wmain() {
         checkExecuteCmd(fake, watch);
         checkClientConnection(fake, watch);
         checkNulInSqlText(fake, watch);
+        checkEarlyBound(fake, watch);
         checkOmittedCredentials(fake, watch);
     }
     CoUninitialize();

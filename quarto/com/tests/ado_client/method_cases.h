@@ -14,5 +14,6 @@ void checkExecuteCmd(FakeAdo& fake, MessageBoxWatch& watch);
 // The client's own connection in cnnDatabase, and nothing there.
 void checkClientConnection(FakeAdo& fake, MessageBoxWatch& watch);
 void checkNulInSqlText(FakeAdo& fake, MessageBoxWatch& watch);
+void checkEarlyBound(FakeAdo& fake, MessageBoxWatch& watch);
 
 } // namespace ado_client
