@@ -10,6 +10,9 @@ namespace {
 
 constexpr wchar_t kSql[] = L"UPDATE Books SET Price = 10";
 
+// An error whose number is the lowest Long.
+const AdoError kLowestNumber{static_cast<HRESULT>(0x80000000), L"Odd."};
+
 const std::wstring kNew = L"Command#1 new";
 const std::wstring kBegin = L"Connection#1 call BeginTrans()";
 const std::wstring kCommit = L"Connection#1 call CommitTrans()";
@@ -114,6 +117,14 @@ void checkTable(FakeAdo& fake, MessageBoxWatch& watch) {
          returnsI4(kNoConnection.absolute()),
          unconnected(),
          {kNoConnection.numberedMessage()}},
+        // Abs of the lowest Long overflows after the message: the caller gets error 6.
+        {L"ExecuteCmd: an error number with no absolute value",
+         true,
+         [](FakeAdo& f) { kLowestNumber.raiseOn(f, L"Command", L"Execute"); },
+         1,
+         raises(static_cast<HRESULT>(0x800A0006), L"Overflow"),
+         lines({{kNew}, executing(false), {kEnd}}),
+         {kLowestNumber.numberedMessage()}},
         // The rollback's own failure ends the call: no message, no result.
         {L"ExecuteCmd 0 with no connection stored",
          false,
