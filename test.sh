@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the dev (sanitizers) and release presets,
 # runs every test, runs each fuzz target for a short bounded time, and proves
-# the Windows build of Tessel under Wine.
+# the Windows builds of Tessel and Quarto under Wine.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -17,7 +17,7 @@ done
 echo "== fuzz (short runs)"
 scripts/run-fuzzers.sh "${FUZZ_SECONDS:-10}"
 
-echo "== Tessel.dll under Wine (mingw preset)"
+echo "== Tessel.dll and Quarto.dll under Wine (mingw preset)"
 scripts/run-wine-tests.sh
 
 echo "== all tests passed"

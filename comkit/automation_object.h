@@ -2,6 +2,7 @@
 
 #include "com_ptr.h"
 #include "module.h"
+#include "omitted_arguments.h"
 #include "type_library.h"
 
 #include <windows.h>
@@ -69,8 +70,9 @@ public:
         ITypeInfo* info = typeInfo();
         if (info == nullptr)
             return E_UNEXPECTED;
-        return info->Invoke(static_cast<Interface*>(this), id, flags, params, result, exception,
-                            argumentError);
+        OmittedArguments arguments(optionalTexts(info), id, flags, params);
+        return info->Invoke(static_cast<Interface*>(this), id, flags, arguments.params(), result,
+                            exception, argumentError);
     }
 
     STDMETHODIMP InterfaceSupportsErrorInfo(REFIID iid) override {
@@ -82,6 +84,12 @@ protected:
     virtual ~AutomationObject() { objectDestroyed(); }
 
 private:
+    // One table per interface, read at the first call.
+    static const OptionalTexts& optionalTexts(ITypeInfo* info) {
+        static const OptionalTexts texts(info);
+        return texts;
+    }
+
     ITypeInfo* typeInfo() {
         if (!typeInfo_)
             typeInfoOf(__uuidof(Interface), typeInfo_.put());

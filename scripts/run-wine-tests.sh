@@ -1,19 +1,26 @@
 #!/usr/bin/env bash
-# Builds Tessel.dll with the mingw preset and proves it under Wine in a
-# throwaway prefix: registration, the C++ client, the VBScript and JScript
-# clients, the benchmark, unregistration. Ends with "N passed, M failed".
+# Builds Tessel.dll and Quarto.dll with the mingw preset and proves them under
+# Wine in one throwaway prefix: for each, registration, the C++ client (and for
+# Tessel the VBScript and JScript clients and the benchmark), unregistration.
+# Ends with "N passed, M failed".
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+
+# Quarto shows message boxes, which Wine cannot draw without a display, and
+# the prefix's desktop keeps the display it started with: the whole run goes
+# under one virtual X server.
+if [ -z "${WINE_TESTS_UNDER_XVFB:-}" ]; then
+  WINE_TESTS_UNDER_XVFB=1 exec xvfb-run -a "$0" "$@"
+fi
 
 cmake --preset mingw >/dev/null || exit 1
 cmake --build --preset mingw || exit 1
 
 bin=$root/build/mingw/bin
-prefix=$(mktemp -d /tmp/tessel-wine.XXXXXX)
+prefix=$(mktemp -d /tmp/com-wine.XXXXXX)
 export WINEPREFIX=$prefix WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEDEBUG=-all,fixme+wscript
-unset DISPLAY
 cleanup() {
   wineserver -k 2>/dev/null
   rm -rf "$prefix"
@@ -30,6 +37,7 @@ echo "== wine prefix $prefix"
 wineboot -i >/dev/null 2>&1
 wineserver -p
 
+echo "== Tessel"
 dll=$(winepath -w "$bin/Tessel.dll")
 clsid='{0AF13DAD-A825-446F-B929-AFAF0451E60D}'
 libid='{80F1FFB3-7C31-45DA-BCBE-3F7AF056AFD1}'
@@ -49,15 +57,28 @@ query() {
   local key=$1 name=$2
   if [ -z "$name" ]; then wine reg query "$key" /ve 2>/dev/null; else wine reg query "$key" /v "$name" 2>/dev/null; fi
 }
+# Checks each "key|value name|data" entry given.
+expect_registry() {
+  local entry key name data
+  for entry in "$@"; do
+    IFS='|' read -r key name data <<<"$entry"
+    query "$key" "$name" | tr -d '\r' | grep -qiF -- "$data"
+    expect "registry $key ${name:-(default)} = $data" $?
+  done
+}
+# Checks that each key given is gone.
+expect_removed() {
+  local key
+  for key in "$@"; do
+    ! wine reg query "$key" >/dev/null 2>&1
+    expect "registry $key removed" $?
+  done
+}
 
 echo "== register"
 wine regsvr32 /s "$dll"
 expect "regsvr32 registers" $?
-for entry in "${registry[@]}"; do
-  IFS='|' read -r key name data <<<"$entry"
-  query "$key" "$name" | tr -d '\r' | grep -qiF -- "$data"
-  expect "registry $key ${name:-(default)} = $data" $?
-done
+expect_registry "${registry[@]}"
 
 # Counts a client's ok/not ok lines and requires its closing pass line.
 run_client() {
@@ -93,10 +114,46 @@ wine "$bin/tessel_com_client.exe" bench | tr -d '\r' | grep -v '^ok '
 echo "== unregister"
 wine regsvr32 /u /s "$dll"
 expect "regsvr32 /u unregisters" $?
-for key in "HKCR\\Tessel.clsTessel" "HKCR\\CLSID\\$clsid" "HKCR\\TypeLib\\$libid" "HKCR\\Interface\\$iid"; do
-  ! wine reg query "$key" >/dev/null 2>&1
-  expect "registry $key removed" $?
+expect_removed "HKCR\\Tessel.clsTessel" "HKCR\\CLSID\\$clsid" "HKCR\\TypeLib\\$libid" "HKCR\\Interface\\$iid"
+
+echo "== Quarto"
+dll=$(winepath -w "$bin/Quarto.dll")
+clsid='{12136DBE-FB68-4477-BC07-A4203F80085F}'
+libid='{0149EAFD-7309-4230-8169-BA43F143F54D}'
+iid='{C05B2AA6-B7A1-4E19-8DD1-3AA1DB9A5E2B}'
+registry=(
+  "HKCR\\Quarto.clsDatabase\\CLSID||$clsid"
+  "HKCR\\CLSID\\$clsid\\ProgID||Quarto.clsDatabase"
+  "HKCR\\CLSID\\$clsid\\InprocServer32||$dll"
+  "HKCR\\CLSID\\$clsid\\InprocServer32|ThreadingModel|Apartment"
+  "HKCR\\TypeLib\\$libid\\1.0||Quarto"
+  "HKCR\\TypeLib\\$libid\\1.0\\0\\win64||$dll"
+  "HKCR\\Interface\\$iid||_clsDatabase"
+  "HKCR\\Interface\\$iid\\TypeLib||$libid"
+)
+# The library names ADO's interfaces; ADO's own registration must stay ADO's.
+ado_keys=()
+for ado_iid in '{00000550-0000-0010-8000-00AA006D2EA4}' '{00000555-0000-0010-8000-00AA006D2EA4}'; do
+  ado_typelib=$(query "HKCR\\Interface\\$ado_iid\\TypeLib" "" | tr -d '\r' | grep -o '{[^}]*}')
+  [ -n "$ado_typelib" ] && ado_keys+=("HKCR\\Interface\\$ado_iid\\TypeLib||$ado_typelib")
 done
+
+echo "== register"
+wine regsvr32 /s "$dll"
+expect "regsvr32 registers" $?
+expect_registry "${registry[@]}"
+[ ${#ado_keys[@]} -eq 2 ]
+expect "the prefix registers ADO's interfaces" $?
+expect_registry "${ado_keys[@]}"
+
+echo "== C++ client"
+run_client quarto_com_client wine "$bin/quarto_com_client.exe"
+
+echo "== unregister"
+wine regsvr32 /u /s "$dll"
+expect "regsvr32 /u unregisters" $?
+expect_removed "HKCR\\Quarto.clsDatabase" "HKCR\\CLSID\\$clsid" "HKCR\\TypeLib\\$libid" "HKCR\\Interface\\$iid"
+expect_registry "${ado_keys[@]}"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

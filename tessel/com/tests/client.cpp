@@ -3,6 +3,7 @@
 // `client bench` prints the cost of the COM layer instead.
 #include <initguid.h>
 
+#include "client_checks.h"
 #include "control_kinds.h"
 #include "host_form.h"
 #include "number_to_text.h"
@@ -20,131 +21,33 @@
 
 namespace {
 
-int passed = 0;
-int failed = 0;
-
-void check(const std::string& name, bool ok, const std::wstring& detail = L"") {
-    if (ok) {
-        ++passed;
-        std::printf("ok - client %s\n", name.c_str());
-    } else {
-        ++failed;
-        std::printf("not ok - client %s %ls\n", name.c_str(), detail.c_str());
-    }
-}
-
-std::wstring hex(HRESULT result) {
-    wchar_t text[16];
-    swprintf(text, 16, L"0x%08lX", static_cast<unsigned long>(result));
-    return text;
-}
-
-// An argument list for IDispatch::Invoke, given in reading order.
-struct Arguments {
-    std::vector<VARIANT> values;
-    Arguments() = default;
-    Arguments(const Arguments&) = delete;
-    ~Arguments() {
-        for (auto& value : values)
-            VariantClear(&value);
-    }
-    Arguments& text(const std::wstring& value) {
-        VARIANT v;
-        VariantInit(&v);
-        v.vt = VT_BSTR;
-        v.bstrVal = SysAllocStringLen(value.data(), static_cast<UINT>(value.size()));
-        values.push_back(v);
-        return *this;
-    }
-    Arguments& i2(short value) {
-        VARIANT v;
-        VariantInit(&v);
-        v.vt = VT_I2;
-        v.iVal = value;
-        values.push_back(v);
-        return *this;
-    }
-    Arguments& i4(long value) {
-        VARIANT v;
-        VariantInit(&v);
-        v.vt = VT_I4;
-        v.lVal = value;
-        values.push_back(v);
-        return *this;
-    }
-};
-
-struct CallResult {
-    HRESULT status = S_OK;
-    VARIANT value{};
-    EXCEPINFO exception{};
-    CallResult() { VariantInit(&value); }
-    CallResult(const CallResult&) = delete;
-    ~CallResult() {
-        VariantClear(&value);
-        SysFreeString(exception.bstrSource);
-        SysFreeString(exception.bstrDescription);
-        SysFreeString(exception.bstrHelpFile);
-    }
-    std::wstring text() const {
-        return value.vt == VT_BSTR ? std::wstring(value.bstrVal, SysStringLen(value.bstrVal))
-                                   : L"<not a string>";
-    }
-    std::wstring description() const {
-        return exception.bstrDescription ? exception.bstrDescription : L"";
-    }
-    std::wstring source() const { return exception.bstrSource ? exception.bstrSource : L""; }
-};
-
-DISPID idOf(IDispatch* object, const wchar_t* name) {
-    DISPID id = DISPID_UNKNOWN;
-    auto* names = const_cast<LPOLESTR>(name);
-    object->GetIDsOfNames(IID_NULL, &names, 1, LOCALE_USER_DEFAULT, &id);
-    return id;
-}
-
-void call(IDispatch* object, const wchar_t* name, Arguments& arguments, CallResult& result,
-          WORD flags = DISPATCH_METHOD) {
-    std::vector<VARIANT> reversed(arguments.values.rbegin(), arguments.values.rend());
-    DISPPARAMS params{reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
-    UINT argumentError = 0;
-    result.status = object->Invoke(idOf(object, name), IID_NULL, LOCALE_USER_DEFAULT, flags,
-                                   &params, &result.value, &result.exception, &argumentError);
-}
-
-std::wstring textOf(BSTR text) {
-    return std::wstring(text, SysStringLen(text));
-}
+using comkit::testing::Arguments;
+using comkit::testing::call;
+using comkit::testing::CallResult;
+using comkit::testing::check;
+using comkit::testing::hex;
+using comkit::testing::idOf;
+using comkit::testing::textOf;
 
 // Dispatch identifiers every client compiled against the library relies on.
 void checkDispatchIds(IDispatch* tessel) {
-    const struct {
-        const wchar_t* name;
-        DISPID id;
-    } expected[] = {
-        {L"frm", 0x40030000},
-        {L"ClearTextBoxes", 0x60030000},
-        {L"ClearComboBoxes", 0x60030001},
-        {L"ClearCheckBoxes", 0x60030002},
-        {L"ClearMaskedEditBoxes", 0x60030003},
-        {L"AllowOnlyNumric", 0x60030004},
-        {L"AllowPhoneNos", 0x60030005},
-        {L"ConvertToCapital", 0x60030006},
-        {L"ConvertToProper", 0x60030007},
-        {L"NumberToText", 0x60030008},
-        {L"PrintingBold", 0x60030009},
-        {L"PrintingLarge", 0x6003000a},
-        {L"RemoveEnters", 0x6003000b},
-        {L"ReportCenterPos", 0x6003000c},
-        {L"ReportRightPos", 0x6003000d},
-    };
-    for (const auto& member : expected) {
-        const DISPID id = idOf(tessel, member.name);
-        char name[64];
-        std::snprintf(name, sizeof name, "dispatch id of %ls", member.name);
-        check(name, id == member.id, hex(id));
-    }
-    check("unknown name", idOf(tessel, L"NoSuchMember") == DISPID_UNKNOWN);
+    comkit::testing::checkDispatchIds(tessel, {
+                                                  {L"frm", 0x40030000},
+                                                  {L"ClearTextBoxes", 0x60030000},
+                                                  {L"ClearComboBoxes", 0x60030001},
+                                                  {L"ClearCheckBoxes", 0x60030002},
+                                                  {L"ClearMaskedEditBoxes", 0x60030003},
+                                                  {L"AllowOnlyNumric", 0x60030004},
+                                                  {L"AllowPhoneNos", 0x60030005},
+                                                  {L"ConvertToCapital", 0x60030006},
+                                                  {L"ConvertToProper", 0x60030007},
+                                                  {L"NumberToText", 0x60030008},
+                                                  {L"PrintingBold", 0x60030009},
+                                                  {L"PrintingLarge", 0x6003000a},
+                                                  {L"RemoveEnters", 0x6003000b},
+                                                  {L"ReportCenterPos", 0x6003000c},
+                                                  {L"ReportRightPos", 0x6003000d},
+                                              });
 }
 
 // Every string-returning member, late-bound.
@@ -346,63 +249,26 @@ void checkEarlyBound(_clsTessel* tessel) {
 
 // Function-table positions as the registered type library records them, each
 // one called through DispCallFunc.
+// Function-table positions as the registered type library records them, each
+// one called through DispCallFunc.
 void checkFunctionTable(IDispatch* tessel) {
-    ITypeLib* library = nullptr;
-    HRESULT status = LoadRegTypeLib(LIBID_Tessel, 1, 0, 0, &library);
-    check("registered type library loads", status == S_OK, hex(status));
-    if (status != S_OK)
+    const comkit::testing::FunctionTable table(LIBID_Tessel, IID__clsTessel);
+    if (!table.loaded())
         return;
-    ITypeInfo* info = nullptr;
-    library->GetTypeInfoOfGuid(IID__clsTessel, &info);
-    // A dual interface's flags are on its vtable half.
-    ITypeInfo* vtableHalf = nullptr;
-    HREFTYPE reference = 0;
-    WORD flags = 0;
-    if (SUCCEEDED(info->GetRefTypeOfImplType(-1, &reference)) &&
-        SUCCEEDED(info->GetRefTypeInfo(reference, &vtableHalf))) {
-        TYPEATTR* vtableAttributes = nullptr;
-        vtableHalf->GetTypeAttr(&vtableAttributes);
-        flags = vtableAttributes->wTypeFlags;
-        vtableHalf->ReleaseTypeAttr(vtableAttributes);
-        vtableHalf->Release();
-    }
-    TYPEATTR* attributes = nullptr;
-    info->GetTypeAttr(&attributes);
-    check("interface flags",
-          (flags & (TYPEFLAG_FHIDDEN | TYPEFLAG_FDUAL | TYPEFLAG_FNONEXTENSIBLE |
-                    TYPEFLAG_FOLEAUTOMATION | TYPEFLAG_FDISPATCHABLE)) ==
-              (TYPEFLAG_FHIDDEN | TYPEFLAG_FDUAL | TYPEFLAG_FNONEXTENSIBLE |
-               TYPEFLAG_FOLEAUTOMATION | TYPEFLAG_FDISPATCHABLE),
-          hex(flags));
-
-    std::vector<std::pair<std::wstring, FUNCDESC*>> functions;
-    for (UINT i = 0; i < attributes->cFuncs; ++i) {
-        FUNCDESC* function = nullptr;
-        info->GetFuncDesc(i, &function);
-        BSTR name = nullptr;
-        info->GetDocumentation(function->memid, &name, nullptr, nullptr, nullptr);
-        functions.emplace_back(textOf(name), function);
-        SysFreeString(name);
-    }
-    auto find = [&](const std::wstring& name, INVOKEKIND kind) -> FUNCDESC* {
-        for (auto& [found, function] : functions)
-            if (found == name && function->invkind == kind)
-                return function;
-        return nullptr;
-    };
+    comkit::testing::checkInterfaceFlags(table);
     const wchar_t* methods[] = {L"ClearTextBoxes",       L"ClearComboBoxes", L"ClearCheckBoxes",
                                 L"ClearMaskedEditBoxes", L"AllowOnlyNumric", L"AllowPhoneNos",
                                 L"ConvertToCapital",     L"ConvertToProper", L"NumberToText",
                                 L"PrintingBold",         L"PrintingLarge",   L"RemoveEnters",
                                 L"ReportCenterPos",      L"ReportRightPos"};
     const SHORT slot = sizeof(void*);
-    FUNCDESC* getter = find(L"frm", INVOKE_PROPERTYGET);
-    FUNCDESC* setter = find(L"frm", INVOKE_PROPERTYPUTREF);
+    FUNCDESC* getter = table.find(L"frm", INVOKE_PROPERTYGET);
+    FUNCDESC* setter = table.find(L"frm", INVOKE_PROPERTYPUTREF);
     check("frm getter at slot 7", getter && getter->oVft == 7 * slot);
     check("frm putref setter at slot 9", setter && setter->oVft == 9 * slot);
-    check("no frm let in the type library", find(L"frm", INVOKE_PROPERTYPUT) == nullptr);
+    check("no frm let in the type library", table.find(L"frm", INVOKE_PROPERTYPUT) == nullptr);
     for (std::size_t i = 0; i < std::size(methods); ++i) {
-        FUNCDESC* method = find(methods[i], INVOKE_FUNC);
+        FUNCDESC* method = table.find(methods[i], INVOKE_FUNC);
         char name[80];
         std::snprintf(name, sizeof name, "%ls at slot %zu", methods[i], 10 + i);
         check(name, method && method->oVft == static_cast<SHORT>((10 + i) * slot) &&
@@ -411,17 +277,7 @@ void checkFunctionTable(IDispatch* tessel) {
 
     // Calls at the recorded offsets reach the members they describe.
     auto callAt = [&](FUNCDESC* function, std::vector<VARIANT> arguments) {
-        std::vector<VARTYPE> types;
-        std::vector<VARIANT*> pointers;
-        for (auto& argument : arguments) {
-            types.push_back(argument.vt);
-            pointers.push_back(&argument);
-        }
-        VARIANT result;
-        VariantInit(&result);
-        DispCallFunc(tessel, function->oVft, CC_STDCALL, VT_ERROR,
-                     static_cast<UINT>(arguments.size()), types.data(), pointers.data(), &result);
-        return result.scode;
+        return comkit::testing::FunctionTable::callAt(tessel, function, std::move(arguments));
     };
     BSTR words = nullptr;
     VARIANT number;
@@ -430,7 +286,7 @@ void checkFunctionTable(IDispatch* tessel) {
     VARIANT out;
     out.vt = VT_BYREF | VT_BSTR;
     out.pbstrVal = &words;
-    FUNCDESC* numberToText = find(L"NumberToText", INVOKE_FUNC);
+    FUNCDESC* numberToText = table.find(L"NumberToText", INVOKE_FUNC);
     const SCODE called = numberToText ? callAt(numberToText, {number, out}) : E_FAIL;
     check("DispCallFunc NumberToText", called == S_OK && textOf(words) == L"Twenty One ");
     SysFreeString(words);
@@ -445,7 +301,7 @@ void checkFunctionTable(IDispatch* tessel) {
     VARIANT columnOut;
     columnOut.vt = VT_BYREF | VT_I2;
     columnOut.piVal = &column;
-    FUNCDESC* rightPos = find(L"ReportRightPos", INVOKE_FUNC);
+    FUNCDESC* rightPos = table.find(L"ReportRightPos", INVOKE_FUNC);
     check("DispCallFunc ReportRightPos",
           rightPos && callAt(rightPos, {text, width, columnOut}) == S_OK && column == 131);
 
@@ -463,12 +319,6 @@ void checkFunctionTable(IDispatch* tessel) {
     if (back)
         back->Release();
     form->Release();
-
-    for (auto& entry : functions)
-        info->ReleaseFuncDesc(entry.second);
-    info->ReleaseTypeAttr(attributes);
-    info->Release();
-    library->Release();
 }
 
 void setForm(IDispatch* tessel, IDispatch* form) {
@@ -642,83 +492,6 @@ void checkUnsetForm() {
     tessel->Release();
 }
 
-void checkUnload() {
-    using CanUnload = HRESULT(STDAPICALLTYPE*)();
-    HMODULE module = GetModuleHandleW(L"Tessel.dll");
-    auto canUnload = reinterpret_cast<CanUnload>(
-        reinterpret_cast<void*>(GetProcAddress(module, "DllCanUnloadNow")));
-    check("DllCanUnloadNow exported", canUnload != nullptr);
-    if (canUnload == nullptr)
-        return;
-    IClassFactory* factory = nullptr;
-    CoGetClassObject(CLSID_clsTessel, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
-                     reinterpret_cast<void**>(&factory));
-    bool allCalls = factory != nullptr;
-    for (int i = 0; allCalls && i < 100000; ++i) {
-        _clsTessel* tessel = nullptr;
-        if (FAILED(factory->CreateInstance(nullptr, IID__clsTessel,
-                                           reinterpret_cast<void**>(&tessel)))) {
-            allCalls = false;
-            break;
-        }
-        short column = 0;
-        allCalls = allCalls && tessel->ReportRightPos(nullptr, 10, &column) == S_OK;
-        tessel->Release();
-    }
-    check("100000 create-call-release cycles", allCalls);
-    check("DllCanUnloadNow after release", canUnload() == S_OK);
-    if (factory == nullptr)
-        return;
-    factory->LockServer(TRUE);
-    check("DllCanUnloadNow while locked", canUnload() == S_FALSE);
-    factory->LockServer(FALSE);
-    IUnknown* live = nullptr;
-    factory->CreateInstance(nullptr, IID_IUnknown, reinterpret_cast<void**>(&live));
-    check("DllCanUnloadNow while an object lives", canUnload() == S_FALSE);
-    live->Release();
-    IUnknown* aggregated = nullptr;
-    check("no aggregation",
-          factory->CreateInstance(live, IID_IUnknown, reinterpret_cast<void**>(&aggregated)) ==
-              CLASS_E_NOAGGREGATION);
-    factory->Release();
-    check("DllCanUnloadNow at the end", canUnload() == S_OK);
-}
-
-// The four exports, and the version resource that marks the DLL self-registering.
-void checkFile() {
-    HMODULE module = GetModuleHandleW(L"Tessel.dll");
-    for (const char* name :
-         {"DllGetClassObject", "DllCanUnloadNow", "DllRegisterServer", "DllUnregisterServer"})
-        check(std::string("export ") + name, GetProcAddress(module, name) != nullptr);
-
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(module, path, MAX_PATH);
-    DWORD ignored = 0;
-    std::vector<BYTE> data(GetFileVersionInfoSizeW(path, &ignored));
-    const bool loaded =
-        !data.empty() && GetFileVersionInfoW(path, 0, static_cast<DWORD>(data.size()), data.data());
-    struct Translation {
-        WORD language;
-        WORD codePage;
-    }* translation = nullptr;
-    UINT size = 0;
-    check("version resource is U.S. English, Unicode",
-          loaded &&
-              VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation",
-                             reinterpret_cast<void**>(&translation), &size) &&
-              size >= sizeof(Translation) && translation->language == 0x0409 &&
-              translation->codePage == 1200);
-    wchar_t* value = nullptr;
-    check("version resource holds OLESelfRegister",
-          loaded && VerQueryValueW(data.data(), L"\\StringFileInfo\\040904B0\\OLESelfRegister",
-                                   reinterpret_cast<void**>(&value), &size));
-    check("version resource names the component",
-          loaded &&
-              VerQueryValueW(data.data(), L"\\StringFileInfo\\040904B0\\ProductName",
-                             reinterpret_cast<void**>(&value), &size) &&
-              std::wstring(value) == L"Tessel");
-}
-
 int benchmark(IDispatch* tessel) {
     constexpr int kCalls = 200000;
     DISPID id = idOf(tessel, L"NumberToText");
@@ -760,10 +533,8 @@ int wmain(int argc, wchar_t** argv) {
     status = CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
                               reinterpret_cast<void**>(&tessel));
     check("CoCreateInstance by ProgID", status == S_OK, hex(status));
-    if (status != S_OK) {
-        std::printf("client: %d passed, %d failed\n", passed, failed);
-        return 1;
-    }
+    if (status != S_OK)
+        return comkit::testing::finish("tessel_com_client");
     if (argc > 1 && std::wstring(argv[1]) == L"bench") {
         const int result = benchmark(tessel);
         tessel->Release();
@@ -781,16 +552,16 @@ int wmain(int argc, wchar_t** argv) {
         checkEarlyBound(early);
         early->Release();
     }
-    checkFile();
+    comkit::testing::checkServerFile(L"Tessel.dll", L"Tessel");
     checkFunctionTable(tessel);
     checkClearing(tessel);
     tessel->Release();
     checkUnsetForm();
-    checkUnload();
+    comkit::testing::checkUnload(
+        L"Tessel.dll", CLSID_clsTessel, IID__clsTessel, [](IUnknown* object) {
+            short column = 0;
+            return static_cast<_clsTessel*>(object)->ReportRightPos(nullptr, 10, &column) == S_OK;
+        });
     CoUninitialize();
-
-    std::printf("client: %d passed, %d failed\n", passed, failed);
-    if (failed == 0)
-        std::printf("pass: tessel_com_client\n");
-    return failed == 0 ? 0 : 1;
+    return comkit::testing::finish("tessel_com_client");
 }

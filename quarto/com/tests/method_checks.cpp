@@ -1,0 +1,226 @@
+#include "quarto_checks.h"
+#include "scripted_connection.h"
+
+#include <oleauto.h>
+
+namespace quarto::testing {
+namespace {
+
+constexpr wchar_t kNotSet[] = L"Object variable or With block variable not set";
+
+void store(IDispatch* database, IDispatch* connection) {
+    VARIANT object;
+    object.vt = VT_DISPATCH;
+    object.pdispVal = connection;
+    Arguments stored;
+    stored.variant(object);
+    CallResult result;
+    call(database, L"cnnDatabase", stored, result, DISPATCH_PROPERTYPUTREF);
+}
+
+// CreateRecordset(rsName, LockType, CursorType, strSource) with rsName passed
+// by reference to `recordset`, which holds a reference of its own.
+void createRecordset(IDispatch* database, IDispatch*& recordset, CallResult& result) {
+    VARIANT reference;
+    reference.vt = VT_BYREF | VT_DISPATCH;
+    reference.ppdispVal = &recordset;
+    Arguments arguments;
+    arguments.values.push_back(reference);
+    arguments.i4(3).i4(1).text(L"SELECT 1");
+    call(database, L"CreateRecordset", arguments, result);
+    arguments.values[0].vt = VT_EMPTY; // the reference is not the list's to clear
+}
+
+void executeCmd(IDispatch* database, short nDatabaseType, CallResult& result) {
+    Arguments arguments;
+    arguments.text(L"UPDATE book SET title = 'Kim'").i2(nDatabaseType);
+    call(database, L"ExecuteCmd", arguments, result);
+}
+
+// With nothing stored, CreateRecordset takes its error path and ExecuteCmd in
+// a transaction fails on its rollback, without a message.
+void checkNoConnection(IDispatch* database, MessageCapture& capture) {
+    store(database, nullptr);
+    auto* sentinel = ScriptedConnection::create(0);
+    IDispatch* recordset = sentinel;
+    sentinel->AddRef();
+    CallResult created;
+    createRecordset(database, recordset, created);
+    check("CreateRecordset with no connection: error 91 as a Long",
+          created.status == S_OK && created.value.vt == VT_I4 && created.value.lVal == 91,
+          hex(created.status));
+    check("CreateRecordset with no connection: number and description shown",
+          showedOneMessage(capture, std::wstring(L"91\r\n") + kNotSet));
+    check("CreateRecordset with no connection: rsName untouched",
+          recordset == sentinel && sentinel->references() == 2);
+    recordset->Release();
+    sentinel->Release();
+
+    CallResult executed;
+    executeCmd(database, 0, executed);
+    check("ExecuteCmd in a transaction with no connection: the rollback's error reaches the caller",
+          executed.status == DISP_E_EXCEPTION &&
+              executed.exception.scode == static_cast<SCODE>(0x800A005B) &&
+              executed.description() == kNotSet && executed.source() == L"Quarto.clsDatabase",
+          hex(executed.status) + L" " + hex(executed.exception.scode) + L" " +
+              executed.description());
+    check("ExecuteCmd in a transaction with no connection: no message", capture.messages().empty());
+}
+
+// The error a connection raises reaches the message and the result with its
+// own number: the exception's scode, or its wCode when the scode is 0.
+void checkErrorNumbers(IDispatch* database, MessageCapture& capture) {
+    const struct {
+        const char* name;
+        RaisedError error;
+        long number;
+    } rows[] = {
+        {"scode",
+         {static_cast<SCODE>(0x800A0BB9), 0, L"Arguments are of the wrong type."},
+         static_cast<long>(0x800A0BB9)},
+        {"wCode", {0, 3709, L"The connection cannot be used."}, 3709},
+    };
+    for (const auto& row : rows) {
+        auto* connection = ScriptedConnection::create(1);
+        connection->failures[L"State"] = row.error;
+        store(database, connection);
+        IDispatch* recordset = nullptr;
+        CallResult result;
+        createRecordset(database, recordset, result);
+        check(std::string("CreateRecordset, State fails with an ") + row.name +
+                  ": the number as a Long",
+              result.status == S_OK && result.value.vt == VT_I4 && result.value.lVal == row.number,
+              hex(result.status) + L" " + std::to_wstring(result.value.lVal));
+        check(std::string("CreateRecordset, State fails with an ") + row.name +
+                  ": number, line break, description",
+              showedOneMessage(capture,
+                               std::to_wstring(row.number) + L"\r\n" + row.error.description));
+        check(std::string("CreateRecordset, State fails with an ") + row.name +
+                  ": read from the stored connection",
+              connection->calls == std::vector<std::wstring>{L"get State"} && recordset == nullptr);
+        store(database, nullptr);
+        connection->Release();
+    }
+}
+
+// A stored connection that is not open: -1 as an Integer, rsName untouched.
+void checkClosedConnection(IDispatch* database, MessageCapture& capture) {
+    auto* connection = ScriptedConnection::create(0);
+    store(database, connection);
+    auto* sentinel = ScriptedConnection::create(0);
+    IDispatch* recordset = sentinel;
+    sentinel->AddRef();
+    CallResult result;
+    createRecordset(database, recordset, result);
+    check("CreateRecordset on a closed connection: -1 as an Integer",
+          result.status == S_OK && result.value.vt == VT_I2 && result.value.iVal == -1);
+    check("CreateRecordset on a closed connection: rsName untouched, nothing shown",
+          recordset == sentinel && sentinel->references() == 2 && capture.messages().empty());
+    recordset->Release();
+    check("CreateRecordset reads State of the connection the client stored",
+          connection->calls == std::vector<std::wstring>{L"get State"});
+    store(database, nullptr);
+    sentinel->Release();
+    connection->Release();
+}
+
+// On an open connection the new recordset goes to rsName at once, whatever the
+// data-access platform does with it afterwards; the caller's old one is released.
+void checkRecordsetWrittenThrough(IDispatch* database, MessageCapture& capture) {
+    auto* connection = ScriptedConnection::create(1);
+    store(database, connection);
+    auto* sentinel = ScriptedConnection::create(0);
+    IDispatch* recordset = sentinel;
+    sentinel->AddRef();
+    CallResult result;
+    createRecordset(database, recordset, result);
+    check("CreateRecordset writes the new recordset through to rsName, releasing the old one",
+          result.status == S_OK && recordset != nullptr && recordset != sentinel &&
+              sentinel->references() == 1,
+          hex(result.status));
+    if (recordset != sentinel && recordset != nullptr)
+        recordset->Release();
+    capture.clear();
+    store(database, nullptr);
+    sentinel->Release();
+    connection->Release();
+}
+
+// A rollback that fails ends the call with its own error and no message.
+void checkFailingRollback(IDispatch* database, MessageCapture& capture) {
+    const struct {
+        const char* name;
+        RaisedError rollback;
+        HRESULT expected;
+    } rows[] = {
+        {"scode",
+         {static_cast<SCODE>(0x800A0E78), 0,
+          L"Operation is not allowed when the object is closed."},
+         static_cast<HRESULT>(0x800A0E78)},
+        {"wCode", {0, 3251, L"Operation is not supported."}, static_cast<HRESULT>(0x800A0CB3)},
+    };
+    for (const auto& row : rows) {
+        auto* connection = ScriptedConnection::create(1);
+        connection->failures[L"BeginTrans"] = {0, 3251, L"No transactions."};
+        connection->failures[L"RollbackTrans"] = row.rollback;
+        store(database, connection);
+        CallResult result;
+        executeCmd(database, 0, result);
+        check(std::string("ExecuteCmd, BeginTrans and RollbackTrans fail (") + row.name +
+                  "): the rollback's error reaches the caller",
+              result.status == DISP_E_EXCEPTION && result.exception.scode == row.expected &&
+                  result.description() == row.rollback.description &&
+                  result.source() == L"Quarto.clsDatabase",
+              hex(result.status) + L" " + hex(result.exception.scode) + L" " +
+                  result.description());
+        check(std::string("ExecuteCmd, BeginTrans and RollbackTrans fail (") + row.name +
+                  "): no message",
+              capture.messages().empty() &&
+                  connection->calls == std::vector<std::wstring>{L"BeginTrans", L"RollbackTrans"});
+        store(database, nullptr);
+        connection->Release();
+    }
+
+    // Early-bound: the failure result and the thread's error info.
+    _clsDatabase* early = nullptr;
+    database->QueryInterface(IID__clsDatabase, reinterpret_cast<void**>(&early));
+    auto* connection = ScriptedConnection::create(1);
+    connection->failures[L"BeginTrans"] = {0, 3251, L"No transactions."};
+    connection->failures[L"RollbackTrans"] = rows[0].rollback;
+    early->putref_cnnDatabase(reinterpret_cast<_Connection*>(connection));
+    BSTR sql = SysAllocString(L"UPDATE book SET title = 'Kim'");
+    short inTransaction = 0;
+    LONG result = -1;
+    SetErrorInfo(0, nullptr);
+    const HRESULT status = early->ExecuteCmd(&sql, &inTransaction, &result);
+    IErrorInfo* info = nullptr;
+    BSTR description = nullptr;
+    if (GetErrorInfo(0, &info) == S_OK && info != nullptr) {
+        info->GetDescription(&description);
+        info->Release();
+    }
+    check("early ExecuteCmd: failing rollback as the result with error info",
+          status == rows[0].expected &&
+              comkit::testing::textOf(description) == rows[0].rollback.description,
+          hex(status));
+    check("early ExecuteCmd: strSQL and nDatabaseType untouched",
+          comkit::testing::textOf(sql) == L"UPDATE book SET title = 'Kim'" && inTransaction == 0);
+    SysFreeString(description);
+    SysFreeString(sql);
+    early->putref_cnnDatabase(nullptr);
+    early->Release();
+    connection->Release();
+    capture.clear();
+}
+
+} // namespace
+
+void checkMethods(IDispatch* database, MessageCapture& capture) {
+    checkNoConnection(database, capture);
+    checkErrorNumbers(database, capture);
+    checkClosedConnection(database, capture);
+    checkRecordsetWrittenThrough(database, capture);
+    checkFailingRollback(database, capture);
+}
+
+} // namespace quarto::testing
