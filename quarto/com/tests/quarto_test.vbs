@@ -21,7 +21,7 @@ Check "cnnDatabase starts unset", db.cnnDatabase Is Nothing, True
 ' The installer refuses drivers it does not know: 0, and no message.
 ' By-reference arguments take values in parentheses (Wine passes no by-reference variants).
 Check "CreateDSN with a driver not installed", _
-    db.CreateDSN("QuartoScript", (0), "books.mdb", "C:\Data\", "", ""), CLng(0)
+    db.CreateDSN("QuartoScript", (3), "books.dbf", "C:\Data\", "", ""), CLng(0)
 Check "CreateDSN with no driver name", _
     db.CreateDSN("QuartoScript", (17), "books.mdb", "C:\Data\", "ann", "pw"), CLng(0)
 

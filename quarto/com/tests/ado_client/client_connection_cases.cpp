@@ -7,8 +7,8 @@ namespace ado_client {
 namespace {
 
 // The client stores a connection it made itself: the methods use that one.
-void checkOwnConnection(FakeAdo& fake, MessageBoxWatch& watch) {
-    Session session(fake, watch, true);
+void checkOwnConnection(FakeAdo& fake, quarto::testing::MessageCapture& capture) {
+    Session session(fake, capture, true);
     const comkit::ComPtr<IDispatch> mine = createAdo(fake_ado::Kind::Connection);
     Arguments none;
     Outcome opened;
@@ -48,14 +48,14 @@ void checkOwnConnection(FakeAdo& fake, MessageBoxWatch& watch) {
 }
 
 // Nothing stored: reading gives no object, and the methods take their error path.
-void checkNoConnection(FakeAdo& fake, MessageBoxWatch& watch) {
-    Session session(fake, watch, true);
+void checkNoConnection(FakeAdo& fake, quarto::testing::MessageCapture& capture) {
+    Session session(fake, capture, true);
     check(L"cnnDatabase set to nothing", session.setConnection(nullptr) == S_OK);
     Outcome read;
     get(session.database(), L"cnnDatabase", read);
     check(L"cnnDatabase then reads as nothing",
           read.status == S_OK && read.value.vt == VT_DISPATCH && read.value.pdispVal == nullptr,
-          read.summary());
+          summary(read));
     checkLines(L"cnnDatabase set to nothing releases the connection", session.calls(),
                {L"Connection#1 free"});
     Outcome executed;
@@ -70,10 +70,10 @@ void checkNoConnection(FakeAdo& fake, MessageBoxWatch& watch) {
 }
 
 // Releasing the object releases its connection with it.
-void checkRelease(FakeAdo& fake, MessageBoxWatch& watch) {
+void checkRelease(FakeAdo& fake, quarto::testing::MessageCapture& capture) {
     std::size_t mark = 0;
     {
-        Session session(fake, watch, true);
+        Session session(fake, capture, true);
         mark = fake.journal().size();
     }
     checkLines(L"releasing clsDatabase releases cnnDatabase", fake.journalFrom(mark),
@@ -82,10 +82,10 @@ void checkRelease(FakeAdo& fake, MessageBoxWatch& watch) {
 
 } // namespace
 
-void checkClientConnection(FakeAdo& fake, MessageBoxWatch& watch) {
-    checkOwnConnection(fake, watch);
-    checkNoConnection(fake, watch);
-    checkRelease(fake, watch);
+void checkClientConnection(FakeAdo& fake, quarto::testing::MessageCapture& capture) {
+    checkOwnConnection(fake, capture);
+    checkNoConnection(fake, capture);
+    checkRelease(fake, capture);
     check(L"cnnDatabase cases leave no ADO object behind", fake.liveTotal() == 0,
           std::to_wstring(fake.liveTotal()) + L" alive");
 }

@@ -32,7 +32,7 @@ std::vector<std::wstring> upTo(std::vector<std::wstring> lines, std::size_t coun
     return lines;
 }
 
-void checkTable(FakeAdo& fake, MessageBoxWatch& watch) {
+void checkTable(FakeAdo& fake, quarto::testing::MessageCapture& capture) {
     const std::wstring books = L"\"Books\"";
     const struct {
         const wchar_t* name;
@@ -104,7 +104,7 @@ void checkTable(FakeAdo& fake, MessageBoxWatch& watch) {
          {kNotCapable.description}},
     };
     for (const auto& row : rows) {
-        Session session(fake, watch, false);
+        Session session(fake, capture, false);
         if (!session.ready()) {
             check(row.name, false, L"no Quarto.clsDatabase");
             continue;
@@ -120,8 +120,8 @@ void checkTable(FakeAdo& fake, MessageBoxWatch& watch) {
 
 // The second call replaces the first connection even when its own Open fails;
 // the first is released, never closed.
-void checkReconnect(FakeAdo& fake, MessageBoxWatch& watch) {
-    Session session(fake, watch, true);
+void checkReconnect(FakeAdo& fake, quarto::testing::MessageCapture& capture) {
+    Session session(fake, capture, true);
     kDataSourceNotFound.raiseOn(fake, L"Connection", L"Open");
     Outcome outcome;
     session.connect(outcome, L"Other", Credentials::Empty);
@@ -137,7 +137,7 @@ void checkReconnect(FakeAdo& fake, MessageBoxWatch& watch) {
 } // namespace
 
 // Optional parameters left off or passed as omitted arrive as empty strings.
-void checkOmittedCredentials(FakeAdo& fake, MessageBoxWatch& watch) {
+void checkOmittedCredentials(FakeAdo& fake, quarto::testing::MessageCapture& capture) {
     const struct {
         const wchar_t* name;
         Credentials credentials;
@@ -146,7 +146,7 @@ void checkOmittedCredentials(FakeAdo& fake, MessageBoxWatch& watch) {
         {L"ConnectToDatabase with the credentials omitted", Credentials::Omitted},
     };
     for (const auto& row : rows) {
-        Session session(fake, watch, false);
+        Session session(fake, capture, false);
         Outcome outcome;
         session.connect(outcome, L"Books", row.credentials);
         checkStep(row.name, session, outcome, returnsI4(0),
@@ -156,9 +156,9 @@ void checkOmittedCredentials(FakeAdo& fake, MessageBoxWatch& watch) {
     }
 }
 
-void checkConnectToDatabase(FakeAdo& fake, MessageBoxWatch& watch) {
-    checkTable(fake, watch);
-    checkReconnect(fake, watch);
+void checkConnectToDatabase(FakeAdo& fake, quarto::testing::MessageCapture& capture) {
+    checkTable(fake, capture);
+    checkReconnect(fake, capture);
 }
 
 } // namespace ado_client

@@ -41,9 +41,9 @@ comkit::ComPtr<_clsDatabase> early(Session& session) {
 } // namespace
 
 // Through the function table, as a client compiled against the type library calls.
-void checkEarlyBound(FakeAdo& fake, MessageBoxWatch& watch) {
+void checkEarlyBound(FakeAdo& fake, quarto::testing::MessageCapture& capture) {
     {
-        Session session(fake, watch, false);
+        Session session(fake, capture, false);
         const auto database = early(session);
         Text dsn(L"Books");
         LONG result = -2;
@@ -74,7 +74,7 @@ void checkEarlyBound(FakeAdo& fake, MessageBoxWatch& watch) {
             rsName->Release();
     }
     {
-        Session session(fake, watch, false);
+        Session session(fake, capture, false);
         const auto database = early(session);
         Text sql(L"DELETE FROM Loans");
         short inTransaction = 0;

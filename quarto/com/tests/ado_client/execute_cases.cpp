@@ -51,7 +51,7 @@ std::vector<std::wstring> lines(std::initializer_list<std::vector<std::wstring>>
     return all;
 }
 
-void checkTable(FakeAdo& fake, MessageBoxWatch& watch) {
+void checkTable(FakeAdo& fake, quarto::testing::MessageCapture& capture) {
     const struct {
         const wchar_t* name;
         bool connected;
@@ -155,7 +155,7 @@ void checkTable(FakeAdo& fake, MessageBoxWatch& watch) {
          {}},
     };
     for (const auto& row : rows) {
-        Session session(fake, watch, row.connected);
+        Session session(fake, capture, row.connected);
         if (!session.ready()) {
             check(row.name, false, L"no Quarto.clsDatabase");
             continue;
@@ -170,8 +170,8 @@ void checkTable(FakeAdo& fake, MessageBoxWatch& watch) {
 }
 
 // After a rollback failure the object and its connection go on working.
-void checkUsableAfterRollbackFailure(FakeAdo& fake, MessageBoxWatch& watch) {
-    Session session(fake, watch, true);
+void checkUsableAfterRollbackFailure(FakeAdo& fake, quarto::testing::MessageCapture& capture) {
+    Session session(fake, capture, true);
     kNotCapable.raiseOn(fake, L"Connection", L"BeginTrans");
     kNoTransaction.raiseOn(fake, L"Connection", L"RollbackTrans");
     Outcome failed;
@@ -188,9 +188,9 @@ void checkUsableAfterRollbackFailure(FakeAdo& fake, MessageBoxWatch& watch) {
 
 } // namespace
 
-void checkExecuteCmd(FakeAdo& fake, MessageBoxWatch& watch) {
-    checkTable(fake, watch);
-    checkUsableAfterRollbackFailure(fake, watch);
+void checkExecuteCmd(FakeAdo& fake, quarto::testing::MessageCapture& capture) {
+    checkTable(fake, capture);
+    checkUsableAfterRollbackFailure(fake, capture);
 }
 
 } // namespace ado_client

@@ -56,7 +56,7 @@ void checkJournal(FakeAdo& fake) {
         Outcome stored;
         get(connection.get(), L"commandtimeout", stored);
         check(L"fake keeps a put value", stored.value.vt == VT_I4 && stored.value.lVal == 20,
-              stored.summary());
+              summary(stored));
         Outcome closed;
         get(connection.get(), L"State", closed);
         Arguments open;
@@ -68,14 +68,19 @@ void checkJournal(FakeAdo& fake) {
         check(L"fake State 0 before Open, 1 after",
               closed.value.vt == VT_I4 && closed.value.lVal == 0 && state.value.vt == VT_I4 &&
                   state.value.lVal == 1,
-              closed.summary() + L" " + state.summary());
-        check(L"fake unknown member", memberId(connection.get(), L"Execute") == DISPID_UNKNOWN);
-        Arguments unnamed;
-        unnamed.text(L"x");
-        Outcome refused;
-        call(connection.get(), L"Provider", unnamed, refused, DISPATCH_PROPERTYPUT);
-        check(L"fake refuses a put without its named argument", refused.status != S_OK,
-              refused.summary());
+              summary(closed) + L" " + summary(state));
+        check(L"fake unknown member", idOf(connection.get(), L"Execute") == DISPID_UNKNOWN);
+        // A put must name its value DISPID_PROPERTYPUT.
+        VARIANT value;
+        VariantInit(&value);
+        value.vt = VT_I4;
+        value.lVal = 1;
+        DISPPARAMS unnamed{&value, nullptr, 1, 0};
+        const HRESULT refused =
+            connection->Invoke(idOf(connection.get(), L"Provider"), IID_NULL, LOCALE_USER_DEFAULT,
+                               DISPATCH_PROPERTYPUT, &unnamed, nullptr, nullptr, nullptr);
+        check(L"fake refuses a put without its named argument", refused == DISP_E_PARAMNOTFOUND,
+              hex(refused));
     }
     checkLines(L"fake journal", fake.journal(),
                {
@@ -86,7 +91,7 @@ void checkJournal(FakeAdo& fake) {
                    L"Connection#1 call Open(BSTR \"\", BSTR \"ann\", BSTR \"a\\0b\", I4 -1)",
                    L"Connection#1 get State()",
                    L"Connection#1 lookup Execute !unknown",
-                   L"Connection#1 put Provider(BSTR \"x\") !refused 0x80020004",
+                   L"Connection#1 put Provider(I4 1) !refused 0x80020004",
                    L"Connection#1 free",
                });
 }
@@ -117,7 +122,7 @@ void checkFailures(FakeAdo& fake) {
             test.description == nullptr ||
             (outcome.exception.scode == test.code && outcome.description() == test.description &&
              outcome.source() == L"ADODB.Connection");
-        check(test.name, outcome.status == test.status && asException, outcome.summary());
+        check(test.name, outcome.status == test.status && asException, summary(outcome));
     }
 }
 
@@ -135,27 +140,27 @@ void checkAnswers(FakeAdo& fake) {
     check(L"fake answers State and Supports as told",
           state.value.vt == VT_I4 && state.value.lVal == 9 && supports.value.vt == VT_BOOL &&
               supports.value.boolVal == VARIANT_FALSE,
-          state.summary() + L" " + supports.summary());
+          summary(state) + L" " + summary(supports));
 
     const ComPtr<IDispatch> command = createAdo(fake_ado::Kind::Command);
     Arguments execute;
-    execute.missing().missing().i4(-1);
+    execute.omitted().omitted().i4(-1);
     Outcome unconnected;
     call(command.get(), L"Execute", execute, unconnected);
     check(L"fake Execute with no connection fails as ADO does",
           unconnected.status == DISP_E_EXCEPTION &&
               unconnected.exception.scode == static_cast<SCODE>(0x800A0E7D),
-          unconnected.summary());
+          summary(unconnected));
     const ComPtr<IDispatch> connection = createAdo(fake_ado::Kind::Connection);
     Arguments active;
-    active.object(connection.get());
+    active.variant(objectArgument(connection.get()));
     Outcome set;
     put(command.get(), L"ActiveConnection", active, set);
     {
         Outcome rows;
         call(command.get(), L"Execute", execute, rows);
         check(L"fake Execute returns a recordset",
-              rows.value.vt == VT_DISPATCH && fake.liveObjects(L"Recordset") == 2, rows.summary());
+              rows.value.vt == VT_DISPATCH && fake.liveObjects(L"Recordset") == 2, summary(rows));
     }
     check(L"fake counts live objects", fake.liveObjects(L"Recordset") == 1);
     checkLines(L"fake journals an omitted argument and the returned recordset", fake.journal(),

@@ -30,10 +30,10 @@ bool carriesText(const std::vector<std::wstring>& calls) {
 
 // Drivers may stop reading at a NUL, which would run only the first part of a
 // statement: SQL text holding one never reaches ADO.
-void checkNulInSqlText(FakeAdo& fake, MessageBoxWatch& watch) {
+void checkNulInSqlText(FakeAdo& fake, quarto::testing::MessageCapture& capture) {
     const std::wstring sql(L"DELETE FROM Loans\0 WHERE Id = 7", 31);
     {
-        Session session(fake, watch, true);
+        Session session(fake, capture, true);
         Outcome outcome;
         session.executeCmd(outcome, sql, 0);
         std::wstring odd;
@@ -44,10 +44,10 @@ void checkNulInSqlText(FakeAdo& fake, MessageBoxWatch& watch) {
               !carriesText(session.calls()) && oneMessage && outcome.status == S_OK &&
                   outcome.value.vt == VT_I4 && number != 0 &&
                   outcome.value.lVal == std::labs(number),
-              outcome.summary() + L" " + (shown.empty() ? L"no message" : shown[0]));
+              summary(outcome) + L" " + (shown.empty() ? L"no message" : shown[0]));
     }
     {
-        Session session(fake, watch, true);
+        Session session(fake, capture, true);
         IDispatch* rsName = nullptr;
         Outcome outcome;
         session.createRecordset(outcome, &rsName, 1, 0, sql);
@@ -58,7 +58,7 @@ void checkNulInSqlText(FakeAdo& fake, MessageBoxWatch& watch) {
         check(L"CreateRecordset refuses a source with a NUL",
               !carriesText(session.calls()) && oneMessage && outcome.status == S_OK &&
                   outcome.value.vt == VT_I4 && number != 0 && outcome.value.lVal == number,
-              outcome.summary() + L" " + (shown.empty() ? L"no message" : shown[0]));
+              summary(outcome) + L" " + (shown.empty() ? L"no message" : shown[0]));
         if (rsName != nullptr)
             rsName->Release();
     }

@@ -4,10 +4,10 @@
 
 namespace ado_client {
 
-Session::Session(FakeAdo& fake, MessageBoxWatch& watch, bool connected)
-    : fake_(fake), watch_(watch) {
+Session::Session(FakeAdo& fake, quarto::testing::MessageCapture& capture, bool connected)
+    : fake_(fake), capture_(capture) {
     fake_.reset();
-    watch_.take();
+    capture_.clear();
     CLSID classId{};
     if (SUCCEEDED(CLSIDFromProgID(L"Quarto.clsDatabase", &classId)))
         CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
@@ -26,7 +26,7 @@ void Session::connect(Outcome& outcome, const std::wstring& dsn, Credentials cre
     Arguments arguments;
     arguments.text(dsn);
     if (credentials == Credentials::Omitted)
-        arguments.missing().missing();
+        arguments.omitted().omitted();
     else if (credentials == Credentials::Empty)
         arguments.text(L"").text(L"");
     else if (credentials == Credentials::Given)
@@ -37,7 +37,7 @@ void Session::connect(Outcome& outcome, const std::wstring& dsn, Credentials cre
 void Session::createRecordset(Outcome& outcome, IDispatch** slot, long lockType, long cursorType,
                               const std::wstring& source) {
     Arguments arguments;
-    arguments.objectSlot(slot).i4(lockType).i4(cursorType).text(source);
+    arguments.variant(slotArgument(slot)).i4(lockType).i4(cursorType).text(source);
     call(database(), L"CreateRecordset", arguments, outcome);
 }
 
@@ -57,7 +57,7 @@ comkit::ComPtr<IDispatch> Session::connection() {
 
 HRESULT Session::setConnection(IDispatch* connection) {
     Arguments value;
-    value.object(connection);
+    value.variant(objectArgument(connection));
     Outcome outcome;
     put(database(), L"cnnDatabase", value, outcome, DISPATCH_PROPERTYPUTREF);
     return outcome.status;
@@ -84,14 +84,16 @@ std::vector<std::wstring> Session::calls() {
 
 std::vector<std::wstring> Session::messages(std::wstring& odd) {
     std::vector<std::wstring> texts;
-    for (const auto& box : watch_.take()) {
+    for (const auto& box : capture_.messages()) {
         texts.push_back(box.text);
-        const bool plain = box.caption == L"Quarto" && !box.icon &&
+        const bool plain = box.caption == L"Quarto" && !box.icon && !box.owned &&
                            box.buttons == std::vector<std::wstring>{L"OK"};
         if (!plain)
-            odd += L"[box \"" + box.caption + L"\" icon " + std::to_wstring(box.icon) + L" with " +
-                   std::to_wstring(box.buttons.size()) + L" buttons]";
+            odd += L"[box \"" + box.caption + L"\" icon " + std::to_wstring(box.icon) + L" owned " +
+                   std::to_wstring(box.owned) + L" with " + std::to_wstring(box.buttons.size()) +
+                   L" buttons]";
     }
+    capture_.clear();
     return texts;
 }
 
@@ -121,8 +123,8 @@ std::wstring joined(const std::vector<std::wstring>& lines) {
 void checkStep(const std::wstring& name, Session& session, const Outcome& outcome,
                const std::wstring& expectedValue, const std::vector<std::wstring>& expectedCalls,
                const std::vector<std::wstring>& expectedMessages) {
-    check(name + L": result", outcome.summary() == expectedValue,
-          L"got " + outcome.summary() + L" want " + expectedValue);
+    check(name + L": result", summary(outcome) == expectedValue,
+          L"got " + summary(outcome) + L" want " + expectedValue);
     checkLines(name + L": calls", session.calls(), expectedCalls);
     std::wstring odd;
     const auto shown = session.messages(odd);

@@ -5,7 +5,7 @@
 #include "com_ptr.h"
 #include "dispatch_call.h"
 #include "fake_ado_link.h"
-#include "message_box_watch.h"
+#include "message_capture.h"
 
 #include <optional>
 #include <string>
@@ -25,7 +25,7 @@ class Session {
 public:
     // Resets the fake ADO and creates a new object; `connected` first opens a
     // connection ("Connection#1") and starts the journal after it.
-    Session(FakeAdo& fake, MessageBoxWatch& watch, bool connected);
+    Session(FakeAdo& fake, quarto::testing::MessageCapture& capture, bool connected);
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
@@ -48,13 +48,13 @@ public:
     // Journal lines since the last call (or since the session began).
     std::vector<std::wstring> calls();
     // Message texts shown since the last call; any box that was not the
-    // component's plain one (caption "Quarto", no icon, only OK) is reported
-    // in `odd` instead.
+    // component's plain one (caption "Quarto", no icon, only OK, no owner) is
+    // also described in `odd`.
     std::vector<std::wstring> messages(std::wstring& odd);
 
 private:
     FakeAdo& fake_;
-    MessageBoxWatch& watch_;
+    quarto::testing::MessageCapture& capture_;
     comkit::ComPtr<IDispatch> database_;
     std::size_t journalMark_ = 0;
 };

@@ -36,7 +36,7 @@ std::vector<std::wstring> failingAfter(std::size_t count) {
 
 enum class RsName { Untouched, NewRecordset };
 
-void checkTable(FakeAdo& fake, MessageBoxWatch& watch) {
+void checkTable(FakeAdo& fake, quarto::testing::MessageCapture& capture) {
     const struct {
         const wchar_t* name;
         bool connected;
@@ -167,7 +167,7 @@ void checkTable(FakeAdo& fake, MessageBoxWatch& watch) {
          RsName::Untouched},
     };
     for (const auto& row : rows) {
-        Session session(fake, watch, row.connected);
+        Session session(fake, capture, row.connected);
         if (!session.ready()) {
             check(row.name, false, L"no Quarto.clsDatabase");
             continue;
@@ -194,8 +194,8 @@ void checkTable(FakeAdo& fake, MessageBoxWatch& watch) {
 }
 
 // An empty rsName receives the recordset, which then belongs to the caller alone.
-void checkEmptyRsName(FakeAdo& fake, MessageBoxWatch& watch) {
-    Session session(fake, watch, true);
+void checkEmptyRsName(FakeAdo& fake, quarto::testing::MessageCapture& capture) {
+    Session session(fake, capture, true);
     IDispatch* rsName = nullptr;
     Outcome outcome;
     session.createRecordset(outcome, &rsName, 1, 0, L"SELECT 1");
@@ -215,9 +215,9 @@ void checkEmptyRsName(FakeAdo& fake, MessageBoxWatch& watch) {
 
 } // namespace
 
-void checkCreateRecordset(FakeAdo& fake, MessageBoxWatch& watch) {
-    checkTable(fake, watch);
-    checkEmptyRsName(fake, watch);
+void checkCreateRecordset(FakeAdo& fake, quarto::testing::MessageCapture& capture) {
+    checkTable(fake, capture);
+    checkEmptyRsName(fake, capture);
 }
 
 } // namespace ado_client

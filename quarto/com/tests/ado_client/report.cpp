@@ -1,21 +1,21 @@
 #include "report.h"
 
+#include "client_checks.h"
+
+#include <windows.h>
+
 #include <algorithm>
-#include <cstdio>
 
 namespace ado_client {
-namespace {
-int failed = 0;
-} // namespace
 
 void check(const std::wstring& name, bool ok, const std::wstring& detail) {
-    if (ok) {
-        std::printf("ok - ado %ls\n", name.c_str());
-    } else {
-        ++failed;
-        std::printf("not ok - ado %ls %ls\n", name.c_str(), detail.c_str());
-    }
-    std::fflush(stdout);
+    std::string narrow(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, name.data(),
+                                                                    static_cast<int>(name.size()),
+                                                                    nullptr, 0, nullptr, nullptr)),
+                       '\0');
+    WideCharToMultiByte(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), narrow.data(),
+                        static_cast<int>(narrow.size()), nullptr, nullptr);
+    comkit::testing::check(narrow, ok, detail);
 }
 
 void checkLines(const std::wstring& name, const std::vector<std::wstring>& actual,
@@ -28,10 +28,6 @@ void checkLines(const std::wstring& name, const std::vector<std::wstring>& actua
                  (got != actual.end() ? *got : L"(end)") + L"] want [" +
                  (want != expected.end() ? *want : L"(end)") + L"]";
     check(name, detail.empty(), detail);
-}
-
-int failures() {
-    return failed;
 }
 
 } // namespace ado_client
