@@ -3,6 +3,7 @@
 #include "report.h"
 
 #include <cwchar>
+#include <functional>
 
 namespace ado_client {
 namespace {
@@ -32,35 +33,37 @@ bool carriesText(const std::vector<std::wstring>& calls) {
 // statement: SQL text holding one never reaches ADO.
 void checkNulInSqlText(FakeAdo& fake, quarto::testing::MessageCapture& capture) {
     const std::wstring sql(L"DELETE FROM Loans\0 WHERE Id = 7", 31);
-    {
+    const struct {
+        const wchar_t* name;
+        std::function<void(Session&, Outcome&)> run;
+        // The result for the error number the message shows.
+        std::function<long(long)> result;
+    } rows[] = {
+        {L"ExecuteCmd refuses SQL text with a NUL",
+         [&](Session& s, Outcome& o) { s.executeCmd(o, sql, 0); },
+         [](long number) { return std::labs(number); }},
+        {L"CreateRecordset refuses a source with a NUL",
+         [&](Session& s, Outcome& o) {
+             IDispatch* rsName = nullptr;
+             s.createRecordset(o, &rsName, 1, 0, sql);
+             if (rsName != nullptr)
+                 rsName->Release();
+         },
+         [](long number) { return number; }},
+    };
+    for (const auto& row : rows) {
         Session session(fake, capture, true);
         Outcome outcome;
-        session.executeCmd(outcome, sql, 0);
+        row.run(session, outcome);
         std::wstring odd;
         const auto shown = session.messages(odd);
         long number = 0;
         const bool oneMessage = shown.size() == 1 && odd.empty() && leadingNumber(shown[0], number);
-        check(L"ExecuteCmd refuses SQL text with a NUL",
-              !carriesText(session.calls()) && oneMessage && outcome.status == S_OK &&
-                  outcome.value.vt == VT_I4 && number != 0 &&
-                  outcome.value.lVal == std::labs(number),
+        check(row.name,
+              !carriesText(session.calls()) && oneMessage && number != 0 &&
+                  outcome.status == S_OK && outcome.value.vt == VT_I4 &&
+                  outcome.value.lVal == row.result(number),
               summary(outcome) + L" " + (shown.empty() ? L"no message" : shown[0]));
-    }
-    {
-        Session session(fake, capture, true);
-        IDispatch* rsName = nullptr;
-        Outcome outcome;
-        session.createRecordset(outcome, &rsName, 1, 0, sql);
-        std::wstring odd;
-        const auto shown = session.messages(odd);
-        long number = 0;
-        const bool oneMessage = shown.size() == 1 && odd.empty() && leadingNumber(shown[0], number);
-        check(L"CreateRecordset refuses a source with a NUL",
-              !carriesText(session.calls()) && oneMessage && outcome.status == S_OK &&
-                  outcome.value.vt == VT_I4 && number != 0 && outcome.value.lVal == number,
-              summary(outcome) + L" " + (shown.empty() ? L"no message" : shown[0]));
-        if (rsName != nullptr)
-            rsName->Release();
     }
 }
 
