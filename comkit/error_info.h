@@ -3,7 +3,9 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <new>
 #include <oaidl.h>
+#include <string>
 #include <string_view>
 
 namespace comkit {
@@ -26,5 +28,20 @@ constexpr HRESULT errorNumberResult(std::int32_t number) {
 // EXCEPINFO) and returns `result` for the caller to hand back.
 HRESULT reportError(HRESULT result, REFIID iid, std::wstring_view source,
                     std::wstring_view description);
+
+// Runs one member body of a component's object: the core's error type `Error`
+// (a number and a description that `describe` gives as wide text) becomes the
+// failure result of its number with error info, as does running out of memory.
+template <class Error, class Body, class Describe>
+HRESULT runMember(REFIID iid, std::wstring_view source, Body&& body, Describe&& describe) {
+    try {
+        body();
+        return S_OK;
+    } catch (const Error& error) {
+        return reportError(errorNumberResult(error.number()), iid, source, describe(error));
+    } catch (const std::bad_alloc&) {
+        return reportError(E_OUTOFMEMORY, iid, source, L"Out of memory");
+    }
+}
 
 } // namespace comkit

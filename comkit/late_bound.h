@@ -45,6 +45,12 @@ private:
     VARIANT value_;
 };
 
+// Arguments for late-bound calls: plain values, a borrowed object, and the
+// marker of an argument left out.
+VARIANT longArgument(std::int32_t value);
+VARIANT objectArgument(IDispatch* object);
+VARIANT missingArgument();
+
 // Properties and methods looked up by name at run time; failures throw DispatchError.
 void getProperty(IDispatch* object, const wchar_t* name, Variant& result);
 void putProperty(IDispatch* object, const wchar_t* name, const VARIANT& value);

@@ -1,5 +1,7 @@
 #include "omitted_arguments.h"
 
+#include "late_bound.h"
+
 #include <algorithm>
 #include <oleauto.h>
 
@@ -17,14 +19,6 @@ bool isOptionalText(const ELEMDESC& parameter) {
         return false;
     const TYPEDESC& type = parameter.tdesc;
     return type.vt == VT_BSTR || (type.vt == VT_PTR && type.lptdesc->vt == VT_BSTR);
-}
-
-VARIANT missingValue() {
-    VARIANT missing;
-    VariantInit(&missing);
-    missing.vt = VT_ERROR;
-    missing.scode = DISP_E_PARAMNOTFOUND;
-    return missing;
 }
 
 } // namespace
@@ -75,7 +69,7 @@ OmittedArguments::OmittedArguments(const OptionalTexts& texts, DISPID id, WORD f
         if (position < reading.size() && !isMissing(reading[position]))
             continue;
         while (reading.size() <= position) {
-            reading.push_back(missingValue());
+            reading.push_back(missingArgument());
             filled.push_back(false);
         }
         VARIANT empty;

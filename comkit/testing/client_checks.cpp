@@ -82,6 +82,15 @@ Arguments& Arguments::variant(const VARIANT& value) {
     return *this;
 }
 
+Arguments& Arguments::object(IDispatch* value) {
+    VARIANT v = valueOf(VT_DISPATCH);
+    v.pdispVal = value;
+    if (value)
+        value->AddRef();
+    values.push_back(v);
+    return *this;
+}
+
 CallResult::~CallResult() {
     VariantClear(&value);
     SysFreeString(exception.bstrSource);

@@ -30,8 +30,9 @@ struct Arguments {
     Arguments& i4(long value);
     // Left out by the caller: VT_ERROR with DISP_E_PARAMNOTFOUND.
     Arguments& omitted();
-    // Borrowed: the caller keeps its reference.
+    // Copied: the caller keeps its own reference.
     Arguments& variant(const VARIANT& value);
+    Arguments& object(IDispatch* value);
 };
 
 struct CallResult {

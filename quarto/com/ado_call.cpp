@@ -12,30 +12,6 @@ void convert(comkit::Variant& value, VARTYPE type) {
 
 } // namespace
 
-VARIANT longArgument(std::int32_t value) {
-    VARIANT argument;
-    VariantInit(&argument);
-    argument.vt = VT_I4;
-    argument.lVal = value;
-    return argument;
-}
-
-VARIANT objectArgument(IDispatch* object) {
-    VARIANT argument;
-    VariantInit(&argument);
-    argument.vt = VT_DISPATCH;
-    argument.pdispVal = object;
-    return argument;
-}
-
-VARIANT omittedArgument() {
-    VARIANT argument;
-    VariantInit(&argument);
-    argument.vt = VT_ERROR;
-    argument.scode = DISP_E_PARAMNOTFOUND;
-    return argument;
-}
-
 TextArgument::TextArgument(const std::u16string& text) {
     VariantInit(&value_);
     value_.bstrVal = comkit::allocateString(text);

@@ -11,12 +11,11 @@
 
 namespace quarto::com {
 
-// Argument variants for late-bound ADO calls. Text owns its string; the others
-// hold plain values or a borrowed object.
-VARIANT longArgument(std::int32_t value);
-VARIANT objectArgument(IDispatch* object);
-VARIANT omittedArgument();
+using comkit::longArgument;
+using comkit::missingArgument;
+using comkit::objectArgument;
 
+// A text argument for a late-bound ADO call, owning its string.
 class TextArgument {
 public:
     explicit TextArgument(const std::u16string& text);

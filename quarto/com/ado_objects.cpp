@@ -77,7 +77,7 @@ void AdoRecordset::setLockType(std::int32_t lockType) {
 void AdoRecordset::open() {
     // No source and no connection argument: the properties set before apply.
     call(dispatch(), L"Open",
-         {omittedArgument(), omittedArgument(), longArgument(kUnspecified),
+         {missingArgument(), missingArgument(), longArgument(kUnspecified),
           longArgument(kUnspecified), longArgument(kUnspecified)});
 }
 std::int32_t AdoRecordset::state() {
@@ -95,7 +95,7 @@ void AdoCommand::setCommandText(const std::u16string& commandText) {
 }
 void AdoCommand::execute() {
     call(object_.get(), L"Execute",
-         {omittedArgument(), omittedArgument(), longArgument(kUnspecified)});
+         {missingArgument(), missingArgument(), longArgument(kUnspecified)});
 }
 
 std::shared_ptr<Connection> wrapConnection(IDispatch* object) {

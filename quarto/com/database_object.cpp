@@ -5,8 +5,6 @@
 #include "automation_string.h"
 #include "error_info.h"
 
-#include <new>
-
 namespace quarto::com {
 namespace {
 
@@ -15,15 +13,9 @@ constexpr wchar_t kSource[] = L"Quarto.clsDatabase";
 // Runs one member body: an error that escapes the core (the failing rollback
 // of ExecuteCmd) becomes a failure result with error info.
 template <class Body> HRESULT guarded(Body&& body) {
-    try {
-        body();
-        return S_OK;
-    } catch (const AutomationError& error) {
-        return comkit::reportError(comkit::errorNumberResult(error.number()), IID__clsDatabase,
-                                   kSource, comkit::toWide(error.description()));
-    } catch (const std::bad_alloc&) {
-        return comkit::reportError(E_OUTOFMEMORY, IID__clsDatabase, kSource, L"Out of memory");
-    }
+    return comkit::runMember<AutomationError>(
+        IID__clsDatabase, kSource, body,
+        [](const AutomationError& error) { return comkit::toWide(error.description()); });
 }
 
 std::u16string text(BSTR* value) {

@@ -13,8 +13,6 @@
 #include "text_conversion.h"
 #include "windows_case_mapping.h"
 
-#include <new>
-
 namespace tessel::com {
 namespace {
 
@@ -22,15 +20,9 @@ constexpr wchar_t kSource[] = L"Tessel.clsTessel";
 
 // Runs one member body: core errors become failure results with error info.
 template <class Body> HRESULT guarded(Body&& body) {
-    try {
-        body();
-        return S_OK;
-    } catch (const AutomationError& error) {
-        return comkit::reportError(comkit::errorNumberResult(error.number()), IID__clsTessel,
-                                   kSource, fromUtf8(error.description()));
-    } catch (const std::bad_alloc&) {
-        return comkit::reportError(E_OUTOFMEMORY, IID__clsTessel, kSource, L"Out of memory");
-    }
+    return comkit::runMember<AutomationError>(
+        IID__clsTessel, kSource, body,
+        [](const AutomationError& error) { return fromUtf8(error.description()); });
 }
 
 HRESULT deliver(std::u16string_view text, BSTR* result) {

@@ -122,16 +122,8 @@ void checkLateBoundConnection(IDispatch* database) {
               hex(result.status) + L" vt " + std::to_wstring(result.value.vt));
     }
     auto* connection = ScriptedConnection::create(1);
-    VARIANT object;
-    object.vt = VT_DISPATCH;
-    object.pdispVal = connection;
-    {
-        Arguments stored;
-        stored.variant(object);
-        CallResult result;
-        call(database, L"cnnDatabase", stored, result, DISPATCH_PROPERTYPUTREF);
-        check("late cnnDatabase set by reference", result.status == S_OK, hex(result.status));
-    }
+    const HRESULT stored = storeConnection(database, connection);
+    check("late cnnDatabase set by reference", stored == S_OK, hex(stored));
     {
         Arguments none;
         CallResult result;
@@ -140,25 +132,11 @@ void checkLateBoundConnection(IDispatch* database) {
               result.status == S_OK && result.value.vt == VT_DISPATCH &&
                   result.value.pdispVal == connection);
     }
-    {
-        Arguments byValue;
-        byValue.variant(object);
-        CallResult result;
-        call(database, L"cnnDatabase", byValue, result, DISPATCH_PROPERTYPUT);
-        check("late cnnDatabase refuses assignment by value", FAILED(result.status),
-              hex(result.status));
-    }
-    {
-        VARIANT nothing;
-        nothing.vt = VT_DISPATCH;
-        nothing.pdispVal = nullptr;
-        Arguments cleared;
-        cleared.variant(nothing);
-        CallResult result;
-        call(database, L"cnnDatabase", cleared, result, DISPATCH_PROPERTYPUTREF);
-        check("late cnnDatabase set to Nothing releases the old one",
-              result.status == S_OK && connection->references() == 1);
-    }
+    const HRESULT assigned = storeConnection(database, connection, DISPATCH_PROPERTYPUT);
+    check("late cnnDatabase refuses assignment by value", FAILED(assigned), hex(assigned));
+    const HRESULT cleared = storeConnection(database, nullptr);
+    check("late cnnDatabase set to Nothing releases the old one",
+          cleared == S_OK && connection->references() == 1);
     connection->Release();
 }
 
@@ -196,6 +174,14 @@ void checkEarlyBoundConnection(IDispatch* database) {
 }
 
 } // namespace
+
+HRESULT storeConnection(IDispatch* database, IDispatch* connection, WORD flags) {
+    Arguments stored;
+    stored.object(connection);
+    CallResult result;
+    call(database, L"cnnDatabase", stored, result, flags);
+    return result.status;
+}
 
 void checkFrame(IDispatch* database) {
     checkDispatchIds(database);

@@ -8,28 +8,41 @@ namespace {
 
 constexpr wchar_t kNotSet[] = L"Object variable or With block variable not set";
 
-void store(IDispatch* database, IDispatch* connection) {
-    VARIANT object;
-    object.vt = VT_DISPATCH;
-    object.pdispVal = connection;
-    Arguments stored;
-    stored.variant(object);
+// One CreateRecordset(rsName, 3, 1, "SELECT 1") call with `stored` (or
+// nothing) in cnnDatabase, and rsName passed by reference to a variable that
+// holds a reference to an object of the caller's, as a VB client's would.
+struct RecordsetCall {
+    ScriptedConnection* sentinel = ScriptedConnection::create(0);
+    IDispatch* rsName = sentinel;
     CallResult result;
-    call(database, L"cnnDatabase", stored, result, DISPATCH_PROPERTYPUTREF);
-}
 
-// CreateRecordset(rsName, LockType, CursorType, strSource) with rsName passed
-// by reference to `recordset`, which holds a reference of its own.
-void createRecordset(IDispatch* database, IDispatch*& recordset, CallResult& result) {
-    VARIANT reference;
-    reference.vt = VT_BYREF | VT_DISPATCH;
-    reference.ppdispVal = &recordset;
-    Arguments arguments;
-    arguments.values.push_back(reference);
-    arguments.i4(3).i4(1).text(L"SELECT 1");
-    call(database, L"CreateRecordset", arguments, result);
-    arguments.values[0].vt = VT_EMPTY; // the reference is not the list's to clear
-}
+    RecordsetCall(IDispatch* database, IDispatch* stored) : database_(database) {
+        sentinel->AddRef();
+        storeConnection(database, stored);
+        VARIANT reference;
+        reference.vt = VT_BYREF | VT_DISPATCH;
+        reference.ppdispVal = &rsName;
+        Arguments arguments;
+        arguments.values.push_back(reference);
+        arguments.i4(3).i4(1).text(L"SELECT 1");
+        call(database, L"CreateRecordset", arguments, result);
+        arguments.values[0].vt = VT_EMPTY; // the reference is not the list's to clear
+    }
+    RecordsetCall(const RecordsetCall&) = delete;
+    RecordsetCall& operator=(const RecordsetCall&) = delete;
+    ~RecordsetCall() {
+        if (rsName)
+            rsName->Release();
+        sentinel->Release();
+        storeConnection(database_, nullptr);
+    }
+
+    // rsName still holds the caller's object, and only the caller holds it.
+    bool untouched() { return rsName == sentinel && sentinel->references() == 2; }
+
+private:
+    IDispatch* database_;
+};
 
 void executeCmd(IDispatch* database, short nDatabaseType, CallResult& result) {
     Arguments arguments;
@@ -40,21 +53,16 @@ void executeCmd(IDispatch* database, short nDatabaseType, CallResult& result) {
 // With nothing stored, CreateRecordset takes its error path and ExecuteCmd in
 // a transaction fails on its rollback, without a message.
 void checkNoConnection(IDispatch* database, MessageCapture& capture) {
-    store(database, nullptr);
-    auto* sentinel = ScriptedConnection::create(0);
-    IDispatch* recordset = sentinel;
-    sentinel->AddRef();
-    CallResult created;
-    createRecordset(database, recordset, created);
-    check("CreateRecordset with no connection: error 91 as a Long",
-          created.status == S_OK && created.value.vt == VT_I4 && created.value.lVal == 91,
-          hex(created.status));
-    check("CreateRecordset with no connection: number and description shown",
-          showedOneMessage(capture, std::wstring(L"91\r\n") + kNotSet));
-    check("CreateRecordset with no connection: rsName untouched",
-          recordset == sentinel && sentinel->references() == 2);
-    recordset->Release();
-    sentinel->Release();
+    {
+        RecordsetCall created(database, nullptr);
+        check("CreateRecordset with no connection: error 91 as a Long",
+              created.result.status == S_OK && created.result.value.vt == VT_I4 &&
+                  created.result.value.lVal == 91,
+              hex(created.result.status));
+        check("CreateRecordset with no connection: number and description shown",
+              showedOneMessage(capture, std::wstring(L"91\r\n") + kNotSet));
+        check("CreateRecordset with no connection: rsName untouched", created.untouched());
+    }
 
     CallResult executed;
     executeCmd(database, 0, executed);
@@ -83,22 +91,22 @@ void checkErrorNumbers(IDispatch* database, MessageCapture& capture) {
     for (const auto& row : rows) {
         auto* connection = ScriptedConnection::create(1);
         connection->failures[L"State"] = row.error;
-        store(database, connection);
-        IDispatch* recordset = nullptr;
-        CallResult result;
-        createRecordset(database, recordset, result);
-        check(std::string("CreateRecordset, State fails with an ") + row.name +
-                  ": the number as a Long",
-              result.status == S_OK && result.value.vt == VT_I4 && result.value.lVal == row.number,
-              hex(result.status) + L" " + std::to_wstring(result.value.lVal));
-        check(std::string("CreateRecordset, State fails with an ") + row.name +
-                  ": number, line break, description",
-              showedOneMessage(capture,
-                               std::to_wstring(row.number) + L"\r\n" + row.error.description));
-        check(std::string("CreateRecordset, State fails with an ") + row.name +
-                  ": read from the stored connection",
-              connection->calls == std::vector<std::wstring>{L"get State"} && recordset == nullptr);
-        store(database, nullptr);
+        {
+            RecordsetCall created(database, connection);
+            const CallResult& result = created.result;
+            const std::string name =
+                std::string("CreateRecordset, State fails with an ") + row.name + ": ";
+            check(name + "the number as a Long",
+                  result.status == S_OK && result.value.vt == VT_I4 &&
+                      result.value.lVal == row.number,
+                  hex(result.status) + L" " + std::to_wstring(result.value.lVal));
+            check(name + "number, line break, description",
+                  showedOneMessage(capture,
+                                   std::to_wstring(row.number) + L"\r\n" + row.error.description));
+            check(name + "read from the stored connection, rsName untouched",
+                  connection->calls == std::vector<std::wstring>{L"get State"} &&
+                      created.untouched());
+        }
         connection->Release();
     }
 }
@@ -106,21 +114,16 @@ void checkErrorNumbers(IDispatch* database, MessageCapture& capture) {
 // A stored connection that is not open: -1 as an Integer, rsName untouched.
 void checkClosedConnection(IDispatch* database, MessageCapture& capture) {
     auto* connection = ScriptedConnection::create(0);
-    store(database, connection);
-    auto* sentinel = ScriptedConnection::create(0);
-    IDispatch* recordset = sentinel;
-    sentinel->AddRef();
-    CallResult result;
-    createRecordset(database, recordset, result);
-    check("CreateRecordset on a closed connection: -1 as an Integer",
-          result.status == S_OK && result.value.vt == VT_I2 && result.value.iVal == -1);
-    check("CreateRecordset on a closed connection: rsName untouched, nothing shown",
-          recordset == sentinel && sentinel->references() == 2 && capture.messages().empty());
-    recordset->Release();
-    check("CreateRecordset reads State of the connection the client stored",
-          connection->calls == std::vector<std::wstring>{L"get State"});
-    store(database, nullptr);
-    sentinel->Release();
+    {
+        RecordsetCall created(database, connection);
+        check("CreateRecordset on a closed connection: -1 as an Integer",
+              created.result.status == S_OK && created.result.value.vt == VT_I2 &&
+                  created.result.value.iVal == -1);
+        check("CreateRecordset on a closed connection: rsName untouched, nothing shown",
+              created.untouched() && capture.messages().empty());
+        check("CreateRecordset reads State of the connection the client stored",
+              connection->calls == std::vector<std::wstring>{L"get State"});
+    }
     connection->Release();
 }
 
@@ -128,21 +131,14 @@ void checkClosedConnection(IDispatch* database, MessageCapture& capture) {
 // data-access platform does with it afterwards; the caller's old one is released.
 void checkRecordsetWrittenThrough(IDispatch* database, MessageCapture& capture) {
     auto* connection = ScriptedConnection::create(1);
-    store(database, connection);
-    auto* sentinel = ScriptedConnection::create(0);
-    IDispatch* recordset = sentinel;
-    sentinel->AddRef();
-    CallResult result;
-    createRecordset(database, recordset, result);
-    check("CreateRecordset writes the new recordset through to rsName, releasing the old one",
-          result.status == S_OK && recordset != nullptr && recordset != sentinel &&
-              sentinel->references() == 1,
-          hex(result.status));
-    if (recordset != sentinel && recordset != nullptr)
-        recordset->Release();
+    {
+        RecordsetCall created(database, connection);
+        check("CreateRecordset writes the new recordset through to rsName, releasing the old one",
+              created.result.status == S_OK && created.rsName != nullptr &&
+                  created.rsName != created.sentinel && created.sentinel->references() == 1,
+              hex(created.result.status));
+    }
     capture.clear();
-    store(database, nullptr);
-    sentinel->Release();
     connection->Release();
 }
 
@@ -163,7 +159,7 @@ void checkFailingRollback(IDispatch* database, MessageCapture& capture) {
         auto* connection = ScriptedConnection::create(1);
         connection->failures[L"BeginTrans"] = {0, 3251, L"No transactions."};
         connection->failures[L"RollbackTrans"] = row.rollback;
-        store(database, connection);
+        storeConnection(database, connection);
         CallResult result;
         executeCmd(database, 0, result);
         check(std::string("ExecuteCmd, BeginTrans and RollbackTrans fail (") + row.name +
@@ -177,7 +173,7 @@ void checkFailingRollback(IDispatch* database, MessageCapture& capture) {
                   "): no message",
               capture.messages().empty() &&
                   connection->calls == std::vector<std::wstring>{L"BeginTrans", L"RollbackTrans"});
-        store(database, nullptr);
+        storeConnection(database, nullptr);
         connection->Release();
     }
 

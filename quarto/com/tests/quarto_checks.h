@@ -13,6 +13,10 @@ using comkit::testing::CallResult;
 using comkit::testing::check;
 using comkit::testing::hex;
 
+// Sets cnnDatabase late-bound, by reference unless `flags` says otherwise.
+HRESULT storeConnection(IDispatch* database, IDispatch* connection,
+                        WORD flags = DISPATCH_PROPERTYPUTREF);
+
 // Identity, dispatch identifiers, function table, file, cnnDatabase, unloading.
 void checkFrame(IDispatch* database);
 void checkUnload();
