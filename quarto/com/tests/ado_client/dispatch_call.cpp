@@ -11,14 +11,6 @@ void put(IDispatch* object, const wchar_t* name, Arguments& value, Outcome& outc
     call(object, name, value, outcome, flags);
 }
 
-VARIANT objectArgument(IDispatch* object) {
-    VARIANT value;
-    VariantInit(&value);
-    value.vt = VT_DISPATCH;
-    value.pdispVal = object;
-    return value;
-}
-
 VARIANT slotArgument(IDispatch** slot) {
     VARIANT value;
     VariantInit(&value);

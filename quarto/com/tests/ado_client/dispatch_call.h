@@ -1,7 +1,7 @@
 #pragma once
 
 // Late-bound calls through the suite's shared client checks, with what these
-// tests add: property gets, object arguments and a compact result text.
+// tests add: property gets, rsName by reference and a compact result text.
 #include "client_checks.h"
 
 #include <string>
@@ -18,9 +18,7 @@ void get(IDispatch* object, const wchar_t* name, Outcome& outcome);
 void put(IDispatch* object, const wchar_t* name, Arguments& value, Outcome& outcome,
          WORD flags = DISPATCH_PROPERTYPUT);
 
-// An object argument (Arguments takes its own reference), and rsName by
-// reference: the callee writes through to `slot`, which the caller owns.
-VARIANT objectArgument(IDispatch* object);
+// rsName by reference: the callee writes through to `slot`, which the caller owns.
 VARIANT slotArgument(IDispatch** slot);
 
 // "I2 -1", "BSTR [x]", "DISPATCH", ...: enough to tell results apart.

@@ -153,7 +153,7 @@ void checkAnswers(FakeAdo& fake) {
           summary(unconnected));
     const ComPtr<IDispatch> connection = createAdo(fake_ado::Kind::Connection);
     Arguments active;
-    active.variant(objectArgument(connection.get()));
+    active.object(connection.get());
     Outcome set;
     put(command.get(), L"ActiveConnection", active, set);
     {

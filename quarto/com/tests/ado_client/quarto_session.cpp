@@ -57,7 +57,7 @@ comkit::ComPtr<IDispatch> Session::connection() {
 
 HRESULT Session::setConnection(IDispatch* connection) {
     Arguments value;
-    value.variant(objectArgument(connection));
+    value.object(connection);
     Outcome outcome;
     put(database(), L"cnnDatabase", value, outcome, DISPATCH_PROPERTYPUTREF);
     return outcome.status;
