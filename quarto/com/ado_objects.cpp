@@ -21,6 +21,23 @@ void call(IDispatch* object, const wchar_t* name, std::initializer_list<VARIANT>
     adoCall([&] { comkit::callMethod(object, name, arguments, &ignored); });
 }
 
+template <class Ado, class Core> std::shared_ptr<Core> wrap(IDispatch* object) {
+    if (object == nullptr)
+        return nullptr;
+    return std::make_shared<Ado>(comkit::ComPtr<IDispatch>::retain(object));
+}
+
+// Every object of the core comes from this adapter here; another kind would
+// be a fault, refused rather than misread.
+template <class Ado, class Core> IDispatch* unwrap(const std::shared_ptr<Core>& object) {
+    if (!object)
+        return nullptr;
+    const auto* ado = dynamic_cast<const Ado*>(object.get());
+    if (ado == nullptr)
+        throw AutomationError(kInvalidProcedureCall, u"Invalid procedure call or argument");
+    return ado->dispatch();
+}
+
 } // namespace
 
 void AdoConnection::setCommandTimeout(std::int32_t seconds) {
@@ -33,7 +50,7 @@ void AdoConnection::setConnectionString(const std::u16string& connectionString) 
     put(dispatch(), L"ConnectionString", TextArgument(connectionString));
 }
 void AdoConnection::open(const std::u16string& userId, const std::u16string& password) {
-    // The properties set before apply: no connection string, unspecified options.
+    // The properties set before apply: no connection string, options -1.
     const TextArgument noConnectionString(u"");
     const TextArgument user(userId);
     const TextArgument secret(password);
@@ -99,33 +116,16 @@ void AdoCommand::execute() {
 }
 
 std::shared_ptr<Connection> wrapConnection(IDispatch* object) {
-    if (object == nullptr)
-        return nullptr;
-    return std::make_shared<AdoConnection>(comkit::ComPtr<IDispatch>::retain(object));
+    return wrap<AdoConnection, Connection>(object);
 }
-
 std::shared_ptr<Recordset> wrapRecordset(IDispatch* object) {
-    if (object == nullptr)
-        return nullptr;
-    return std::make_shared<AdoRecordset>(comkit::ComPtr<IDispatch>::retain(object));
+    return wrap<AdoRecordset, Recordset>(object);
 }
-
 IDispatch* dispatchOf(const std::shared_ptr<Connection>& connection) {
-    if (!connection)
-        return nullptr;
-    const auto* ado = dynamic_cast<const AdoConnection*>(connection.get());
-    if (ado == nullptr)
-        throw AutomationError(kInvalidProcedureCall, u"Invalid procedure call or argument");
-    return ado->dispatch();
+    return unwrap<AdoConnection>(connection);
 }
-
 IDispatch* dispatchOf(const std::shared_ptr<Recordset>& recordset) {
-    if (!recordset)
-        return nullptr;
-    const auto* ado = dynamic_cast<const AdoRecordset*>(recordset.get());
-    if (ado == nullptr)
-        throw AutomationError(kInvalidProcedureCall, u"Invalid procedure call or argument");
-    return ado->dispatch();
+    return unwrap<AdoRecordset>(recordset);
 }
 
 } // namespace quarto::com
