@@ -23,7 +23,17 @@ HRESULT writeValue(const RegistryValue& value) {
     return HRESULT_FROM_WIN32(status);
 }
 
-// Deletes each key of the table with what lies under it, deepest entries first.
+} // namespace
+
+HRESULT writeValues(const std::vector<RegistryValue>& table) {
+    for (const auto& value : table) {
+        const HRESULT result = writeValue(value);
+        if (FAILED(result))
+            return result;
+    }
+    return S_OK;
+}
+
 HRESULT removeKeys(const std::vector<RegistryValue>& table) {
     HRESULT result = S_OK;
     for (auto entry = table.rbegin(); entry != table.rend(); ++entry) {
@@ -34,8 +44,6 @@ HRESULT removeKeys(const std::vector<RegistryValue>& table) {
     }
     return result;
 }
-
-} // namespace
 
 std::wstring guidText(REFGUID guid) {
     wchar_t text[40] = {};
@@ -58,11 +66,8 @@ std::vector<RegistryValue> classEntries(const ServerIdentity& identity,
 
 HRESULT registerServer(const ServerIdentity& identity) {
     const std::wstring path = modulePath();
-    for (const auto& value : classEntries(identity, path)) {
-        const HRESULT result = writeValue(value);
-        if (FAILED(result))
-            return SELFREG_E_CLASS;
-    }
+    if (FAILED(writeValues(classEntries(identity, path))))
+        return SELFREG_E_CLASS;
     ComPtr<ITypeLib> library;
     HRESULT result = loadOwnTypeLibrary(library.put());
     if (SUCCEEDED(result))

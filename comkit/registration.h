@@ -29,6 +29,11 @@ std::wstring guidText(REFGUID guid);
 std::vector<RegistryValue> classEntries(const ServerIdentity& identity,
                                         const std::wstring& serverPath);
 
+// Writes every value of the table.
+HRESULT writeValues(const std::vector<RegistryValue>& table);
+// Deletes each key of the table with what lies under it, deepest entries first.
+HRESULT removeKeys(const std::vector<RegistryValue>& table);
+
 // Writes the table, then the embedded type library and its interfaces.
 HRESULT registerServer(const ServerIdentity& identity);
 // Removes exactly what registerServer wrote.

@@ -19,7 +19,8 @@ cmake --build --preset mingw || exit 1
 
 bin=$root/build/mingw/bin
 prefix=$(mktemp -d /tmp/com-wine.XXXXXX)
-export WINEPREFIX=$prefix WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml="
+# winedbg off: under a display a crash would wait on its dialog instead of exiting.
+export WINEPREFIX=$prefix WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 export WINEDEBUG=-all,fixme+wscript
 cleanup() {
   wineserver -k 2>/dev/null
@@ -36,6 +37,9 @@ expect() { if [ "$2" -eq 0 ]; then pass "$1"; else fail "$1"; fi; }
 echo "== wine prefix $prefix"
 wineboot -i >/dev/null 2>&1
 wineserver -p
+# Unmanaged windows: with no window manager each message box would otherwise
+# wait about 2 s for one.
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 
 echo "== Tessel"
 dll=$(winepath -w "$bin/Tessel.dll")
@@ -146,8 +150,32 @@ expect_registry "${registry[@]}"
 expect "the prefix registers ADO's interfaces" $?
 expect_registry "${ado_keys[@]}"
 
-echo "== C++ client"
+# The fake ADO takes over ADO's classes in this prefix (Wine's own ADO cannot
+# be driven by name); the methods are tested through it.
+fake=$(winepath -w "$bin/FakeAdo.dll")
+fake_registry=()
+fake_keys=()
+for entry in 'Connection|{00000514-0000-0010-8000-00AA006D2EA4}' \
+  'Recordset|{00000535-0000-0010-8000-00AA006D2EA4}' 'Command|{00000507-0000-0010-8000-00AA006D2EA4}'; do
+  IFS='|' read -r class ado_clsid <<<"$entry"
+  fake_registry+=("HKCR\\CLSID\\$ado_clsid\\InprocServer32||$fake"
+    "HKCR\\ADODB.$class\\CLSID||$ado_clsid")
+  fake_keys+=("HKCR\\CLSID\\$ado_clsid" "HKCR\\ADODB.$class")
+done
+wine regsvr32 /s "$fake"
+expect "regsvr32 registers the fake ADO" $?
+expect_registry "${fake_registry[@]}"
+
+echo "== C++ clients"
 run_client quarto_com_client wine "$bin/quarto_com_client.exe"
+run_client quarto_ado_client wine "$bin/quarto_ado_client.exe"
+echo "== script client"
+run_client quarto_test.vbs wine cscript "$(winepath -w "$root/quarto/com/tests/quarto_test.vbs")"
+
+wine regsvr32 /u /s "$fake"
+expect "regsvr32 /u unregisters the fake ADO" $?
+# Its keys go whole, Wine's ADO classes with them: the prefix is thrown away.
+expect_removed "${fake_keys[@]}"
 
 echo "== unregister"
 wine regsvr32 /u /s "$dll"

@@ -21,6 +21,19 @@ void call(IDispatch* object, const wchar_t* name, std::initializer_list<VARIANT>
     adoCall([&] { comkit::callMethod(object, name, arguments, &ignored); });
 }
 
+// A driver may stop reading at a NUL and run only the first part of a
+// statement: such text is refused, as the ODBC adapter refuses it.
+const std::u16string& sqlText(const std::u16string& text, std::u16string_view what) {
+    constexpr auto kInvalidArgument = static_cast<std::int32_t>(0x800A0BB9); // adErrInvalidArgument
+    if (text.find(u'\0') != std::u16string::npos)
+        throw AutomationError(
+            kInvalidArgument,
+            u"Arguments are of the wrong type, are out of acceptable range, or are "
+            u"in conflict with one another.: " +
+                std::u16string(what) + u" holds a NUL character");
+    return text;
+}
+
 template <class Ado, class Core> std::shared_ptr<Core> wrap(IDispatch* object) {
     if (object == nullptr)
         return nullptr;
@@ -70,7 +83,7 @@ void AdoConnection::rollbackTrans() {
 }
 
 void AdoRecordset::setSource(const std::u16string& source) {
-    put(dispatch(), L"Source", TextArgument(source));
+    put(dispatch(), L"Source", TextArgument(sqlText(source, u"the source")));
 }
 void AdoRecordset::setActiveConnection(const std::shared_ptr<Connection>& connection) {
     put(dispatch(), L"ActiveConnection", objectArgument(dispatchOf(connection)));
@@ -108,7 +121,7 @@ void AdoCommand::setCommandType(std::int32_t commandType) {
     put(object_.get(), L"CommandType", longArgument(commandType));
 }
 void AdoCommand::setCommandText(const std::u16string& commandText) {
-    put(object_.get(), L"CommandText", TextArgument(commandText));
+    put(object_.get(), L"CommandText", TextArgument(sqlText(commandText, u"the command text")));
 }
 void AdoCommand::execute() {
     call(object_.get(), L"Execute",

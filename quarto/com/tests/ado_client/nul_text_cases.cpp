@@ -1,0 +1,70 @@
+#include "method_cases.h"
+#include "quarto_session.h"
+#include "report.h"
+
+#include <cwchar>
+#include <functional>
+
+namespace ado_client {
+namespace {
+
+// The error number a "number CR LF description" message starts with.
+bool leadingNumber(const std::wstring& text, long& number) {
+    const auto lineBreak = text.find(L"\r\n");
+    if (lineBreak == std::wstring::npos || lineBreak == 0)
+        return false;
+    wchar_t* end = nullptr;
+    number = std::wcstol(text.c_str(), &end, 10);
+    return end == text.c_str() + lineBreak;
+}
+
+bool carriesText(const std::vector<std::wstring>& calls) {
+    for (const auto& line : calls)
+        if (line.find(L" Execute(") != std::wstring::npos ||
+            line.find(L"Recordset#2 call Open(") != std::wstring::npos ||
+            line.find(L"\\0") != std::wstring::npos)
+            return true;
+    return false;
+}
+
+} // namespace
+
+// Drivers may stop reading at a NUL, which would run only the first part of a
+// statement: SQL text holding one never reaches ADO.
+void checkNulInSqlText(FakeAdo& fake, quarto::testing::MessageCapture& capture) {
+    const std::wstring sql(L"DELETE FROM Loans\0 WHERE Id = 7", 31);
+    const struct {
+        const wchar_t* name;
+        std::function<void(Session&, Outcome&)> run;
+        // The result for the error number the message shows.
+        std::function<long(long)> result;
+    } rows[] = {
+        {L"ExecuteCmd refuses SQL text with a NUL",
+         [&](Session& s, Outcome& o) { s.executeCmd(o, sql, 0); },
+         [](long number) { return std::labs(number); }},
+        {L"CreateRecordset refuses a source with a NUL",
+         [&](Session& s, Outcome& o) {
+             IDispatch* rsName = nullptr;
+             s.createRecordset(o, &rsName, 1, 0, sql);
+             if (rsName != nullptr)
+                 rsName->Release();
+         },
+         [](long number) { return number; }},
+    };
+    for (const auto& row : rows) {
+        Session session(fake, capture, true);
+        Outcome outcome;
+        row.run(session, outcome);
+        std::wstring odd;
+        const auto shown = session.messages(odd);
+        long number = 0;
+        const bool oneMessage = shown.size() == 1 && odd.empty() && leadingNumber(shown[0], number);
+        check(row.name,
+              !carriesText(session.calls()) && oneMessage && number != 0 &&
+                  outcome.status == S_OK && outcome.value.vt == VT_I4 &&
+                  outcome.value.lVal == row.result(number),
+              summary(outcome) + L" " + (shown.empty() ? L"no message" : shown[0]));
+    }
+}
+
+} // namespace ado_client
