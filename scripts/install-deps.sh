@@ -14,7 +14,7 @@ packages=(
   # quillmoor's browser pane
   qt6-base-dev qt6-webengine-dev qt6-webchannel-dev libqt6webenginecore6-bin
   # quillmoor's spreadsheet engine: LibreOffice Calc and its UNO SDK
-  libreoffice-calc libreoffice-dev libreoffice-dev-common zlib1g-dev
+  libreoffice-calc libreoffice-dev libreoffice-dev-common zlib1g-dev libexpat1-dev
   # quillmoor's end-to-end tests: workbook fixtures, a display and a typing user
   python3-xlwt python3-openpyxl python3-xlrd xvfb xauth xdotool
   # Quarto: unixODBC, the SQLite and PostgreSQL drivers, a server for the

@@ -1,9 +1,13 @@
 #include "zip_check.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <expat.h>
 #include <fstream>
+#include <functional>
+#include <string_view>
 #include <vector>
 #include <zlib.h>
 
@@ -48,9 +52,58 @@ struct Member {
     std::uint32_t headerOffset;
 };
 
+using Chunks = std::function<void(const unsigned char* data, std::size_t length)>;
+
+// The parts of a workbook archive that hold XML, by their names; pictures and
+// binary parts are left alone.
+bool isXmlPart(std::string_view name) {
+    return name.ends_with(".xml") || name.ends_with(".rels");
+}
+
+// Well-formedness of one part, fed as it is unpacked. The office reads a
+// sheet whose XML breaks off as far as it goes and says nothing.
+class XmlCheck {
+public:
+    XmlCheck() : parser_(XML_ParserCreate(nullptr)) {}
+    ~XmlCheck() {
+        if (parser_)
+            XML_ParserFree(parser_);
+    }
+    XmlCheck(const XmlCheck&) = delete;
+    XmlCheck& operator=(const XmlCheck&) = delete;
+
+    void feed(const unsigned char* data, std::size_t length) {
+        constexpr std::size_t kChunk = 1 << 20;
+        for (std::size_t done = 0; ok_ && done < length; done += kChunk) {
+            const auto size = static_cast<int>(std::min(kChunk, length - done));
+            parse(reinterpret_cast<const char*>(data + done), size, XML_FALSE);
+        }
+    }
+
+    // Nothing when the part was well-formed, else where and why it is not.
+    std::optional<std::string> finish() {
+        parse(nullptr, 0, XML_TRUE);
+        if (ok_)
+            return std::nullopt;
+        return "is not well-formed XML (line " + std::to_string(XML_GetCurrentLineNumber(parser_)) +
+               ": " + XML_ErrorString(XML_GetErrorCode(parser_)) + ")";
+    }
+
+private:
+    void parse(const char* data, int length, XML_Bool last) {
+        // Without memory for a parser the part goes unjudged, as unusual parts do.
+        if (parser_ && ok_ && XML_Parse(parser_, data, length, last) != XML_STATUS_OK)
+            ok_ = false;
+    }
+
+    XML_Parser parser_;
+    bool ok_ = true;
+};
+
 // The CRC and size of a deflated stream, or nothing when it does not inflate.
-std::optional<std::pair<std::uint32_t, std::uint64_t>> inflated(const unsigned char* packed,
-                                                                std::size_t length) {
+// The unpacked bytes go to `chunks` as they come.
+std::optional<std::pair<std::uint32_t, std::uint64_t>>
+inflated(const unsigned char* packed, std::size_t length, const Chunks& chunks) {
     z_stream stream{};
     if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
         return std::nullopt;
@@ -66,6 +119,7 @@ std::optional<std::pair<std::uint32_t, std::uint64_t>> inflated(const unsigned c
         result = inflate(&stream, Z_NO_FLUSH);
         const std::size_t produced = out.size() - stream.avail_out;
         crc = crc32(crc, out.data(), static_cast<uInt>(produced));
+        chunks(out.data(), produced);
         total += produced;
         if (result == Z_BUF_ERROR && stream.avail_in == 0)
             break; // input ended before the stream did
@@ -85,17 +139,28 @@ std::optional<std::string> checkMember(const Bytes& bytes, const Member& member)
                              bytes.u16(member.headerOffset + 28);
     if (!bytes.has(data, member.packedSize))
         return part + " is cut short";
+    std::optional<XmlCheck> xml;
+    if (isXmlPart(member.name) && member.size > 0)
+        xml.emplace();
+    const Chunks toXml = [&xml](const unsigned char* chunk, std::size_t length) {
+        if (xml)
+            xml->feed(chunk, length);
+    };
     if (member.method == 0) {
         const uLong crc = crc32(crc32(0, nullptr, 0), bytes.at(data), member.packedSize);
         if (member.size != member.packedSize || crc != member.crc)
             return part + " does not match its checksum";
-        return std::nullopt;
+        toXml(bytes.at(data), member.packedSize);
+    } else {
+        const auto result = inflated(bytes.at(data), member.packedSize, toXml);
+        if (!result)
+            return part + " cannot be unpacked";
+        if (result->first != member.crc || result->second != member.size)
+            return part + " does not match its checksum";
     }
-    const auto result = inflated(bytes.at(data), member.packedSize);
-    if (!result)
-        return part + " cannot be unpacked";
-    if (result->first != member.crc || result->second != member.size)
-        return part + " does not match its checksum";
+    if (xml)
+        if (auto broken = xml->finish())
+            return part + " " + *broken;
     return std::nullopt;
 }
 

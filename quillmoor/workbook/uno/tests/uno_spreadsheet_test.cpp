@@ -374,7 +374,9 @@ TEST_F(OfficeTest, UnopenableFilesGiveNumberedErrorsNamingTheFile) {
         {"letter.odt", "letter.odt", 321, "not a workbook"},
         {"cut.xlsx", "cut.xlsx", 321, "damaged"},
         {"badsheet.xlsx", "badsheet.xlsx", 321, "part 'xl/worksheets/sheet1.xml'"},
-        {"badxml.ods", "badxml.ods", 321, "cannot be read"},
+        {"badxml.ods", "badxml.ods", 321, "part 'content.xml' is not well-formed XML"},
+        {"badxml.xlsx", "badxml.xlsx", 321,
+         "part 'xl/worksheets/sheet1.xml' is not well-formed XML"},
     };
     for (const Row& row : rows) {
         const std::string path = row.fixture.empty() ? folder / row.as : copy(row.fixture, row.as);

@@ -162,6 +162,9 @@ def make(directory):
     damage(book, os.path.join(directory, "badsheet.xlsx"), "xl/worksheets/sheet1.xml", 10, 50)
     rewrite_zip(os.path.join(directory, "book.ods"), os.path.join(directory, "badxml.ods"),
                 lambda name, data: data[: len(data) // 2] if name == "content.xml" else data)
+    rewrite_zip(book, os.path.join(directory, "badxml.xlsx"),
+                lambda name, data: data[: len(data) // 2]
+                if name == "xl/worksheets/sheet1.xml" else data)
 
 
 def rewrite_zip(source, target, change):
@@ -193,7 +196,7 @@ def damage(path, target, name, offset, count):
 def zips(directory):
     os.makedirs(directory, exist_ok=True)
     intact = os.path.join(directory, "intact.zip")
-    text = ("<row>" + "cell " * 400 + "</row>\n") * 20
+    text = "<sheet>\n" + ("<row>" + "cell " * 400 + "</row>\n") * 20 + "</sheet>\n"
     with zipfile.ZipFile(intact, "w") as archive:
         archive.writestr(zipfile.ZipInfo("mimetype"), "application/test")
         archive.writestr("content.xml", text, zipfile.ZIP_DEFLATED)
@@ -211,6 +214,12 @@ def zips(directory):
     open(os.path.join(directory, "wrong-crc.zip"), "wb").write(wrong)
     with open(os.path.join(directory, "not-a-zip.xls"), "wb") as out:
         out.write(b"\xd0\xcf\x11\xe0" + bytes(508))
+    # Intact as an archive, but a sheet's XML breaks off; a picture is not XML.
+    with zipfile.ZipFile(os.path.join(directory, "broken-xml.zip"), "w") as archive:
+        archive.writestr("xl/media/image1.png", "\x89PNG not xml", zipfile.ZIP_DEFLATED)
+        archive.writestr("xl/worksheets/sheet1.xml", text[: len(text) // 2], zipfile.ZIP_DEFLATED)
+    with zipfile.ZipFile(os.path.join(directory, "broken-rels.zip"), "w") as archive:
+        archive.writestr("_rels/.rels", "<Relationships><Relationship></Relationships>")
     # A data descriptor after the member (sizes only in the directory), as streaming writers do.
     with zipfile.ZipFile(os.path.join(directory, "streamed.zip"), "w") as archive:
         with archive.open("content.xml", "w") as member:

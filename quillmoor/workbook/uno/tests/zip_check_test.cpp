@@ -27,6 +27,9 @@ TEST(ZipCheck, FindsDamageThatWouldLoadAsAnEmptyWorkbook) {
         {"wrong-crc.zip", "part 'empty.xml' does not match its checksum"},
         {"cut.zip", "the archive's table of contents is missing (the file is cut short)"},
         {"no-directory.zip", "the archive's table of contents is missing (the file is cut short)"},
+        {"broken-xml.zip", "part 'xl/worksheets/sheet1.xml' is not well-formed XML (line 12: "
+                           "no element found)"},
+        {"broken-rels.zip", "part '_rels/.rels' is not well-formed XML (line 1: mismatched tag)"},
     };
     for (const Row& row : rows)
         EXPECT_EQ(findZipDamage(folder / row.file), row.damage) << row.file;
