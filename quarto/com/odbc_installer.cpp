@@ -6,10 +6,6 @@
 namespace quarto::com {
 namespace {
 
-// The host's errors for a library or an entry point that cannot be found.
-constexpr std::int32_t kFileNotFound = 53;
-constexpr std::int32_t kEntryPointNotFound = 453;
-
 // Converts every code unit, NULs included: the lengths are explicit.
 std::string toAnsi(const std::u16string& text) {
     if (text.empty())
@@ -41,13 +37,11 @@ OdbcInstaller::ConfigDataSourceFunction OdbcInstaller::bind() {
     if (!module_)
         module_ = LoadLibraryW(library_.c_str());
     if (!module_)
-        throw AutomationError(kFileNotFound, u"File not found: " + comkit::toU16(library_));
+        throw libraryNotFound(comkit::toU16(library_));
     const FARPROC symbol = GetProcAddress(module_, function_.c_str());
     if (!symbol)
-        throw AutomationError(kEntryPointNotFound,
-                              u"Can't find DLL entry point " +
-                                  std::u16string(function_.begin(), function_.end()) + u" in " +
-                                  comkit::toU16(library_));
+        throw entryPointNotFound(std::u16string(function_.begin(), function_.end()),
+                                 comkit::toU16(library_));
     configDataSource_ = reinterpret_cast<ConfigDataSourceFunction>(reinterpret_cast<void*>(symbol));
     return configDataSource_;
 }

@@ -27,4 +27,9 @@ inline constexpr std::int32_t kOverflowError = 6;
 inline constexpr std::int32_t kOutOfMemory = 7;
 inline constexpr std::int32_t kObjectNotSet = 91;
 
+// What a binding raises when the library it loads, or the function it looks
+// up there, cannot be found (the host's errors 53 and 453).
+AutomationError libraryNotFound(const std::u16string& library);
+AutomationError entryPointNotFound(const std::u16string& function, const std::u16string& library);
+
 } // namespace quarto

@@ -6,17 +6,6 @@
 #include <dlfcn.h>
 
 namespace quarto::odbc {
-namespace {
-
-// The host's errors for a library or an entry point that cannot be found.
-constexpr std::int32_t kFileNotFound = 53;
-constexpr std::int32_t kEntryPointNotFound = 453;
-
-std::u16string utf16(const std::string& text) {
-    return text::toUtf16(text);
-}
-
-} // namespace
 
 DynamicInstaller::DynamicInstaller(std::string library, std::string function)
     : library_(std::move(library)), function_(std::move(function)) {}
@@ -32,12 +21,10 @@ DynamicInstaller::ConfigDataSourceFunction DynamicInstaller::bind() {
     if (!handle_)
         handle_ = dlopen(library_.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle_)
-        throw AutomationError(kFileNotFound, u"File not found: " + utf16(library_));
+        throw libraryNotFound(text::toUtf16(library_));
     void* symbol = dlsym(handle_, function_.c_str());
     if (!symbol)
-        throw AutomationError(kEntryPointNotFound, u"Can't find DLL entry point " +
-                                                       utf16(function_) + u" in " +
-                                                       utf16(library_));
+        throw entryPointNotFound(text::toUtf16(function_), text::toUtf16(library_));
     configDataSource_ = reinterpret_cast<ConfigDataSourceFunction>(symbol);
     return configDataSource_;
 }
