@@ -50,6 +50,12 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+struct Measured {
+    int posting; // the posting under way, from 1; 0 before the first
+    int step;
+    StepTimes times;
+};
+
 class OverheadRun {
 public:
     OverheadRun(const std::string& home, int postings) : rig_(pane_, home), postings_(postings) {
@@ -72,7 +78,7 @@ public:
         QObject::connect(&pane_, &WebBrowserPane::actionsApplied, [this](int, int) {
             if (batchPending_) {
                 batchPending_ = false;
-                steps_.back().second.batchMs = ms(clock_);
+                steps_.back().times.batchMs = ms(clock_);
                 released_.start();
             }
         });
@@ -88,9 +94,10 @@ public:
         std::map<int, std::vector<StepTimes>> byStep;
         double load = 0, overhead = 0;
         int counted = 0;
-        for (const auto& [posting, step, times] : flatten()) {
-            // The first posting warms Chromium and the site up.
-            if (posting == 0)
+        for (const auto& [posting, step, times] : steps_) {
+            // Posting 0 is the home page's first load; posting 1 warms Chromium
+            // and the site up.
+            if (posting < 2)
                 continue;
             byStep[step].push_back(times);
             load += times.loadMs;
@@ -137,7 +144,7 @@ private:
         // returns; a step that only navigates sends none.
         batchPending_ = true;
         released_.start();
-        steps_.emplace_back(stepRun, current_);
+        steps_.push_back({started_, stepRun, current_});
         if (stepRun == 1 || stepRun == kHomeAfterPosting)
             QTimer::singleShot(0, [this] { nextPosting(); });
     }
@@ -148,24 +155,7 @@ private:
             return;
         }
         ++started_;
-        postingStarts_.push_back(steps_.size());
         rig_.posting.startPosting();
-    }
-
-    struct Measured {
-        int posting;
-        int step;
-        StepTimes times;
-    };
-    std::vector<Measured> flatten() const {
-        std::vector<Measured> out;
-        for (std::size_t posting = 0; posting < postingStarts_.size(); ++posting) {
-            const std::size_t end =
-                posting + 1 < postingStarts_.size() ? postingStarts_[posting + 1] : steps_.size();
-            for (std::size_t i = postingStarts_[posting]; i < end; ++i)
-                out.push_back({static_cast<int>(posting), steps_[i].first, steps_[i].second});
-        }
-        return out;
     }
 
     WebBrowserPane pane_;
@@ -176,8 +166,7 @@ private:
     QElapsedTimer clock_;
     StepTimes current_;
     bool batchPending_ = false;
-    std::vector<std::pair<int, StepTimes>> steps_;
-    std::vector<std::size_t> postingStarts_;
+    std::vector<Measured> steps_;
 };
 
 } // namespace

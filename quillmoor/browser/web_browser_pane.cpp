@@ -118,20 +118,24 @@ void WebBrowserPane::startNextStep() {
     std::optional<Completion> next = sequencer_.begin();
     if (!next)
         return;
+    awaited_ = std::move(next);
     awaitedGeneration_ = ++generation_;
     const std::uint64_t generation = awaitedGeneration_;
     // The step runs from the toolkit's own event loop, not inside the
     // browser's callback: a step that waits (a message box) would otherwise
     // hold up every browser event until it returns.
-    if (!next->carriedSnapshot.empty()) {
-        QByteArray carried = QByteArray::fromStdString(std::exchange(next->carriedSnapshot, {}));
-        awaited_ = std::move(next);
+    if (!awaited_->carriedSnapshot.empty()) {
         QMetaObject::invokeMethod(
-            this, [this, generation, carried] { onSnapshot(generation, carried, true); },
+            this,
+            [this, generation, carried = std::exchange(awaited_->carriedSnapshot, {})] {
+                onSnapshot(
+                    generation,
+                    QByteArray::fromRawData(carried.data(), static_cast<qsizetype>(carried.size())),
+                    true);
+            },
             Qt::QueuedConnection);
         return;
     }
-    awaited_ = std::move(next);
     snapshotTimer_.start();
     std::weak_ptr<char> alive = alive_;
     page_->runJavaScript(snapshotScript(generation), QWebEngineScript::ApplicationWorld,
