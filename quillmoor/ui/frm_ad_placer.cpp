@@ -23,7 +23,6 @@ namespace {
 const QString kCaption =
     QString(7, ' ') + QString(80, '-') + " QUILLMOOR " + QString(80, '-') + " ";
 const QString kPaleBlueStyle = "background-color: rgb(239, 244, 252);";
-const QStringList kCategories = {"community", "for sale / wanted", "services offered"};
 
 QFont pointFont(const QString& family, double points, bool bold, bool italic = false) {
     QFont font(family);
@@ -43,6 +42,17 @@ void setSortedItems(QComboBox& box, QStringList items) {
     box.addItems(items);
     box.setCurrentIndex(-1);
     box.clearEditText();
+}
+
+QString qText(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QStringList adCategories() {
+    QStringList categories;
+    for (const auto& entry : subCategoryTable())
+        categories << qText(entry.category);
+    return categories;
 }
 
 QComboBox* makeComboBox(QWidget* parent, const QRect& geometry) {
@@ -258,10 +268,10 @@ void frmAdPlacer::buildDataTab() {
 
     cboAdCategory = makeComboBox(Picture1, {106, 372, 169, 24});
     cboAdCategory->setObjectName("cboAdCategory");
-    setSortedItems(*cboAdCategory, kCategories);
+    setSortedItems(*cboAdCategory, adCategories());
     cboSubCategory = makeComboBox(Picture1, {466, 372, 161, 24});
     cboSubCategory->setObjectName("cboSubCategory");
-    setSortedItems(*cboSubCategory, kCategories);
+    setSortedItems(*cboSubCategory, adCategories());
     cboReplyOptions = makeComboBox(Picture1, {106, 406, 521, 24});
     cboReplyOptions->setObjectName("cboReplyOptions");
     setSortedItems(
@@ -373,7 +383,7 @@ void frmAdPlacer::fillWorkbookFields(const LaunchOptions& options) {
 void frmAdPlacer::FillSubCategories() {
     QStringList entries;
     for (const auto& name : subCategoriesOf(cboAdCategory->currentText().toLower().toStdString()))
-        entries << QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+        entries << qText(name);
     setSortedItems(*cboSubCategory, entries);
 }
 
