@@ -27,8 +27,6 @@ using namespace quillmoor::testing;
 using browser::QuillmoorWebPage;
 using browser::WebBrowserPane;
 
-// The home page's completion after the last step returns to it runs step 13.
-constexpr std::int16_t kHomeAfterPosting = 13;
 constexpr int kTimeoutMs = 180000;
 
 const char* const kRows[][2] = {{"Texas > Austin", "austin.seller@example.com"},
@@ -52,7 +50,7 @@ double median(std::vector<double> values) {
 
 struct Measured {
     int posting; // the posting under way, from 1; 0 before the first
-    int step;
+    PostingStep step;
     StepTimes times;
 };
 
@@ -91,7 +89,7 @@ public:
     }
 
     void report() const {
-        std::map<int, std::vector<StepTimes>> byStep;
+        std::map<PostingStep, std::vector<StepTimes>> byStep;
         double load = 0, overhead = 0;
         int counted = 0;
         for (const auto& [posting, step, times] : steps_) {
@@ -116,8 +114,8 @@ public:
             const double stepLoad = column(&StepTimes::loadMs);
             const double stepOverhead = column(&StepTimes::snapshotMs) +
                                         column(&StepTimes::decideMs) + column(&StepTimes::batchMs);
-            std::printf("%-5d %10.2f %12.2f %10.3f %10.2f %9.1f%%\n", step, stepLoad,
-                        column(&StepTimes::snapshotMs), column(&StepTimes::decideMs),
+            std::printf("%-5d %10.2f %12.2f %10.3f %10.2f %9.1f%%\n", static_cast<int>(step),
+                        stepLoad, column(&StepTimes::snapshotMs), column(&StepTimes::decideMs),
                         column(&StepTimes::batchMs),
                         stepLoad > 0 ? 100 * stepOverhead / stepLoad : 0.0);
         }
@@ -134,7 +132,7 @@ private:
     static double ms(const QElapsedTimer& timer) { return timer.nsecsElapsed() / 1e6; }
 
     void runStep() {
-        const std::int16_t stepRun = rig_.state.intStep;
+        const PostingStep stepRun = rig_.state.intStep;
         current_.snapshotMs = ms(clock_);
         clock_.start();
         rig_.posting.onDocumentComplete();
@@ -145,7 +143,7 @@ private:
         batchPending_ = true;
         released_.start();
         steps_.push_back({started_, stepRun, current_});
-        if (stepRun == 1 || stepRun == kHomeAfterPosting)
+        if (stepRun == PostingStep::HomePage || stepRun == PostingStep::HomeAfterPosting)
             QTimer::singleShot(0, [this] { nextPosting(); });
     }
 

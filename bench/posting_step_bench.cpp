@@ -34,12 +34,12 @@ struct Rig : FakeBrowserHolder, PostingRig {
     Rig() : PostingRig(browser, "http://site/") { startPlacement(); }
 };
 
-// Step 6 is the costliest step: six walks (five fields and the preview button).
+// The posting form is the costliest step: six walks (five fields and the preview button).
 void BM_FillPostingFormStep(benchmark::State& run) {
     Rig rig;
     rig.browser.show(syntheticPage(static_cast<int>(run.range(0))));
     for (auto _ : run) {
-        rig.state.intStep = 6;
+        rig.state.intStep = PostingStep::PostingForm;
         rig.state.intCurrentRow = 1;
         rig.posting.onDocumentComplete();
     }
@@ -47,12 +47,12 @@ void BM_FillPostingFormStep(benchmark::State& run) {
 }
 BENCHMARK(BM_FillPostingFormStep)->Arg(1000)->Arg(32000)->Unit(benchmark::kMillisecond);
 
-// Step 3 follows a link that stands at the end of the page.
+// The city page's step follows a link that stands at the end of the page.
 void BM_FollowLinkStep(benchmark::State& run) {
     Rig rig;
     rig.browser.show(syntheticPage(static_cast<int>(run.range(0))));
     for (auto _ : run) {
-        rig.state.intStep = 3;
+        rig.state.intStep = PostingStep::CityPage;
         rig.posting.onDocumentComplete();
         rig.browser.navigations.clear();
     }

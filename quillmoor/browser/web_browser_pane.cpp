@@ -54,7 +54,6 @@ WebBrowserPane::WebBrowserPane(QWidget* parent, QWebEngineProfile* profile)
     connect(page_, &QuillmoorWebPage::leaving, this, [this] { sequencer_.pageLeft(); });
     connect(page_, &QuillmoorWebPage::topDocumentCreated, this, [this] { sequencer_.pageShown(); });
     connect(page_, &QWebEnginePage::loadFinished, this, [this] { sequencer_.pageShown(); });
-    connect(page_, &QWebEnginePage::urlChanged, this, &WebBrowserPane::addressChanged);
 }
 
 WebBrowserPane::~WebBrowserPane() {

@@ -65,7 +65,6 @@ public:
     QuillmoorWebPage* page() const { return page_; }
 
 Q_SIGNALS:
-    void addressChanged(const QUrl& address);
     // After each batch the page ran: actions done, and actions skipped because
     // their snapshot was no longer the page's latest or their element failed.
     void actionsApplied(int applied, int skipped);

@@ -16,12 +16,15 @@ enum class TextControl {
     WorkbookLocation, // txtExcelSheetLocation
 };
 
+// A check box's value: a grey box counts as ticked wherever the value is tested.
+enum class CheckBoxValue { Clear = 0, Ticked = 1, Grey = 2 };
+
 class MainWindowControls {
 public:
     virtual ~MainWindowControls() = default;
     virtual std::string text(TextControl control) const = 0;
-    // chkSameAsCity: 0 clear, 1 ticked, 2 grey.
-    virtual int sameAsCityValue() const = 0;
+    // chkSameAsCity, "Use City As Location".
+    virtual CheckBoxValue sameAsCityValue() const = 0;
     // True when the browser pane is the window's active control.
     virtual bool browserPaneIsActive() const = 0;
 };

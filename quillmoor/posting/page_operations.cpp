@@ -1,10 +1,5 @@
 #include "page_operations.h"
 
-#include "page_text.h"
-
-#include <algorithm>
-#include <limits>
-
 namespace quillmoor {
 namespace {
 
@@ -12,33 +7,26 @@ bool isFieldTag(const std::string& upperTag) {
     return upperTag == "INPUT" || upperTag == "TEXTAREA";
 }
 
-bool isWebAddress(std::string_view address) {
-    const std::string upper = toUpperText(address.substr(0, 8));
-    return upper.starts_with("HTTP://") || upper.starts_with("HTTPS://");
-}
-
-std::int16_t cursorAt(int position) {
-    return static_cast<std::int16_t>(
-        std::min(position, int{std::numeric_limits<std::int16_t>::max()}));
-}
-
 } // namespace
 
-PageOperations::PageOperations(PostingState& state, BrowserPane& browser, ActivityReport report)
-    : state_(state), browser_(browser), report_(std::move(report)) {}
+PageOperations::PageOperations(PostingState& state, BrowserPane& browser,
+                               const CaseMapping& upperCase, ActivityReport report)
+    : state_(state), browser_(browser), upperCase_(upperCase), report_(std::move(report)) {}
 
 bool PageOperations::walk(const std::function<bool(Element&)>& visit) {
     Document& document = state_.docPage();
+    // The count is read once: elements a click adds are not visited.
     const int count = document.length();
-    state_.intElementIndex = 0;
     for (int position = 0; position < count; ++position) {
-        state_.intElementIndex = cursorAt(position);
         Element* element = document.item(position);
         if (element != nullptr && visit(*element))
             return true;
     }
-    state_.intElementIndex = cursorAt(count);
     return false;
+}
+
+std::string PageOperations::upper(std::string_view text) const {
+    return upperCase_.toUpper(text);
 }
 
 Element* PageOperations::namedElement(std::string_view name) {
@@ -53,13 +41,13 @@ void PageOperations::report(const std::string& activity) const {
 }
 
 void PageOperations::FollowLink(std::string_view text) {
-    const std::string wanted = toUpperText(text);
+    const std::string wanted = upper(text);
     Element* link = nullptr;
     walk([&](Element& element) {
-        if (toUpperText(element.tagName()) != "A")
+        if (upper(element.tagName()) != "A")
             return false;
         // Empty markup contains nothing, not even the empty text.
-        const std::string markup = toUpperText(element.innerHTML());
+        const std::string markup = upper(element.innerHTML());
         if (markup.empty() || markup.find(wanted) == std::string::npos)
             return false;
         link = &element;
@@ -68,7 +56,8 @@ void PageOperations::FollowLink(std::string_view text) {
     if (link == nullptr)
         return;
     const std::string address = link->href();
-    if (!isWebAddress(address)) {
+    const std::string scheme = upper(std::string_view(address).substr(0, 8));
+    if (!scheme.starts_with("HTTP://") && !scheme.starts_with("HTTPS://")) {
         report("ignored link " + std::string(text) + " (not a web address)");
         return;
     }
@@ -77,9 +66,9 @@ void PageOperations::FollowLink(std::string_view text) {
 }
 
 void PageOperations::SetFieldValue(std::string_view fieldName, const std::string& value) {
-    const std::string wanted = toUpperText(fieldName);
+    const std::string wanted = upper(fieldName);
     walk([&](Element& element) {
-        if (isFieldTag(toUpperText(element.tagName())) && toUpperText(element.name()) == wanted) {
+        if (isFieldTag(upper(element.tagName())) && upper(element.name()) == wanted) {
             if (Element* target = namedElement(fieldName)) {
                 target->setValue(value);
                 report("set " + std::string(fieldName));
@@ -89,15 +78,15 @@ void PageOperations::SetFieldValue(std::string_view fieldName, const std::string
     });
 }
 
-void PageOperations::PressButton(std::string_view text, bool byValue) {
-    const std::string wanted = toUpperText(text);
+void PageOperations::PressButton(std::string_view text, ButtonLookup lookup) {
+    const std::string wanted = upper(text);
     walk([&](Element& element) {
-        if (toUpperText(element.tagName()) != "INPUT")
+        if (upper(element.tagName()) != "INPUT")
             return false;
-        if (byValue && toUpperText(element.value()) == wanted) {
+        if (lookup == ButtonLookup::ByCaption && upper(element.value()) == wanted) {
             element.click();
             report("pressed " + std::string(text));
-        } else if (!byValue && toUpperText(element.name()) == wanted) {
+        } else if (lookup == ButtonLookup::ByName && upper(element.name()) == wanted) {
             if (Element* target = namedElement(text)) {
                 target->click();
                 report("pressed " + std::string(text));
@@ -108,9 +97,8 @@ void PageOperations::PressButton(std::string_view text, bool byValue) {
 }
 
 bool PageOperations::HasNoVerificationWord() {
-    return !walk([](Element& element) {
-        return toUpperText(element.tagName()) == "INPUT" &&
-               toUpperText(element.name()) == "VERIFICATIONWORD";
+    return !walk([this](Element& element) {
+        return upper(element.tagName()) == "INPUT" && upper(element.name()) == "VERIFICATIONWORD";
     });
 }
 

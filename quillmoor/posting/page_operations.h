@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser_pane.h"
+#include "case_mapping.h"
 #include "posting_state.h"
 
 #include <functional>
@@ -9,14 +10,18 @@
 
 namespace quillmoor {
 
+// How PressButton finds its buttons: by the INPUT's name or by its caption (value).
+enum class ButtonLookup { ByName, ByCaption };
+
 // The four operations the posting steps use on the page in the browser pane.
 // Each walks every element of the posting state's document from the first to
-// the last with the element cursor; texts compare in upper case.
+// the last; texts compare in upper case.
 class PageOperations {
 public:
     using ActivityReport = std::function<void(const std::string&)>;
 
-    PageOperations(PostingState& state, BrowserPane& browser, ActivityReport report = {});
+    PageOperations(PostingState& state, BrowserPane& browser, const CaseMapping& upperCase,
+                   ActivityReport report = {});
 
     // Navigates to the first link whose inner markup contains `text`. Only
     // http and https addresses are followed: a page cannot make the program
@@ -25,20 +30,22 @@ public:
     // Sets the value of the named INPUT or TEXTAREA, once for every element
     // that carries the name, through the page's named lookup.
     void SetFieldValue(std::string_view fieldName, const std::string& value);
-    // One click for every INPUT whose value (byValue) or name matches `text`.
-    void PressButton(std::string_view text, bool byValue);
+    // One click for every INPUT whose name or caption matches `text`.
+    void PressButton(std::string_view text, ButtonLookup lookup);
     // True when no INPUT is named verificationWord (any case).
     bool HasNoVerificationWord();
 
 private:
     // Calls `visit` for each element in order until it returns true; gives
-    // whether it stopped there. The cursor is left where the walk stopped.
+    // whether it stopped there.
     bool walk(const std::function<bool(Element&)>& visit);
     Element* namedElement(std::string_view name);
+    std::string upper(std::string_view text) const;
     void report(const std::string& activity) const;
 
     PostingState& state_;
     BrowserPane& browser_;
+    const CaseMapping& upperCase_;
     ActivityReport report_;
 };
 

@@ -3,19 +3,19 @@
 #include "leading_number.h"
 #include "page_text.h"
 
-#include <array>
-
 namespace quillmoor {
 
 PostingEngine::PostingEngine(PostingState& state, BrowserPane& browser,
                              const MainWindowControls& controls, WorkbookSource& workbook,
-                             std::string homePageAddress, PageOperations::ActivityReport report)
+                             const CaseMapping& upperCase, std::string homePageAddress,
+                             PageOperations::ActivityReport report)
     : state_(state), browser_(browser), controls_(controls), workbook_(workbook),
-      homePageAddress_(std::move(homePageAddress)), page_(state, browser, std::move(report)) {}
+      homePageAddress_(std::move(homePageAddress)),
+      page_(state, browser, upperCase, std::move(report)) {}
 
 void PostingEngine::onWindowLoad() {
     browser_.navigate(homePageAddress_);
-    state_.intStep = 1;
+    state_.intStep = PostingStep::HomePage;
     state_.intCurrentRow = 1;
 }
 
@@ -33,38 +33,41 @@ void PostingEngine::onDocumentComplete() {
     if (state_.blnHoldStep)
         state_.blnHoldStep = false;
     else
-        state_.intStep = nextCount(state_.intStep);
+        state_.intStep = nextStep(state_.intStep);
 }
 
 void PostingEngine::startPosting() {
     if (!workbook_.requireWorksheet())
         return;
-    state_.intStep = 2;
+    state_.intStep = PostingStep::RegionPage;
     state_.strRegion = workbook_.FetchRegion(state_.intCurrentRow);
     if (!trimBlanks(state_.strRegion).empty())
         page_.FollowLink(state_.strRegion);
 }
 
 void PostingEngine::RunStep() {
-    using Step = void (PostingEngine::*)();
-    // What the page that has just completed is expected to be, by step number.
-    static constexpr std::array<Step, 11> kSteps = {
-        &PostingEngine::followCityLink,               // 2: region page
-        &PostingEngine::followPostToClassifieds,      // 3: city page
-        &PostingEngine::followCategoryLink,           // 4: category page
-        &PostingEngine::followSubCategoryLink,        // 5: sub-category page
-        &PostingEngine::fillPostingForm,              // 6: posting form
-        &PostingEngine::finishUnlessVerificationWord, // 7: preview page
-        &PostingEngine::pressFinish,                  // 8: second finish page
-        &PostingEngine::followHelpPages,              // 9: confirmation page
-        &PostingEngine::followResendLink,             // 10: help page
-        &PostingEngine::resendEmail,                  // 11: resend page
-        &PostingEngine::returnHome,                   // 12: resend confirmation
+    // What each step does with the page that has just completed; every other
+    // counter value does nothing.
+    static constexpr struct {
+        PostingStep step;
+        void (PostingEngine::*run)();
+    } kSteps[] = {
+        {PostingStep::RegionPage, &PostingEngine::followCityLink},
+        {PostingStep::CityPage, &PostingEngine::followPostToClassifieds},
+        {PostingStep::CategoryPage, &PostingEngine::followCategoryLink},
+        {PostingStep::SubCategoryPage, &PostingEngine::followSubCategoryLink},
+        {PostingStep::PostingForm, &PostingEngine::fillPostingForm},
+        {PostingStep::PreviewPage, &PostingEngine::finishUnlessVerificationWord},
+        {PostingStep::ImagesPage, &PostingEngine::pressFinish},
+        {PostingStep::ConfirmationPage, &PostingEngine::followHelpPages},
+        {PostingStep::HelpPage, &PostingEngine::followResendLink},
+        {PostingStep::ResendPage, &PostingEngine::resendEmail},
+        {PostingStep::ResendConfirmation, &PostingEngine::returnHome},
     };
     state_.setDocPage(browser_.document());
-    const int step = state_.intStep;
-    if (step >= 2 && step <= 12)
-        (this->*kSteps[static_cast<std::size_t>(step - 2)])();
+    for (const auto& entry : kSteps)
+        if (entry.step == state_.intStep)
+            (this->*entry.run)();
 }
 
 std::string PostingEngine::trimmedText(TextControl control) const {
@@ -97,13 +100,13 @@ void PostingEngine::fillPostingForm() {
     page_.SetFieldValue("PostingTitle", trimmedText(TextControl::Title));
     page_.SetFieldValue("Ask",
                         formatPlainNumber(readLeadingNumber(controls_.text(TextControl::Price))));
-    if (controls_.sameAsCityValue() != 0)
+    if (controls_.sameAsCityValue() != CheckBoxValue::Clear)
         page_.SetFieldValue("GeographicArea", state_.strCity);
     else
         page_.SetFieldValue("GeographicArea", trimmedText(TextControl::Location));
     state_.strFromEMail = workbook_.FetchMailID(state_.intCurrentRow);
     page_.SetFieldValue("FromEMail", state_.strFromEMail);
-    page_.PressButton("previewForm", false);
+    page_.PressButton("previewForm", ButtonLookup::ByName);
     state_.intCurrentRow = nextCount(state_.intCurrentRow);
 }
 
@@ -114,7 +117,7 @@ void PostingEngine::finishUnlessVerificationWord() {
 }
 
 void PostingEngine::pressFinish() {
-    page_.PressButton("finishForm", false);
+    page_.PressButton("finishForm", ButtonLookup::ByName);
 }
 
 void PostingEngine::followHelpPages() {
@@ -127,7 +130,7 @@ void PostingEngine::followResendLink() {
 
 void PostingEngine::resendEmail() {
     page_.SetFieldValue("email", state_.strFromEMail);
-    page_.PressButton("resend", true);
+    page_.PressButton("resend", ButtonLookup::ByCaption);
 }
 
 void PostingEngine::returnHome() {

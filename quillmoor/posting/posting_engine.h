@@ -1,6 +1,8 @@
 #pragma once
 
 #include "browser_pane.h"
+#include "case_mapping.h"
+#include "key_codes.h"
 #include "main_window_controls.h"
 #include "page_operations.h"
 #include "posting_state.h"
@@ -10,9 +12,6 @@
 
 namespace quillmoor {
 
-inline constexpr int kKeyF2 = 113;
-inline constexpr int kKeyF5 = 116;
-
 // The posting sequence: one step of a fixed walk through the site's posting
 // pages for every page load that completes in the browser pane. F2 starts a
 // posting for the current workbook row; F5 makes the next completion run its
@@ -20,8 +19,8 @@ inline constexpr int kKeyF5 = 116;
 class PostingEngine {
 public:
     PostingEngine(PostingState& state, BrowserPane& browser, const MainWindowControls& controls,
-                  WorkbookSource& workbook, std::string homePageAddress,
-                  PageOperations::ActivityReport report = {});
+                  WorkbookSource& workbook, const CaseMapping& upperCase,
+                  std::string homePageAddress, PageOperations::ActivityReport report = {});
 
     void onWindowLoad();
     // Acts only while the browser pane is the active control; never swallows the key.

@@ -4,12 +4,23 @@
 #include "document.h"
 #include "main_window_controls.h"
 #include "message_sink.h"
+#include "posting_step.h"
 #include "spreadsheet.h"
 
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
+
+namespace quillmoor {
+
+// How test failures show a step counter.
+inline void PrintTo(PostingStep step, std::ostream* out) {
+    *out << stepLabel(step);
+}
+
+} // namespace quillmoor
 
 namespace quillmoor::testing {
 
@@ -90,11 +101,11 @@ public:
         const auto found = texts.find(control);
         return found == texts.end() ? std::string() : found->second;
     }
-    int sameAsCityValue() const override { return sameAsCity; }
+    CheckBoxValue sameAsCityValue() const override { return sameAsCity; }
     bool browserPaneIsActive() const override { return browserActive; }
 
     std::map<TextControl, std::string> texts;
-    int sameAsCity = 0;
+    CheckBoxValue sameAsCity = CheckBoxValue::Clear;
     bool browserActive = true;
 };
 

@@ -1,4 +1,5 @@
 #include "fakes.h"
+#include "icu_case_mapping.h"
 #include "page_operations.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +17,9 @@ struct PageFixture : ::testing::Test {
 
     PostingState state;
     FakeBrowser browser;
+    IcuCaseMapping upperCase;
     std::vector<std::string> activity;
-    PageOperations operations{state, browser,
+    PageOperations operations{state, browser, upperCase,
                               [this](const std::string& line) { activity.push_back(line); }};
     std::shared_ptr<FakeDocument> page;
 };
@@ -54,12 +56,20 @@ TEST_F(PageFixture, FollowLinkSearchesTheInnerMarkup) {
     }
 }
 
-TEST_F(PageFixture, FollowLinkLeavesTheCursorOnTheMatch) {
-    load({{.tag = "P"}, {.tag = "A", .inner = "x", .href = "https://site/x"}, {.tag = "P"}});
-    operations.FollowLink("X");
-    EXPECT_EQ(state.intElementIndex, 1);
-    operations.FollowLink("nothing");
-    EXPECT_EQ(state.intElementIndex, 3);
+TEST_F(PageFixture, FollowLinkComparesTextsInFullUnicodeUpperCase) {
+    const LinkRow rows[] = {
+        {"accented letters", "SÃO PAULO", {"http://site/sp"}},
+        {"sharp s grows", "STRASSE", {"http://site/strasse"}},
+        {"no Turkish dotless i", "ISTANBUL", {"http://site/istanbul"}},
+    };
+    for (const auto& row : rows) {
+        load({{.tag = "A", .inner = "São Paulo", .href = "http://site/sp"},
+              {.tag = "A", .inner = "straße", .href = "http://site/strasse"},
+              {.tag = "A", .inner = "istanbul", .href = "http://site/istanbul"}});
+        browser.navigations.clear();
+        operations.FollowLink(row.text);
+        EXPECT_EQ(browser.navigations, row.navigations) << row.what;
+    }
 }
 
 TEST_F(PageFixture, FollowLinkOnlyNavigatesToWebAddresses) {
@@ -88,7 +98,6 @@ TEST_F(PageFixture, SetFieldValueCountsInputsAndTextAreasOnly) {
     EXPECT_EQ(page->at(0).writes, 0);
     EXPECT_EQ(page->at(1).props.value, "Sofa for sale");
     EXPECT_EQ(page->at(2).props.value, "a@b.c");
-    EXPECT_EQ(state.intElementIndex, 3);
 }
 
 TEST_F(PageFixture, SetFieldValueMatchesAnyCaseButLooksUpTheNameAsPassed) {
@@ -112,19 +121,18 @@ TEST_F(PageFixture, PressButtonByCaptionClicksEveryMatchingInput) {
         {.tag = "BUTTON", .value = "resend"},
         {.tag = "INPUT", .value = "resend it"},
     });
-    operations.PressButton("resend", true);
+    operations.PressButton("resend", ButtonLookup::ByCaption);
     EXPECT_EQ(page->at(0).clicks, 1);
     EXPECT_EQ(page->at(1).clicks, 1);
     EXPECT_EQ(page->at(2).clicks, 0);
     EXPECT_EQ(page->at(3).clicks, 0);
-    EXPECT_EQ(state.intElementIndex, 4);
 }
 
 TEST_F(PageFixture, PressButtonByNameClicksTheNamedLookupPerMatch) {
     load({{.tag = "INPUT", .name = "finishForm"},
           {.tag = "INPUT", .name = "FINISHFORM"},
           {.tag = "TEXTAREA", .name = "finishForm"}});
-    operations.PressButton("finishForm", false);
+    operations.PressButton("finishForm", ButtonLookup::ByName);
     EXPECT_EQ(page->at(0).clicks, 2);
     EXPECT_EQ(page->at(1).clicks, 0);
 }
@@ -144,19 +152,16 @@ TEST_F(PageFixture, VerificationWordIsAnInputOfThatName) {
         load({{.tag = "P"}, row.field, {.tag = "P"}});
         EXPECT_EQ(operations.HasNoVerificationWord(), row.hasNone)
             << row.field.tag << " " << row.field.name;
-        EXPECT_EQ(state.intElementIndex, row.hasNone ? 3 : 1);
     }
 }
 
 TEST_F(PageFixture, BeforeAnyPageTheDocumentIsEmpty) {
     PostingState fresh;
-    PageOperations onFresh(fresh, browser);
-    fresh.intElementIndex = 9;
+    PageOperations onFresh(fresh, browser, upperCase);
     onFresh.FollowLink("");
     onFresh.SetFieldValue("Ask", "1");
-    onFresh.PressButton("finishForm", false);
+    onFresh.PressButton("finishForm", ButtonLookup::ByName);
     EXPECT_TRUE(onFresh.HasNoVerificationWord());
-    EXPECT_EQ(fresh.intElementIndex, 0);
     EXPECT_TRUE(browser.navigations.empty());
 }
 
@@ -164,7 +169,7 @@ TEST_F(PageFixture, ReportsWhatItDid) {
     load({{.tag = "A", .inner = "Austin", .href = "http://site/austin"},
           {.tag = "INPUT", .name = "finishForm"}});
     operations.FollowLink("Austin");
-    operations.PressButton("finishForm", false);
+    operations.PressButton("finishForm", ButtonLookup::ByName);
     EXPECT_EQ(activity, (std::vector<std::string>{"followed link Austin", "pressed finishForm"}));
 }
 

@@ -54,11 +54,11 @@ struct EngineFixture : ::testing::Test, FakeBrowserHolder, PostingRig {
 
 TEST_F(EngineFixture, OnePostingFromF2BackToTheHomePage) {
     posting.onWindowLoad();
-    EXPECT_EQ(state.intStep, 1);
+    EXPECT_EQ(state.intStep, PostingStep::HomePage);
     EXPECT_EQ(state.intCurrentRow, 1);
     startPlacement();
-    complete(link("Texas", "http://site/texas")); // the home page: step 1 does nothing
-    EXPECT_EQ(state.intStep, 2);
+    complete(link("Texas", "http://site/texas")); // the home page's step does nothing
+    EXPECT_EQ(state.intStep, PostingStep::RegionPage);
 
     posting.onKeyDown(kKeyF2);
     EXPECT_EQ(state.strRegion, "Texas");
@@ -77,7 +77,7 @@ TEST_F(EngineFixture, OnePostingFromF2BackToTheHomePage) {
         link("click here to have your self-publishing email(s) re-sent", "http://site/resend"));
     const Page resend = resendPage();
     complete(resend);
-    complete(std::make_shared<FakeDocument>()); // resend confirmation: step 12 goes home
+    complete(std::make_shared<FakeDocument>()); // the resend confirmation's step goes home
 
     EXPECT_EQ(browser.navigations,
               (std::vector<std::string>{"http://site/", "http://site/texas", "http://site/austin",
@@ -95,7 +95,7 @@ TEST_F(EngineFixture, OnePostingFromF2BackToTheHomePage) {
     EXPECT_EQ(valueOf(resend, "email"), "ann@example.com");
     EXPECT_EQ(resend->at(1).clicks, 1);
     EXPECT_EQ(state.intCurrentRow, 2);
-    EXPECT_EQ(state.intStep, 13);
+    EXPECT_EQ(state.intStep, PostingStep::HomeAfterPosting);
     EXPECT_EQ(sheet().marks.at({1, 1}).colour, 0xFF0000);
     EXPECT_EQ(sheet().marks.at({1, 2}).colour, 255);
     EXPECT_TRUE(messages.shown.empty());
@@ -105,7 +105,7 @@ TEST_F(EngineFixture, OnePostingFromF2BackToTheHomePage) {
     EXPECT_EQ(browser.navigations.size(), 9u);
     posting.onKeyDown(kKeyF2);
     EXPECT_EQ(state.strRegion, "Ontario");
-    EXPECT_EQ(state.intStep, 2);
+    EXPECT_EQ(state.intStep, PostingStep::RegionPage);
 }
 
 TEST_F(EngineFixture, F5HoldsOneCompletionOnly) {
@@ -115,11 +115,11 @@ TEST_F(EngineFixture, F5HoldsOneCompletionOnly) {
     posting.onKeyDown(kKeyF2);
     posting.onKeyDown(kKeyF5);
     posting.onKeyDown(kKeyF5);
-    complete(link("Austin", "http://site/austin")); // step 2 runs, counter stays
-    EXPECT_EQ(state.intStep, 2);
+    complete(link("Austin", "http://site/austin")); // the region page's step runs, counter stays
+    EXPECT_EQ(state.intStep, PostingStep::RegionPage);
     EXPECT_FALSE(state.blnHoldStep);
-    complete(link("Austin", "http://site/austin")); // step 2 runs again
-    EXPECT_EQ(state.intStep, 3);
+    complete(link("Austin", "http://site/austin")); // and runs again
+    EXPECT_EQ(state.intStep, PostingStep::CityPage);
     EXPECT_EQ(browser.navigations.back(), "http://site/austin");
     EXPECT_EQ(
         std::count(browser.navigations.begin(), browser.navigations.end(), "http://site/austin"),
@@ -132,12 +132,12 @@ TEST_F(EngineFixture, KeysCountOnlyWhileTheBrowserPaneIsActive) {
     controls.browserActive = false;
     posting.onKeyDown(kKeyF2);
     posting.onKeyDown(kKeyF5);
-    EXPECT_EQ(state.intStep, 1);
+    EXPECT_EQ(state.intStep, PostingStep::HomePage);
     EXPECT_FALSE(state.blnHoldStep);
     controls.browserActive = true;
     for (int key : {112, 114, 115, 117, 13, 0})
         posting.onKeyDown(key);
-    EXPECT_EQ(state.intStep, 1);
+    EXPECT_EQ(state.intStep, PostingStep::HomePage);
     EXPECT_FALSE(state.blnHoldStep);
 }
 
@@ -146,12 +146,13 @@ TEST_F(EngineFixture, EveryFrameCompletionAdvancesTheCounter) {
     startPlacement();
     complete(link("x", "http://site/x"));
     posting.onKeyDown(kKeyF2);
-    // A region page with one frame: the frame's completion runs step 2 on the
-    // top-level document, the page's own completion then runs step 3.
+    // A region page with one frame: the frame's completion runs the region
+    // page's step on the top-level document, the page's own completion then
+    // runs the city page's step.
     const Page region = link("Austin", "http://site/austin");
     complete(region);
     complete(region);
-    EXPECT_EQ(state.intStep, 4);
+    EXPECT_EQ(state.intStep, PostingStep::CategoryPage);
     EXPECT_EQ(browser.navigations.back(), "http://site/austin");
 }
 
@@ -161,7 +162,7 @@ TEST_F(EngineFixture, EmptyRegionCellTellsTheUserAndFollowsNothing) {
     state.intCurrentRow = 3;
     const auto before = browser.navigations.size();
     posting.onKeyDown(kKeyF2);
-    EXPECT_EQ(state.intStep, 2);
+    EXPECT_EQ(state.intStep, PostingStep::RegionPage);
     EXPECT_EQ(browser.navigations.size(), before);
     EXPECT_EQ(messages.shown.at(0).text, "Unable to fetch City...");
 }
@@ -169,7 +170,7 @@ TEST_F(EngineFixture, EmptyRegionCellTellsTheUserAndFollowsNothing) {
 TEST_F(EngineFixture, EmptyMailCellStillPreviewsAndMovesOn) {
     sheet().cells.erase({1, 2});
     startPlacement();
-    state.intStep = 6;
+    state.intStep = PostingStep::PostingForm;
     const Page form = postingForm();
     complete(form);
     EXPECT_EQ(valueOf(form, "FromEMail"), "");
@@ -190,7 +191,7 @@ TEST_F(EngineFixture, PriceIsSentAsItsLeadingNumber) {
     startPlacement();
     for (const auto& row : rows) {
         controls.texts[TextControl::Price] = row.typed;
-        state.intStep = 6;
+        state.intStep = PostingStep::PostingForm;
         const Page form = postingForm();
         complete(form);
         EXPECT_EQ(valueOf(form, "Ask"), row.sent) << row.typed;
@@ -199,37 +200,37 @@ TEST_F(EngineFixture, PriceIsSentAsItsLeadingNumber) {
 
 TEST_F(EngineFixture, SameAsCityUsesTheCityFetchedAtStepTwo) {
     startPlacement();
-    for (int value : {1, 2}) {
+    for (CheckBoxValue value : {CheckBoxValue::Ticked, CheckBoxValue::Grey}) {
         controls.sameAsCity = value;
         state.intCurrentRow = 1;
-        state.intStep = 2;
+        state.intStep = PostingStep::RegionPage;
         complete(link("Austin", "http://site/austin"));
-        state.intStep = 6;
+        state.intStep = PostingStep::PostingForm;
         const Page form = postingForm();
         complete(form);
-        EXPECT_EQ(valueOf(form, "GeographicArea"), "Austin") << value;
+        EXPECT_EQ(valueOf(form, "GeographicArea"), "Austin") << static_cast<int>(value);
     }
 }
 
 TEST_F(EngineFixture, VerificationWordLeavesThePageToTheUser) {
     startPlacement();
-    state.intStep = 7;
+    state.intStep = PostingStep::PreviewPage;
     const Page withWord = finishPage(true);
     complete(withWord);
     EXPECT_EQ(withWord->at(1).clicks, 0);
     const Page next = finishPage();
-    complete(next); // step 8 presses finish where the page has it
+    complete(next); // the images page's step presses finish where the page has it
     EXPECT_EQ(next->at(0).clicks, 1);
 }
 
-TEST_F(EngineFixture, WithoutAWorkbookF2AndStepSixDoNothing) {
+TEST_F(EngineFixture, WithoutAWorkbookF2AndThePostingFormDoNothing) {
     posting.onWindowLoad();
     complete(link("Texas", "http://site/texas"));
     posting.onKeyDown(kKeyF2);
     EXPECT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, "No workbook is open. Press Start Placement first.");
     EXPECT_EQ(browser.navigations.size(), 1u);
-    state.intStep = 6;
+    state.intStep = PostingStep::PostingForm;
     const Page form = postingForm();
     complete(form);
     EXPECT_EQ(form->at(0).writes + form->at(5).clicks, 0);
@@ -238,8 +239,8 @@ TEST_F(EngineFixture, WithoutAWorkbookF2AndStepSixDoNothing) {
 }
 
 TEST_F(EngineFixture, StepsOutsideTheTableDoNothing) {
-    for (std::int16_t step : {std::int16_t{-5}, std::int16_t{0}, std::int16_t{1}, std::int16_t{13},
-                              std::int16_t{500}}) {
+    for (PostingStep step : {PostingStep{-5}, PostingStep{0}, PostingStep::HomePage,
+                             PostingStep::HomeAfterPosting, PostingStep{500}}) {
         state.intStep = step;
         complete(link("Texas", "http://site/texas"));
     }
@@ -248,12 +249,12 @@ TEST_F(EngineFixture, StepsOutsideTheTableDoNothing) {
 }
 
 TEST_F(EngineFixture, CountersStopAtTheTopOfTheirRange) {
-    state.intStep = INT16_MAX;
+    state.intStep = PostingStep{INT16_MAX};
     complete(std::make_shared<FakeDocument>());
-    EXPECT_EQ(state.intStep, INT16_MAX);
+    EXPECT_EQ(state.intStep, PostingStep{INT16_MAX});
     startPlacement();
     state.intCurrentRow = INT16_MAX;
-    state.intStep = 6;
+    state.intStep = PostingStep::PostingForm;
     complete(postingForm());
     EXPECT_EQ(state.intCurrentRow, INT16_MAX);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fakes.h"
+#include "icu_case_mapping.h"
 #include "posting_engine.h"
 #include "workbook_source.h"
 
@@ -15,7 +16,7 @@ namespace quillmoor::testing {
 // per row, "Region > City" in column 1 and the e-mail in column 2.
 struct PostingRig {
     PostingRig(BrowserPane& browser, std::string homePage)
-        : posting(state, browser, controls, workbook, std::move(homePage)) {
+        : posting(state, browser, controls, workbook, upperCase, std::move(homePage)) {
         controls.texts = {
             {TextControl::AdCategory, " for sale / wanted "},
             {TextControl::SubCategory, "furniture"},
@@ -37,8 +38,7 @@ struct PostingRig {
     // What Start Placement does before the user presses F2.
     void startPlacement() {
         state.intCurrentRow = 1;
-        state.intCityColumn = 1;
-        state.intMailColumn = 2;
+        workbook.useColumns(1, 2);
         workbook.OpenWorkbook(1);
     }
 
@@ -47,7 +47,8 @@ struct PostingRig {
     RecordingMessages messages;
     FakeEngine engine;
     std::shared_ptr<FakeWorkbook> book = std::make_shared<FakeWorkbook>();
-    WorkbookSource workbook{state, engine, messages, controls};
+    WorkbookSource workbook{engine, messages, controls};
+    IcuCaseMapping upperCase;
     PostingEngine posting;
 };
 

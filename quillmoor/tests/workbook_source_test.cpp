@@ -15,19 +15,17 @@ struct WorkbookFixture : ::testing::Test {
     WorkbookFixture() {
         engine.startable->files["/data/ads.xls"] = book;
         controls.texts[TextControl::WorkbookLocation] = "/data/ads.xls";
-        state.intCityColumn = 1;
-        state.intMailColumn = 2;
+        source.useColumns(1, 2);
         sheet().cells[{1, 1}] = "Texas > Austin";
         sheet().cells[{1, 2}] = "  ann@example.com ";
     }
     FakeWorksheet& sheet() { return *book->sheets[0]; }
 
-    PostingState state;
     FakeEngine engine;
     RecordingMessages messages;
     FakeControls controls;
     std::shared_ptr<FakeWorkbook> book = std::make_shared<FakeWorkbook>();
-    WorkbookSource source{state, engine, messages, controls};
+    WorkbookSource source{engine, messages, controls};
 };
 
 TEST_F(WorkbookFixture, ReadsAndMarksTheRow) {
@@ -69,8 +67,9 @@ TEST_F(WorkbookFixture, AttachesToARunningApplicationBeforeStartingOne) {
     engine.running->files["/data/ads.xls"] = book;
     source.OpenWorkbook(1);
     EXPECT_EQ(engine.startCalls, 0);
-    EXPECT_EQ(state.objExcel, engine.running);
-    EXPECT_EQ(state.objWorksheet, book->sheets[0]);
+    EXPECT_EQ(engine.running->opened, (std::vector<std::string>{"/data/ads.xls"}));
+    EXPECT_TRUE(source.hasWorksheet());
+    EXPECT_EQ(source.FetchCity(1), "Austin");
 }
 
 struct OpenFailure {
@@ -91,7 +90,6 @@ TEST_F(WorkbookFixture, OpenFailuresShowTheErrorAndKeepTheEarlierSheet) {
          "Error! 91 Object variable or With block variable not set"},
     };
     for (const auto& failure : failures) {
-        PostingState fresh;
         FakeEngine noRunning;
         if (!failure.startable)
             noRunning.startable.reset();
@@ -99,20 +97,21 @@ TEST_F(WorkbookFixture, OpenFailuresShowTheErrorAndKeepTheEarlierSheet) {
             noRunning.startable->files["/data/ads.xls"] = book;
         RecordingMessages shown;
         controls.texts[TextControl::WorkbookLocation] = failure.path;
-        WorkbookSource opener(fresh, noRunning, shown, controls);
+        WorkbookSource opener(noRunning, shown, controls);
         opener.OpenWorkbook(failure.sheet);
         EXPECT_EQ(shown.shown,
                   (std::vector<Message>{{failure.message, "Error", MessageIcon::Exclamation}}))
             << failure.what;
-        EXPECT_EQ(fresh.objWorksheet, nullptr) << failure.what;
+        EXPECT_FALSE(opener.hasWorksheet()) << failure.what;
     }
 }
 
 TEST_F(WorkbookFixture, SecondOpenFailureKeepsTheFirstWorksheet) {
     source.OpenWorkbook(1);
-    const auto first = state.objWorksheet;
     source.OpenWorkbook(5);
-    EXPECT_EQ(state.objWorksheet, first);
+    EXPECT_TRUE(source.hasWorksheet());
+    EXPECT_EQ(source.FetchCity(1), "Austin");
+    EXPECT_EQ(sheet().marks.size(), 1u);
 }
 
 TEST_F(WorkbookFixture, NoWorkbookYetIsToldOnceAndReadsNothing) {
@@ -123,7 +122,7 @@ TEST_F(WorkbookFixture, NoWorkbookYetIsToldOnceAndReadsNothing) {
 }
 
 TEST_F(WorkbookFixture, CellOutsideTheSheetIsReportedNotThrown) {
-    state.intMailColumn = 0;
+    source.useColumns(1, 0);
     source.OpenWorkbook(1);
     EXPECT_EQ(source.FetchMailID(1), "");
     ASSERT_EQ(messages.shown.size(), 1u);
@@ -144,9 +143,9 @@ TEST_F(WorkbookFixture, CloseSavesAndLetsGo) {
     source.OpenWorkbook(1);
     source.CloseWorkbook();
     EXPECT_EQ(book->saves, 1);
-    EXPECT_EQ(state.objWorkbook, nullptr);
-    EXPECT_EQ(state.objWorksheet, nullptr);
-    EXPECT_EQ(state.objExcel, nullptr);
+    EXPECT_FALSE(source.hasWorksheet());
+    source.CloseWorkbook(); // nothing left to save
+    EXPECT_EQ(book->saves, 1);
 }
 
 TEST_F(WorkbookFixture, CloseWithoutOpenSavesNothingAndSaysNothing) {
@@ -160,7 +159,7 @@ TEST_F(WorkbookFixture, FailedSaveIsToldButCloseGoesOn) {
     source.CloseWorkbook();
     EXPECT_EQ(messages.shown, (std::vector<Message>{{"Error! 1004 Document is read-only", "Error",
                                                      MessageIcon::Exclamation}}));
-    EXPECT_EQ(state.objWorkbook, nullptr);
+    EXPECT_FALSE(source.hasWorksheet());
 }
 
 } // namespace

@@ -10,9 +10,6 @@
 namespace quillmoor {
 namespace {
 
-// The home page's completion after the last step returns to it runs step 13.
-constexpr std::int16_t kHomeAfterPosting = 13;
-
 void say(const std::string& line) {
     std::printf("quillmoor: %s\n", line.c_str());
     std::fflush(stdout);
@@ -22,11 +19,11 @@ void say(const std::string& line) {
 
 AutoPilot::AutoPilot(frmAdPlacer& window, PostingState& state, bool exitWhenDone)
     : QObject(&window), window_(window), state_(state), exitWhenDone_(exitWhenDone) {
-    window_.afterCompletion = [this](std::int16_t stepRun) { afterCompletion(stepRun); };
+    window_.afterCompletion = [this](PostingStep stepRun) { afterCompletion(stepRun); };
 }
 
 void AutoPilot::begin() {
-    if (!state_.objWorksheet) {
+    if (!window_.workbook().hasWorksheet()) {
         say("nothing posted: the workbook is not open");
         finish(1);
         return;
@@ -36,12 +33,12 @@ void AutoPilot::begin() {
         startNextOrFinish();
 }
 
-void AutoPilot::afterCompletion(std::int16_t stepRun) {
-    if (stepRun == 1) {
+void AutoPilot::afterCompletion(PostingStep stepRun) {
+    if (stepRun == PostingStep::HomePage) {
         homeLoaded_ = true;
         if (placed_ && !posting_)
             startNextOrFinish();
-    } else if (stepRun == kHomeAfterPosting && posting_) {
+    } else if (stepRun == PostingStep::HomeAfterPosting && posting_) {
         posting_ = false;
         ++posted_;
         say("posted row " + std::to_string(state_.intCurrentRow - 1) + ": " + state_.strRegion +

@@ -22,7 +22,7 @@ public:
     void begin();
 
 private:
-    void afterCompletion(std::int16_t stepRun);
+    void afterCompletion(PostingStep stepRun);
     void startNextOrFinish();
     void finish(int exitCode);
 

@@ -73,9 +73,8 @@ struct LabelSpec {
 };
 
 int keyCodeOf(int qtKey) {
-    // Function keys use the host's key codes: F1 is 112.
     if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
-        return 112 + (qtKey - Qt::Key_F1);
+        return kKeyF1 + (qtKey - Qt::Key_F1);
     return -1;
 }
 
@@ -108,9 +107,9 @@ frmAdPlacer::frmAdPlacer(PostingState& state, SpreadsheetEngine& spreadsheets,
     addHeaderLabels(SSTab1->widget(0), 0, true);
     addHeaderLabels(SSTab1->widget(1), 2, false);
 
-    workbook_ = std::make_unique<WorkbookSource>(state_, spreadsheets, messages_, *this);
+    workbook_ = std::make_unique<WorkbookSource>(spreadsheets, messages_, *this);
     engine_ = std::make_unique<PostingEngine>(
-        state_, *WebBrowser1, *this, *workbook_, settings_.homePageAddress,
+        state_, *WebBrowser1, *this, *workbook_, upperCase_, settings_.homePageAddress,
         [this](const std::string& line) { showActivity(line); });
     WebBrowser1->setCompletionHandler([this] { onPageComplete(); });
 
@@ -329,16 +328,16 @@ std::string frmAdPlacer::text(TextControl control) const {
     return {};
 }
 
-int frmAdPlacer::sameAsCityValue() const {
+CheckBoxValue frmAdPlacer::sameAsCityValue() const {
     switch (chkSameAsCity->checkState()) {
     case Qt::Unchecked:
-        return 0;
+        return CheckBoxValue::Clear;
     case Qt::Checked:
-        return 1;
+        return CheckBoxValue::Ticked;
     case Qt::PartiallyChecked:
-        return 2;
+        return CheckBoxValue::Grey;
     }
-    return 0;
+    return CheckBoxValue::Clear;
 }
 
 bool frmAdPlacer::browserPaneIsActive() const {
@@ -400,8 +399,7 @@ void frmAdPlacer::StartPlacement() {
     }
     const auto& numbers = std::get<PlacementNumbers>(reading);
     state_.intCurrentRow = numbers.startRow;
-    state_.intMailColumn = numbers.mailColumn;
-    state_.intCityColumn = numbers.cityColumn;
+    workbook_->useColumns(numbers.cityColumn, numbers.mailColumn);
     workbook_->OpenWorkbook(numbers.sheet);
     selectTab(0);
     WebBrowser1->giveFocus();
@@ -436,7 +434,7 @@ void frmAdPlacer::openMakerSite() {
 }
 
 void frmAdPlacer::onPageComplete() {
-    const std::int16_t stepRun = state_.intStep;
+    const PostingStep stepRun = state_.intStep;
     engine_->onDocumentComplete();
     showActivity(lastActivity_);
     if (afterCompletion)
@@ -447,7 +445,7 @@ void frmAdPlacer::showActivity(const std::string& activity) {
     lastActivity_ = activity;
     statusBar()->showMessage(QString("Row %1   Step %2   %3")
                                  .arg(state_.intCurrentRow)
-                                 .arg(state_.intStep)
+                                 .arg(QString::fromStdString(stepLabel(state_.intStep)))
                                  .arg(QString::fromStdString(activity)));
 }
 
@@ -457,7 +455,7 @@ bool frmAdPlacer::eventFilter(QObject* watched, QEvent* event) {
         isAncestorOf(QApplication::focusWidget())) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const int code = keyCodeOf(key->key());
-        if (code == 114 && watched == txtExcelSheetLocation)
+        if (code == kKeyF3 && watched == txtExcelSheetLocation)
             Browse();
         const bool paneHadFocus = browserPaneIsActive();
         if (code > 0)

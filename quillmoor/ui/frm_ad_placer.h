@@ -1,5 +1,6 @@
 #pragma once
 
+#include "icu_case_mapping.h"
 #include "launch_options.h"
 #include "main_window_controls.h"
 #include "posting_engine.h"
@@ -42,7 +43,7 @@ public:
 
     // MainWindowControls: read at the moment of use.
     std::string text(TextControl control) const override;
-    int sameAsCityValue() const override;
+    CheckBoxValue sameAsCityValue() const override;
     bool browserPaneIsActive() const override;
 
     void fillAd(const AdFile& ad);
@@ -61,7 +62,7 @@ public:
     QComboBox& categoryBox() { return *cboAdCategory; }
 
     // Each completed page load, after the engine's step; for unattended runs.
-    std::function<void(std::int16_t stepRun)> afterCompletion;
+    std::function<void(PostingStep stepRun)> afterCompletion;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -98,6 +99,7 @@ private:
     QCheckBox* chkPermissions = nullptr;
     QPushButton* cmdOpen = nullptr;
 
+    IcuCaseMapping upperCase_;
     std::unique_ptr<WorkbookSource> workbook_;
     std::unique_ptr<PostingEngine> engine_;
     std::string lastActivity_;

@@ -12,9 +12,14 @@ constexpr std::int32_t kObjectNotSet = 91;
 
 } // namespace
 
-WorkbookSource::WorkbookSource(PostingState& state, SpreadsheetEngine& engine,
-                               MessageSink& messages, const MainWindowControls& controls)
-    : state_(state), engine_(engine), messages_(messages), controls_(controls) {}
+WorkbookSource::WorkbookSource(SpreadsheetEngine& engine, MessageSink& messages,
+                               const MainWindowControls& controls)
+    : engine_(engine), messages_(messages), controls_(controls) {}
+
+void WorkbookSource::useColumns(std::int16_t cityColumn, std::int16_t mailColumn) {
+    intCityColumn = cityColumn;
+    intMailColumn = mailColumn;
+}
 
 void WorkbookSource::reportError(const SpreadsheetError& error) {
     messages_.show("Error! " + std::to_string(error.number()) + " " + error.description(), "Error",
@@ -23,26 +28,26 @@ void WorkbookSource::reportError(const SpreadsheetError& error) {
 
 void WorkbookSource::OpenWorkbook(std::int16_t sheet) {
     try {
-        state_.objExcel = engine_.attachRunning();
+        objExcel = engine_.attachRunning();
     } catch (const SpreadsheetError&) {
         try {
-            state_.objExcel = engine_.start();
+            objExcel = engine_.start();
         } catch (const SpreadsheetError&) {
             // Reported below, when the workbook cannot be opened without it.
         }
     }
     try {
-        if (!state_.objExcel)
+        if (!objExcel)
             throw SpreadsheetError(kObjectNotSet, "Object variable or With block variable not set");
-        state_.objWorkbook = state_.objExcel->open(controls_.text(TextControl::WorkbookLocation));
-        state_.objWorksheet = state_.objWorkbook->worksheet(sheet);
+        objWorkbook = objExcel->open(controls_.text(TextControl::WorkbookLocation));
+        objWorksheet = objWorkbook->worksheet(sheet);
     } catch (const SpreadsheetError& error) {
         reportError(error);
     }
 }
 
 bool WorkbookSource::requireWorksheet() {
-    if (state_.objWorksheet)
+    if (objWorksheet)
         return true;
     messages_.show("No workbook is open. Press Start Placement first.", kApplicationTitle,
                    MessageIcon::None);
@@ -53,7 +58,7 @@ std::optional<std::string> WorkbookSource::readCell(std::int16_t row, std::int16
     if (!requireWorksheet())
         return std::nullopt;
     try {
-        return state_.objWorksheet->cellText(row, column);
+        return objWorksheet->cellText(row, column);
     } catch (const SpreadsheetError& error) {
         reportError(error);
         return std::nullopt;
@@ -62,8 +67,8 @@ std::optional<std::string> WorkbookSource::readCell(std::int16_t row, std::int16
 
 void WorkbookSource::markCell(std::int16_t row, std::int16_t column, std::int32_t colour) {
     try {
-        state_.objWorksheet->setCellBold(row, column);
-        state_.objWorksheet->setCellColour(row, column, colour);
+        objWorksheet->setCellBold(row, column);
+        objWorksheet->setCellColour(row, column, colour);
     } catch (const SpreadsheetError& error) {
         reportError(error);
     }
@@ -80,33 +85,33 @@ std::optional<std::string> WorkbookSource::readFilledCell(std::int16_t row, std:
 }
 
 std::string WorkbookSource::FetchMailID(std::int16_t row) {
-    const auto value = readFilledCell(row, state_.intMailColumn, "Unable to fetch Mail ID...");
+    const auto value = readFilledCell(row, intMailColumn, "Unable to fetch Mail ID...");
     if (!value)
         return {};
     std::string address(trimBlanks(*value));
-    markCell(row, state_.intMailColumn, kRed);
+    markCell(row, intMailColumn, kRed);
     return address;
 }
 
 std::string WorkbookSource::FetchCity(std::int16_t row) {
-    const auto value = readFilledCell(row, state_.intCityColumn, "Unable to fetch City...");
+    const auto value = readFilledCell(row, intCityColumn, "Unable to fetch City...");
     if (!value)
         return {};
     std::string city = splitCityCell(*value).city;
-    markCell(row, state_.intCityColumn, kBlue);
+    markCell(row, intCityColumn, kBlue);
     return city;
 }
 
 std::string WorkbookSource::FetchRegion(std::int16_t row) {
-    const auto value = readFilledCell(row, state_.intCityColumn, "Unable to fetch City...");
+    const auto value = readFilledCell(row, intCityColumn, "Unable to fetch City...");
     return value ? splitCityCell(*value).region : std::string();
 }
 
 bool WorkbookSource::rowHasCity(std::int16_t row) {
-    if (!state_.objWorksheet)
+    if (!objWorksheet)
         return false;
     try {
-        return !state_.objWorksheet->cellText(row, state_.intCityColumn).empty();
+        return !objWorksheet->cellText(row, intCityColumn).empty();
     } catch (const SpreadsheetError&) {
         return false;
     }
@@ -114,15 +119,15 @@ bool WorkbookSource::rowHasCity(std::int16_t row) {
 
 void WorkbookSource::CloseWorkbook() {
     try {
-        if (state_.objWorkbook)
-            state_.objWorkbook->save();
+        if (objWorkbook)
+            objWorkbook->save();
     } catch (const SpreadsheetError& error) {
         // The marks would be lost without a word: say so, but never refuse closing.
         reportError(error);
     }
-    state_.objWorksheet.reset();
-    state_.objExcel.reset();
-    state_.objWorkbook.reset();
+    objWorksheet.reset();
+    objExcel.reset();
+    objWorkbook.reset();
 }
 
 } // namespace quillmoor

@@ -2,10 +2,10 @@
 
 #include "main_window_controls.h"
 #include "message_sink.h"
-#include "posting_state.h"
 #include "spreadsheet.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -13,12 +13,15 @@ namespace quillmoor {
 
 // Supplies each posting's region, city and e-mail address from one workbook
 // row, and marks the cells a posting used: bold, blue for the city and red for
-// the e-mail address. Failures are told to the user in message boxes.
+// the e-mail address. Failures are told to the user in message boxes. It is
+// the only owner of the spreadsheet application, workbook and worksheet.
 class WorkbookSource {
 public:
-    WorkbookSource(PostingState& state, SpreadsheetEngine& engine, MessageSink& messages,
+    WorkbookSource(SpreadsheetEngine& engine, MessageSink& messages,
                    const MainWindowControls& controls);
 
+    // The columns of the city cells and of the e-mail addresses, counted from 1.
+    void useColumns(std::int16_t cityColumn, std::int16_t mailColumn);
     // Opens the workbook named in the main window and its sheet at `sheet`.
     void OpenWorkbook(std::int16_t sheet);
     std::string FetchMailID(std::int16_t row);
@@ -27,7 +30,8 @@ public:
     // Saves the workbook and lets go of it. A failed save is reported; closing goes on.
     void CloseWorkbook();
 
-    // False until a worksheet has been opened; then tells the user once.
+    bool hasWorksheet() const { return objWorksheet != nullptr; }
+    // As hasWorksheet, but tells the user when there is none.
     bool requireWorksheet();
 
     // Whether the row's city cell holds anything: a quiet look for unattended
@@ -43,10 +47,14 @@ private:
     void markCell(std::int16_t row, std::int16_t column, std::int32_t colour);
     void reportError(const SpreadsheetError& error);
 
-    PostingState& state_;
     SpreadsheetEngine& engine_;
     MessageSink& messages_;
     const MainWindowControls& controls_;
+    std::shared_ptr<SpreadsheetApplication> objExcel;
+    std::shared_ptr<Workbook> objWorkbook;
+    std::shared_ptr<Worksheet> objWorksheet;
+    std::int16_t intCityColumn = 0;
+    std::int16_t intMailColumn = 0;
 };
 
 } // namespace quillmoor

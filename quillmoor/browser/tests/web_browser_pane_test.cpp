@@ -1,3 +1,4 @@
+#include "icu_case_mapping.h"
 #include "page_operations.h"
 #include "posting_state.h"
 #include "quillmoor_web_page.h"
@@ -702,14 +703,15 @@ TEST_F(WebBrowserPaneTest, ThePostingOperationsWalkThePane) {
                          "</form>");
     server.page("/posted", kPlain);
     PostingState state;
-    PageOperations operations(state, pane);
+    IcuCaseMapping upperCase;
+    PageOperations operations(state, pane, upperCase);
     onStep = [&](std::size_t step) {
         state.setDocPage(pane.document());
         if (step == 1) {
             operations.FollowLink("springfield");
         } else if (step == 2) {
             operations.SetFieldValue("FromEMail", "someone@example.test");
-            operations.PressButton("previewForm", false);
+            operations.PressButton("previewForm", ButtonLookup::ByName);
         }
     };
     open("/region");

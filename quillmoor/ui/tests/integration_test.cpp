@@ -21,17 +21,18 @@ class IntegrationTest : public QObject {
     FakeEngine spreadsheets;
     QtMessageSink messages{true};
     std::unique_ptr<frmAdPlacer> window;
-    std::vector<std::int16_t> stepsRun;
+    std::vector<PostingStep> stepsRun;
 
     void openWindow() {
         state = PostingState();
         stepsRun.clear();
-        window = std::make_unique<frmAdPlacer>(state, spreadsheets, messages,
-                                               AdPlacerSettings{origin.toStdString(), "qrc:/quillmoor/about.html"});
-        window->afterCompletion = [this](std::int16_t step) { stepsRun.push_back(step); };
+        window = std::make_unique<frmAdPlacer>(
+            state, spreadsheets, messages,
+            AdPlacerSettings{origin.toStdString(), "qrc:/quillmoor/about.html"});
+        window->afterCompletion = [this](PostingStep step) { stepsRun.push_back(step); };
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        QTRY_VERIFY_WITH_TIMEOUT(!stepsRun.empty(), 20000);  // the home page
+        QTRY_VERIFY_WITH_TIMEOUT(!stepsRun.empty(), 20000); // the home page
     }
 
 private slots:
@@ -51,30 +52,35 @@ private slots:
 
     void everyFrameDocumentCountsAsACompletion() {
         openWindow();
-        QCOMPARE(stepsRun, std::vector<std::int16_t>{1});
+        QCOMPARE(stepsRun, std::vector<PostingStep>{PostingStep::HomePage});
         // Past the last step nothing is done, so only the count moves.
-        state.intStep = 20;
+        const auto past = [](int n) {
+            return PostingStep(static_cast<int>(PostingStep::HomeAfterPosting) + n);
+        };
+        state.intStep = past(1);
         window->browserPane().navigate((origin + "texas/austin").toStdString());
         // Two frames and the page itself.
         QTRY_COMPARE_WITH_TIMEOUT(stepsRun.size(), std::size_t{4}, 20000);
         QTest::qWait(500);
-        QCOMPARE(stepsRun, (std::vector<std::int16_t>{1, 20, 21, 22}));
-        QCOMPARE(state.intStep, std::int16_t{23});
+        QCOMPARE(stepsRun,
+                 (std::vector<PostingStep>{PostingStep::HomePage, past(1), past(2), past(3)}));
+        QCOMPARE(state.intStep, past(4));
     }
 
     void f5HoldsTheStepAndReloadsThePage() {
         openWindow();
-        QCOMPARE(state.intStep, std::int16_t{2});
+        QCOMPARE(state.intStep, PostingStep::RegionPage);
         window->selectTab(0);
         window->activateWindow();
         window->browserPane().giveFocus();
         QTRY_VERIFY_WITH_TIMEOUT(window->browserPaneIsActive(), 5000);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
         QVERIFY(state.blnHoldStep);
-        // The reload completes, runs step 2 (no city link on the home page) and holds the counter.
+        // The reload completes, runs the region page's step (no city link on the home page) and
+        // holds the counter.
         QTRY_COMPARE_WITH_TIMEOUT(stepsRun.size(), std::size_t{2}, 20000);
-        QCOMPARE(stepsRun.back(), std::int16_t{2});
-        QCOMPARE(state.intStep, std::int16_t{2});
+        QCOMPARE(stepsRun.back(), PostingStep::RegionPage);
+        QCOMPARE(state.intStep, PostingStep::RegionPage);
         QVERIFY(!state.blnHoldStep);
     }
 
@@ -87,7 +93,7 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
         QVERIFY(!state.blnHoldStep);
-        QCOMPARE(state.intStep, std::int16_t{2});
+        QCOMPARE(state.intStep, PostingStep::RegionPage);
     }
 };
 

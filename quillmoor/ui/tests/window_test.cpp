@@ -52,7 +52,7 @@ private slots:
         QCOMPARE(window->tabs().currentIndex(), 1);
         QCOMPARE(itemsOf(window->subCategoryBox()),
                  (QStringList{"community", "for sale / wanted", "services offered"}));
-        QCOMPARE(state.intStep, std::int16_t{1});
+        QCOMPARE(state.intStep, PostingStep::HomePage);
         QCOMPARE(state.intCurrentRow, std::int16_t{1});
     }
 
@@ -104,10 +104,10 @@ private slots:
         field("txtStartRowNo")->setText(typed);
         state.intCurrentRow = 99;
         window->StartPlacement();
-        QCOMPARE(state.objWorksheet != nullptr, starts);
+        QCOMPARE(window->workbook().hasWorksheet(), starts);
         QCOMPARE(window->tabs().currentIndex(), starts ? 0 : 1);
         QCOMPARE(int(state.intCurrentRow), starts ? row : 99);
-        QCOMPARE(state.intStep, std::int16_t{1}); // Start Placement never starts a posting
+        QCOMPARE(state.intStep, PostingStep::HomePage); // Start Placement never starts a posting
     }
 
     // Pictures of both tabs for a person to look at; layout regressions show there.
@@ -117,7 +117,8 @@ private slots:
             QSKIP("QUILLMOOR_SCREENSHOTS names no folder");
         QDir().mkpath(folder);
         window->resize(1016, 741);
-        for (const auto& [tab, name] : {std::pair{1, "data-tab.png"}, std::pair{0, "browser-tab.png"}}) {
+        for (const auto& [tab, name] :
+             {std::pair{1, "data-tab.png"}, std::pair{0, "browser-tab.png"}}) {
             window->selectTab(tab);
             QTest::qWait(300);
             QVERIFY(window->grab().save(QDir(folder).filePath(name)));
