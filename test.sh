@@ -7,6 +7,9 @@ cd "$(dirname "$0")"
 
 scripts/install-deps.sh
 
+echo "== formatting"
+scripts/check-format.sh
+
 for preset in dev release; do
   echo "== build and test: $preset"
   cmake --preset "$preset" >/dev/null

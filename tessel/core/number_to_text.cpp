@@ -11,24 +11,28 @@ namespace {
 using std::string_view_literals::operator""sv;
 
 constexpr std::array<std::string_view, 10> kUnitWords = {
-    ""sv, "One "sv, "Two "sv, "Three "sv, "Four "sv, "Five "sv, "Six "sv, "Seven "sv, "Eight "sv, "Nine "sv};
+    ""sv,      "One "sv, "Two "sv,   "Three "sv, "Four "sv,
+    "Five "sv, "Six "sv, "Seven "sv, "Eight "sv, "Nine "sv};
 constexpr std::array<std::string_view, 10> kTeenWords = {
-    "Ten "sv,      "Eleven "sv,  "Twelve "sv,    "Thirteen "sv, "Fourteen "sv,
-    "Fifteen "sv,  "Sixteen "sv, "Seventeen "sv, "Eighteen "sv, "Nineteen "sv};
+    "Ten "sv,     "Eleven "sv,  "Twelve "sv,    "Thirteen "sv, "Fourteen "sv,
+    "Fifteen "sv, "Sixteen "sv, "Seventeen "sv, "Eighteen "sv, "Nineteen "sv};
 constexpr std::array<std::string_view, 10> kTensWords = {
-    ""sv, "Ten "sv, "Twenty "sv, "Thirty "sv, "Fourty "sv, "Fifty "sv, "Sixty "sv, "Seventy "sv, "Eighty "sv, "Ninety "sv};
+    ""sv,       "Ten "sv,   "Twenty "sv,  "Thirty "sv, "Fourty "sv,
+    "Fifty "sv, "Sixty "sv, "Seventy "sv, "Eighty "sv, "Ninety "sv};
 
 // Indian grouping, highest group first: every group but the last is a count of
 // its unit, spelled like a number below a thousand, then the group word. A
 // group of 0 gets no words at all. Below a billion the crore count has two
 // digits; above it the count runs into the hundreds ("One Hundred Crore ").
-constexpr std::array<std::string_view, 4> kGroupWords = {"Crore "sv, "Lakh "sv, "Thousand "sv, ""sv};
+constexpr std::array<std::string_view, 4> kGroupWords = {"Crore "sv, "Lakh "sv, "Thousand "sv,
+                                                         ""sv};
 
 // How many values each group can hold for a 32-bit magnitude.
 constexpr std::array<std::size_t, 4> kGroupCounts = {215, 100, 100, 1000};
 
 std::array<std::uint32_t, 4> indianGroups(std::uint32_t magnitude) {
-    return {magnitude / 10'000'000, magnitude / 100'000 % 100, magnitude / 1'000 % 100, magnitude % 1'000};
+    return {magnitude / 10'000'000, magnitude / 100'000 % 100, magnitude / 1'000 % 100,
+            magnitude % 1'000};
 }
 
 // Below a hundred: a tens digit of 1 takes the teen word (Ten to Nineteen),
@@ -68,7 +72,8 @@ template <typename Char> struct WordTable {
         for (std::size_t g = 0; g < groups.size(); ++g) {
             groups[g].resize(kGroupCounts[g]);
             for (std::size_t n = 1; n < kGroupCounts[g]; ++n)
-                groups[g][n].assign(spellBelowThousand(static_cast<int>(n)) + std::string(kGroupWords[g]));
+                groups[g][n].assign(spellBelowThousand(static_cast<int>(n)) +
+                                    std::string(kGroupWords[g]));
         }
         minus.assign("Minus ");
     }
@@ -93,8 +98,8 @@ template <typename Char> std::size_t writeWords(std::int32_t lngNumber, Char* bu
     if (lngNumber < 0)
         put(words.minus);
     // The magnitude of INT32_MIN still fits 32 unsigned bits.
-    const std::uint32_t magnitude =
-        lngNumber < 0 ? 0u - static_cast<std::uint32_t>(lngNumber) : static_cast<std::uint32_t>(lngNumber);
+    const std::uint32_t magnitude = lngNumber < 0 ? 0u - static_cast<std::uint32_t>(lngNumber)
+                                                  : static_cast<std::uint32_t>(lngNumber);
     const auto groups = indianGroups(magnitude);
     for (std::size_t g = 0; g < groups.size(); ++g)
         put(words.groups[g][groups[g]]);
