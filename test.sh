@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the dev (sanitizers) and release presets,
-# runs every test, runs each fuzz target for a short bounded time, and proves
-# the Windows builds of Tessel and Quarto under Wine.
+# Installs what is missing, checks the formatting, builds the dev (sanitizers)
+# and release presets, runs every test (each labelled with its component and
+# kind), runs each fuzz target for a short bounded time, and proves the Windows
+# builds of Tessel and Quarto under Wine.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -14,6 +15,7 @@ for preset in dev release; do
   echo "== build and test: $preset"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
+  /usr/bin/python3 scripts/check-test-labels.py "build/$preset"
   ctest --preset "$preset"
 done
 
