@@ -3,29 +3,42 @@
 #include "text.h"
 
 namespace quillmoor::localsite {
+namespace {
+
+// A heading, the paragraph that says what went wrong, and a link home unless
+// `homeText` is empty.
+std::string errorPage(const PageWriter& w, std::string_view title, std::string_view heading,
+                      const std::string& paragraph, std::string_view homeText = {}) {
+    std::string body = "<h1>" + std::string(heading) + "</h1>\n" + paragraph;
+    if (!homeText.empty())
+        body += "<p>" + w.link("/", homeText) + "</p>\n";
+    return w.page(title, body);
+}
+
+} // namespace
 
 std::string notFoundPage(const PageWriter& w, std::string_view path) {
-    return w.page("page not found", "<h1>page not found</h1>\n<p>There is no page at " +
-                                        escapeText(path) + ".</p>\n<p>" +
-                                        w.link("/", "back to the home page") + "</p>\n");
+    return errorPage(w, "page not found", "page not found",
+                     "<p>There is no page at " + escapeText(path) + ".</p>\n",
+                     "back to the home page");
 }
 
 std::string methodNotAllowedPage(const PageWriter& w, std::string_view allow) {
-    return w.page("not allowed", "<h1>not allowed</h1>\n<p>This address takes only " +
-                                     std::string(allow) + " requests.</p>\n<p>" +
-                                     w.link("/", "back to the home page") + "</p>\n");
+    return errorPage(w, "not allowed", "not allowed",
+                     "<p>This address takes only " + std::string(allow) + " requests.</p>\n",
+                     "back to the home page");
 }
 
 std::string postingStoppedPage(const PageWriter& w, std::string_view reason) {
-    return w.page("posting stopped", "<h1>this posting cannot go on</h1>\n<p class=\"error\">" +
-                                         escapeText(reason) + "</p>\n<p>" +
-                                         w.link("/", "start again from the home page") + "</p>\n");
+    return errorPage(w, "posting stopped", "this posting cannot go on",
+                     "<p class=\"error\">" + escapeText(reason) + "</p>\n",
+                     "start again from the home page");
 }
 
 std::string notRecordedPage(const PageWriter& w, std::string_view what) {
-    return w.page("not recorded", "<h1>not recorded</h1>\n<p class=\"error\">The " +
-                                      std::string(what) +
-                                      " could not be written to the journal.</p>\n");
+    return errorPage(w, "not recorded", "not recorded",
+                     "<p class=\"error\">The " + std::string(what) +
+                         " could not be written to the journal.</p>\n");
 }
 
 } // namespace quillmoor::localsite
