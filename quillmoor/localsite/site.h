@@ -2,14 +2,12 @@
 
 #include "journal.h"
 #include "options.h"
-#include "site_map.h"
+#include "posting_sessions.h"
+#include "site_paths.h"
 #include "text.h"
 
 #include <cstdint>
-#include <deque>
-#include <map>
 #include <mutex>
-#include <random>
 #include <string>
 #include <string_view>
 
@@ -33,32 +31,23 @@ struct SiteResponse {
     std::string allow; // the Allow header of a 405
 };
 
-// Where an ad goes: region, city, category and sub-category, all known.
-struct Placement {
-    const Region* region = nullptr;
-    std::string_view city;
-    const CategoryEntry* category = nullptr;
-    std::string_view subCategory;
-};
-
-// Every page of the site, rendered from the request alone plus the open
-// posting sessions. Thread-safe: the HTTP server calls it from many threads.
+// Routes each request to its page and runs the posting steps. The markup
+// lives with the pages; this decides which page, with what status, and keeps
+// the open postings. Thread-safe: the HTTP server calls it from many threads.
 class Site {
 public:
     Site(SiteConfig config, Journal& journal);
 
-    // Links are absolute ("http://127.0.0.1:PORT/..."): the desktop program
-    // follows only http and https hrefs. Set before serving.
+    // Links are absolute ("http://127.0.0.1:PORT/..."). Set before serving.
     void setOrigin(std::string origin) { origin_ = std::move(origin); }
 
     SiteResponse handle(const SiteRequest& request);
 
 private:
-    // The verification state of one ad between preview and publishing.
-    struct Session {
-        std::string placement; // path of the form page, so keys can't hop between ads
-        std::string word;      // empty: no word asked for
-        bool verified = false;
+    // What the session check found: the open session, or why the step stops.
+    struct SessionCheck {
+        PostingSession* session = nullptr;
+        std::string_view refusal; // set when session is null
     };
 
     SiteResponse postingStep(std::string_view step, const Placement& placement,
@@ -68,19 +57,19 @@ private:
     SiteResponse publish(const Placement& placement, const FormFields& form);
     SiteResponse resend(const FormFields& form);
 
-    std::string pickWord();
-    std::string newSessionKey();
+    // The one check of the steps after the preview. Call with the lock held.
+    SessionCheck checkSession(const Placement& placement, std::string_view key,
+                              const FormFields& ad);
+    std::string askForWord();
 
     SiteConfig config_;
     Journal& journal_;
     std::string origin_ = "http://127.0.0.1";
 
-    std::mutex mutex_;
-    std::mt19937_64 random_;
+    std::mutex mutex_; // guards everything below
+    PostingSessions sessions_;
     std::uint64_t postings_ = 0;
     std::uint64_t published_ = 0;
-    std::map<std::string, Session, std::less<>> sessions_;
-    std::deque<std::string> sessionOrder_;
 };
 
 } // namespace quillmoor::localsite

@@ -114,6 +114,11 @@ const std::string* findField(const FormFields& fields, std::string_view name) {
     return nullptr;
 }
 
+std::string valueOrBlank(const FormFields& fields, std::string_view name) {
+    const std::string* value = findField(fields, name);
+    return value == nullptr ? std::string{} : *value;
+}
+
 FormFields parseFormBody(std::string_view body) {
     FormFields fields;
     while (!body.empty()) {
@@ -223,6 +228,25 @@ std::string upperAscii(std::string_view text) {
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
     return out;
+}
+
+std::string trim(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    return std::string(text);
+}
+
+bool looksLikeEmail(std::string_view text) {
+    const std::size_t at = text.rfind('@');
+    if (text.size() > 254 || at == std::string_view::npos || at == 0 || at + 1 == text.size())
+        return false;
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) <= ' ')
+            return false;
+    return true;
 }
 
 } // namespace quillmoor::localsite

@@ -15,6 +15,8 @@ using FormFields = std::vector<FormField>;
 
 // The value of the first field called `name`, or nullptr.
 const std::string* findField(const FormFields& fields, std::string_view name);
+// The value of the first field called `name`, or empty text.
+std::string valueOrBlank(const FormFields& fields, std::string_view name);
 
 // Decodes an application/x-www-form-urlencoded body in the order received.
 // Stray '%' signs are kept as they are, pairs without a name are dropped and
@@ -39,5 +41,12 @@ std::string jsonString(std::string_view text);
 std::string slugOf(std::string_view text);
 
 std::string upperAscii(std::string_view text);
+
+// Without the spaces, tabs and line breaks at either end.
+std::string trim(std::string_view text);
+
+// Something@something, with no blanks or control characters: the shape the
+// site asks of an email address, nothing more.
+bool looksLikeEmail(std::string_view text);
 
 } // namespace quillmoor::localsite

@@ -71,6 +71,45 @@ TEST(Escaping, TextAttributesAndJson) {
         EXPECT_EQ(jsonString(row.in), row.json) << row.in;
 }
 
+TEST(Trim, DropsBlanksAtTheEndsOnly) {
+    struct Row {
+        std::string in;
+        std::string out;
+    };
+    const Row rows[] = {
+        {"", ""},
+        {" \t\r\n", ""},
+        {"\r\n a  b \t", "a  b"},
+        {"\va\f", "\va\f"}, // only what a typed line can carry
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(trim(row.in), row.out) << row.in;
+}
+
+TEST(LooksLikeEmail, AsksOnlyForTheShape) {
+    struct Row {
+        std::string text;
+        bool accepted;
+    };
+    const Row rows[] = {
+        {"a@b", true},
+        {"first.last+tag@example.co.uk", true},
+        {"a@b@c", true},
+        {"Zürich@example.ch", true},
+        {"", false},
+        {"nobody", false},
+        {"@example.com", false},
+        {"a@", false},
+        {"a b@c", false},
+        {"a@b\t", false},
+        {"a\0b@c"s, false},
+        {std::string(250, 'a') + "@b.c", true},
+        {std::string(251, 'a') + "@b.c", false},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(looksLikeEmail(row.text), row.accepted) << row.text;
+}
+
 TEST(JournalEntries, HaveTheAgreedShape) {
     const PostedAd ad{"New York",
                       "New York City",

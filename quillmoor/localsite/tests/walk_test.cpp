@@ -1,10 +1,13 @@
 #include "site_fixture.h"
 
+#include "ad_fields.h"
+
 #include <regex>
 #include <set>
 #include <thread>
 
 using namespace localsite_test;
+using quillmoor::localsite::adFieldTable;
 using quillmoor::localsite::SiteConfig;
 using quillmoor::localsite::VerificationPolicy;
 
@@ -134,6 +137,45 @@ TEST_F(LocalSiteWalk, AsksForTheWordAndCarriesAwkwardTextExactly) {
         (std::vector<std::string>{
             R"({"event":"post","region":"Ontario","city":"London","category":"community","subCategory":"lost & found","fields":{"PostingTitle":"Lost \"Rex\" & <b>friend</b> 'tabby'","Ask":"0 €","GeographicArea":"Zürich – Nord","PostingBody":"\r\nFirst line\r\n\ttabbed \\ back\r\n😀 end  ","FromEMail":"owner+pets@example.org"},"time":"T"})",
             R"({"event":"resend","email":"owner+pets@example.org","time":"T"})"}));
+}
+
+// Each field of the ad's table is on the form, a textarea when it has many
+// lines, shown on the preview and carried on to the publishing.
+TEST_F(LocalSiteWalk, TheFormAndPreviewOfferEveryFieldOfTheTable) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    const Page form = walkToForm({"Texas", "El Paso", "services offered", "computer services"});
+    const auto forms = formsOf(form.html);
+    ASSERT_EQ(forms.size(), 1u);
+    Typed ad;
+    std::vector<std::string> formNames;
+    for (const auto& field : adFieldTable()) {
+        // Shaped like an address, so it passes whatever check the field has.
+        ad.emplace_back(field.name, std::string(field.name) + "&<i>@example.com");
+        formNames.emplace_back(field.name);
+        const auto control = std::find_if(forms[0].controls.begin(), forms[0].controls.end(),
+                                          [&](const Control& c) { return c.name == field.name; });
+        ASSERT_NE(control, forms[0].controls.end()) << field.name;
+        EXPECT_EQ(control->tag, field.lines > 1 ? "textarea" : "input") << field.name;
+    }
+    formNames.emplace_back("previewForm");
+    std::vector<std::string> offered;
+    for (const auto& control : forms[0].controls)
+        offered.push_back(control.name);
+    EXPECT_EQ(offered, formNames);
+
+    const Page preview = submit(form, "previewForm", ad);
+    ASSERT_EQ(titleOf(preview.html), "preview | localboard");
+    const std::string shown = preview.html.substr(0, preview.html.find("<form"));
+    for (const auto& [name, value] : ad)
+        EXPECT_NE(shown.find(markupOf(value)), std::string::npos) << name;
+    const Page confirmation = submit(submit(preview, "finishForm"), "finishForm");
+    ASSERT_EQ(titleOf(confirmation.html), "posted | localboard");
+    std::string fields;
+    for (const auto& [name, value] : ad)
+        fields += (fields.empty() ? "\"" : ",\"") + name + "\":\"" + value + "\"";
+    ASSERT_EQ(journalLines().size(), 1u);
+    EXPECT_NE(journalLines()[0].find("\"fields\":{" + fields + "}"), std::string::npos)
+        << journalLines()[0];
 }
 
 TEST_F(LocalSiteWalk, EveryNthPostingAsksForTheWord) {

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "page_writer.h"
+
+#include <string>
+#include <string_view>
+
+namespace quillmoor::localsite {
+
+// The pages the site answers with when it cannot serve what was asked; the
+// status code is the caller's.
+std::string notFoundPage(const PageWriter& w, std::string_view path);
+std::string methodNotAllowedPage(const PageWriter& w, std::string_view allow);
+std::string postingStoppedPage(const PageWriter& w, std::string_view reason);
+// `what` is "posting" or "request": the thing the journal failed to keep.
+std::string notRecordedPage(const PageWriter& w, std::string_view what);
+
+} // namespace quillmoor::localsite

@@ -1,0 +1,52 @@
+#include "page_writer.h"
+
+#include "site_paths.h"
+#include "text.h"
+
+namespace quillmoor::localsite {
+namespace {
+
+constexpr std::string_view kBrand = "localboard";
+
+} // namespace
+
+std::string PageWriter::link(std::string_view path, std::string_view text) const {
+    return "<a href=\"" + escapeAttribute(url(path)) + "\">" + escapeText(text) + "</a>";
+}
+
+std::string PageWriter::formStart(std::string_view action) const {
+    return "<form method=\"post\" action=\"" + escapeAttribute(url(action)) + "\">\n";
+}
+
+std::string PageWriter::page(std::string_view title, std::string_view body) const {
+    std::string out = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+                      "<title>" +
+                      escapeText(title) + " | " + std::string(kBrand) +
+                      "</title>\n"
+                      "<style>body{font-family:sans-serif;margin:1em 2em}"
+                      "header,footer{margin:1em 0;color:#555}"
+                      ".errors,.error{color:#a00}.unavailable{color:#999}</style>\n"
+                      "</head>\n<body>\n<header>" +
+                      link("/", kBrand) + " | " + link("/account", "my account") + " | " +
+                      link("/help", "help") + "</header>\n<main>\n";
+    out += body;
+    out += "</main>\n<footer>" + link("/about", "about") + " | " + link("/safety", "safety tips") +
+           " | " + link("/terms", "terms of use") + " | " + link("/privacy", "privacy") +
+           "</footer>\n</body>\n</html>\n";
+    return out;
+}
+
+std::string PageWriter::crumbs(const Region& region, std::string_view city, bool cityIsHere) const {
+    std::string out = "<p class=\"crumbs\">" + link("/", "all regions") + " &gt; ";
+    if (city.empty())
+        return out + escapeText(region.name) + "</p>\n";
+    out += link(regionPath(region), region.name) + " &gt; ";
+    out += cityIsHere ? escapeText(city) : link(cityPath(region, city), city);
+    return out + "</p>\n";
+}
+
+std::string listItem(std::string_view content) {
+    return "<li>" + std::string(content) + "</li>\n";
+}
+
+} // namespace quillmoor::localsite
