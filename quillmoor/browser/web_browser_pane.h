@@ -46,6 +46,7 @@ public:
     // web address.
     void navigate(const std::string& address) override;
     std::shared_ptr<Document> document() override;
+    std::string address() const override { return currentUrl().toString().toStdString(); }
 
     void reload();
     // True when the view, or the widget it forwards focus to, has the window's

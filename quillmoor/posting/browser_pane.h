@@ -15,6 +15,8 @@ public:
     virtual void navigate(const std::string& address) = 0;
     // The top-level document now shown.
     virtual std::shared_ptr<Document> document() = 0;
+    // The address of the page now shown or being loaded.
+    virtual std::string address() const = 0;
 };
 
 } // namespace quillmoor

@@ -40,7 +40,7 @@ void PageOperations::report(const std::string& activity) const {
         report_(activity);
 }
 
-void PageOperations::FollowLink(std::string_view text) {
+bool PageOperations::FollowLink(std::string_view text) {
     const std::string wanted = upper(text);
     Element* link = nullptr;
     walk([&](Element& element) {
@@ -54,46 +54,53 @@ void PageOperations::FollowLink(std::string_view text) {
         return true;
     });
     if (link == nullptr)
-        return;
+        return false;
     const std::string address = link->href();
     const std::string scheme = upper(std::string_view(address).substr(0, 8));
     if (!scheme.starts_with("HTTP://") && !scheme.starts_with("HTTPS://")) {
         report("ignored link " + std::string(text) + " (not a web address)");
-        return;
+        return false;
     }
     browser_.navigate(address);
     report("followed link " + std::string(text));
+    return true;
 }
 
-void PageOperations::SetFieldValue(std::string_view fieldName, const std::string& value) {
+bool PageOperations::SetFieldValue(std::string_view fieldName, const std::string& value) {
     const std::string wanted = upper(fieldName);
+    bool set = false;
     walk([&](Element& element) {
         if (isFieldTag(upper(element.tagName())) && upper(element.name()) == wanted) {
             if (Element* target = namedElement(fieldName)) {
                 target->setValue(value);
                 report("set " + std::string(fieldName));
+                set = true;
             }
         }
         return false;
     });
+    return set;
 }
 
-void PageOperations::PressButton(std::string_view text, ButtonLookup lookup) {
+bool PageOperations::PressButton(std::string_view text, ButtonLookup lookup) {
     const std::string wanted = upper(text);
+    bool pressed = false;
     walk([&](Element& element) {
         if (upper(element.tagName()) != "INPUT")
             return false;
-        if (lookup == ButtonLookup::ByCaption && upper(element.value()) == wanted) {
-            element.click();
+        Element* target = nullptr;
+        if (lookup == ButtonLookup::ByCaption && upper(element.value()) == wanted)
+            target = &element;
+        else if (lookup == ButtonLookup::ByName && upper(element.name()) == wanted)
+            target = namedElement(text);
+        if (target != nullptr) {
+            target->click();
             report("pressed " + std::string(text));
-        } else if (lookup == ButtonLookup::ByName && upper(element.name()) == wanted) {
-            if (Element* target = namedElement(text)) {
-                target->click();
-                report("pressed " + std::string(text));
-            }
+            pressed = true;
         }
         return false;
     });
+    return pressed;
 }
 
 bool PageOperations::HasNoVerificationWord() {

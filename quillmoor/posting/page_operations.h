@@ -25,13 +25,15 @@ public:
 
     // Navigates to the first link whose inner markup contains `text`. Only
     // http and https addresses are followed: a page cannot make the program
-    // run script or open local files through a link.
-    void FollowLink(std::string_view text);
+    // run script or open local files through a link. Gives whether it did.
+    bool FollowLink(std::string_view text);
     // Sets the value of the named INPUT or TEXTAREA, once for every element
-    // that carries the name, through the page's named lookup.
-    void SetFieldValue(std::string_view fieldName, const std::string& value);
-    // One click for every INPUT whose name or caption matches `text`.
-    void PressButton(std::string_view text, ButtonLookup lookup);
+    // that carries the name, through the page's named lookup. Gives whether
+    // any was set.
+    bool SetFieldValue(std::string_view fieldName, const std::string& value);
+    // One click for every INPUT whose name or caption matches `text`. Gives
+    // whether any was clicked.
+    bool PressButton(std::string_view text, ButtonLookup lookup);
     // True when no INPUT is named verificationWord (any case).
     bool HasNoVerificationWord();
 

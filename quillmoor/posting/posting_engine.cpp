@@ -4,17 +4,30 @@
 #include "page_text.h"
 
 namespace quillmoor {
+namespace {
+
+std::string quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+std::string noLink(std::string_view text) {
+    return "no http(s) link with the text " + quoted(text);
+}
+
+} // namespace
 
 PostingEngine::PostingEngine(PostingState& state, BrowserPane& browser,
                              const MainWindowControls& controls, WorkbookSource& workbook,
                              const CaseMapping& upperCase, std::string homePageAddress,
-                             PageOperations::ActivityReport report)
+                             PostingEvents events, AfterStepFailure afterFailure, Clock clock)
     : state_(state), browser_(browser), controls_(controls), workbook_(workbook),
-      homePageAddress_(std::move(homePageAddress)),
-      page_(state, browser, upperCase, std::move(report)) {}
+      homePageAddress_(std::move(homePageAddress)), events_(std::move(events)),
+      afterFailure_(afterFailure), clock_(std::move(clock)),
+      page_(state, browser, upperCase, events_.activity) {}
 
 void PostingEngine::onWindowLoad() {
     browser_.navigate(homePageAddress_);
+    goingHome_ = true;
     state_.intStep = PostingStep::HomePage;
     state_.intCurrentRow = 1;
 }
@@ -39,10 +52,23 @@ void PostingEngine::onDocumentComplete() {
 void PostingEngine::startPosting() {
     if (!workbook_.requireWorksheet())
         return;
+    if (rowsExhausted_) {
+        if (events_.activity)
+            events_.activity("row " + std::to_string(state_.intCurrentRow) +
+                             " was the last row there is: nothing more to post");
+        return;
+    }
+    endPosting("started again at the " + std::string(stepName(state_.intStep)));
+    goingHome_ = false;
+    leftToUser_ = false;
     state_.intStep = PostingStep::RegionPage;
     state_.strRegion = workbook_.FetchRegion(state_.intCurrentRow);
-    if (!trimBlanks(state_.strRegion).empty())
-        page_.FollowLink(state_.strRegion);
+    if (trimBlanks(state_.strRegion).empty())
+        return;
+    posting_ =
+        Posting{.row = state_.intCurrentRow, .region = state_.strRegion, .started = clock_()};
+    if (auto missing = followLink(state_.strRegion))
+        noteFailure(PostingStep::HomePage, *missing);
 }
 
 void PostingEngine::RunStep() {
@@ -50,7 +76,7 @@ void PostingEngine::RunStep() {
     // counter value does nothing.
     static constexpr struct {
         PostingStep step;
-        void (PostingEngine::*run)();
+        Missing (PostingEngine::*run)();
     } kSteps[] = {
         {PostingStep::RegionPage, &PostingEngine::followCityLink},
         {PostingStep::CityPage, &PostingEngine::followPostToClassifieds},
@@ -65,76 +91,205 @@ void PostingEngine::RunStep() {
         {PostingStep::ResendConfirmation, &PostingEngine::returnHome},
     };
     state_.setDocPage(browser_.document());
+    leftToUser_ = false;
+    const PostingStep step = state_.intStep;
+    if (step == PostingStep::HomePage || step == PostingStep::HomeAfterPosting) {
+        goingHome_ = false;
+        if (step == PostingStep::HomeAfterPosting)
+            endPosting("came back to the home page unpublished");
+    }
+    // A batch does nothing more with a posting it is about to leave.
+    if (posting_ && posting_->failure && afterFailure_ == AfterStepFailure::HoldPosting)
+        return;
+    if (step == PostingStep::ConfirmationPage)
+        notePublished();
     for (const auto& entry : kSteps)
-        if (entry.step == state_.intStep)
-            (this->*entry.run)();
+        if (entry.step == step)
+            if (auto missing = (this->*entry.run)())
+                noteFailure(step, *missing);
+}
+
+Wait PostingEngine::waitingFor() const {
+    if (goingHome_)
+        return Wait::Page;
+    if (!posting_ || (posting_->failure && afterFailure_ == AfterStepFailure::HoldPosting))
+        return Wait::Nothing;
+    return leftToUser_ ? Wait::User : Wait::Page;
+}
+
+void PostingEngine::deadlinePassed(std::chrono::seconds limit) {
+    const std::string within = " within " + std::to_string(limit.count()) + " s";
+    if (goingHome_) {
+        if (events_.stepFailed)
+            events_.stepFailed({.row = 0,
+                                .step = state_.intStep,
+                                .reason = "the home page did not complete" + within + " on " +
+                                          browser_.address()});
+    } else if (waitingFor() != Wait::Nothing) {
+        noteFailure(state_.intStep, leftToUser_ ? "the verification word was not submitted" + within
+                                                : "the page did not complete" + within);
+    }
+}
+
+void PostingEngine::windowClosing() {
+    endPosting("the window closed at the " + std::string(stepName(state_.intStep)));
+}
+
+void PostingEngine::leavePosting() {
+    endPosting("left at the " + std::string(stepName(state_.intStep)));
+    leftToUser_ = false;
+    goHome();
+    state_.intStep = PostingStep::HomeAfterPosting;
+}
+
+void PostingEngine::noteFailure(PostingStep step, const std::string& what) {
+    // Outside a posting a step finding nothing is no one's business.
+    if (!posting_)
+        return;
+    posting_->failure = StepFailure{.row = posting_->row,
+                                    .step = step,
+                                    .reason = std::string(stepName(step)) + ": " + what + " on " +
+                                              browser_.address()};
+    if (events_.stepFailed)
+        events_.stepFailed(*posting_->failure);
+}
+
+void PostingEngine::notePublished() {
+    if (!posting_ || posting_->published)
+        return;
+    posting_->published = true;
+    if (events_.rowEnded)
+        events_.rowEnded(outcomeOf(*posting_, RowResult::Published));
+}
+
+void PostingEngine::endPosting(const std::string& reasonIfUnfailed) {
+    if (!posting_)
+        return;
+    if (!posting_->published && events_.rowEnded) {
+        RowOutcome outcome = outcomeOf(*posting_, RowResult::Failed);
+        if (!posting_->failure)
+            outcome.reason = reasonIfUnfailed;
+        events_.rowEnded(outcome);
+    }
+    posting_.reset();
+}
+
+void PostingEngine::goHome() {
+    browser_.navigate(homePageAddress_);
+    goingHome_ = true;
+}
+
+RowOutcome PostingEngine::outcomeOf(const Posting& posting, RowResult result) const {
+    RowOutcome outcome{.result = result,
+                       .workbook = workbook_.workbookPath(),
+                       .row = posting.row,
+                       .region = posting.region,
+                       .city = posting.city,
+                       .email = posting.email,
+                       .step = state_.intStep,
+                       .started = posting.started,
+                       .ended = clock_()};
+    if (result == RowResult::Published)
+        outcome.address = browser_.address();
+    if (posting.failure) {
+        outcome.step = posting.failure->step;
+        outcome.reason = posting.failure->reason;
+    }
+    return outcome;
+}
+
+PostingEngine::Missing PostingEngine::followLink(const std::string& text) {
+    if (page_.FollowLink(text))
+        return std::nullopt;
+    return noLink(text);
 }
 
 std::string PostingEngine::trimmedText(TextControl control) const {
     return std::string(trimBlanks(controls_.text(control)));
 }
 
-void PostingEngine::followCityLink() {
+PostingEngine::Missing PostingEngine::followCityLink() {
     state_.strCity = workbook_.FetchCity(state_.intCurrentRow);
-    if (!trimBlanks(state_.strCity).empty())
-        page_.FollowLink(state_.strCity);
+    if (posting_)
+        posting_->city = state_.strCity;
+    if (trimBlanks(state_.strCity).empty())
+        return "no city in the city cell of row " + std::to_string(state_.intCurrentRow);
+    return followLink(state_.strCity);
 }
 
-void PostingEngine::followPostToClassifieds() {
-    page_.FollowLink("post to classifieds");
+PostingEngine::Missing PostingEngine::followPostToClassifieds() {
+    return followLink("post to classifieds");
 }
 
-void PostingEngine::followCategoryLink() {
-    page_.FollowLink(trimmedText(TextControl::AdCategory));
+PostingEngine::Missing PostingEngine::followCategoryLink() {
+    return followLink(trimmedText(TextControl::AdCategory));
 }
 
-void PostingEngine::followSubCategoryLink() {
-    page_.FollowLink(trimmedText(TextControl::SubCategory));
+PostingEngine::Missing PostingEngine::followSubCategoryLink() {
+    return followLink(trimmedText(TextControl::SubCategory));
 }
 
-void PostingEngine::fillPostingForm() {
+PostingEngine::Missing PostingEngine::fillPostingForm() {
     // Without a workbook there is no e-mail address to post under: fill nothing.
     if (!workbook_.requireWorksheet())
-        return;
-    page_.SetFieldValue("PostingBody", trimmedText(TextControl::AdText));
-    page_.SetFieldValue("PostingTitle", trimmedText(TextControl::Title));
-    page_.SetFieldValue("Ask",
-                        formatPlainNumber(readLeadingNumber(controls_.text(TextControl::Price))));
-    if (controls_.sameAsCityValue() != CheckBoxValue::Clear)
-        page_.SetFieldValue("GeographicArea", state_.strCity);
-    else
-        page_.SetFieldValue("GeographicArea", trimmedText(TextControl::Location));
+        return "no open workbook";
+    const std::string location = controls_.sameAsCityValue() != CheckBoxValue::Clear
+                                     ? state_.strCity
+                                     : trimmedText(TextControl::Location);
+    Missing missing;
+    auto set = [&](const char* field, const std::string& value) {
+        if (!page_.SetFieldValue(field, value) && !missing)
+            missing = "no field named " + quoted(field);
+    };
+    set("PostingBody", trimmedText(TextControl::AdText));
+    set("PostingTitle", trimmedText(TextControl::Title));
+    set("Ask", formatPlainNumber(readLeadingNumber(controls_.text(TextControl::Price))));
+    set("GeographicArea", location);
     state_.strFromEMail = workbook_.FetchMailID(state_.intCurrentRow);
-    page_.SetFieldValue("FromEMail", state_.strFromEMail);
-    page_.PressButton("previewForm", ButtonLookup::ByName);
+    if (posting_)
+        posting_->email = state_.strFromEMail;
+    set("FromEMail", state_.strFromEMail);
+    if (!page_.PressButton("previewForm", ButtonLookup::ByName) && !missing)
+        missing = "no button named \"previewForm\"";
+    rowsExhausted_ = state_.intCurrentRow == INT16_MAX;
     state_.intCurrentRow = nextCount(state_.intCurrentRow);
+    return missing;
 }
 
-void PostingEngine::finishUnlessVerificationWord() {
+PostingEngine::Missing PostingEngine::finishUnlessVerificationWord() {
     // Where the site asks for its verification word, the user types it and submits.
     if (page_.HasNoVerificationWord())
-        pressFinish();
+        return pressFinish();
+    leftToUser_ = true;
+    return std::nullopt;
 }
 
-void PostingEngine::pressFinish() {
-    page_.PressButton("finishForm", ButtonLookup::ByName);
+PostingEngine::Missing PostingEngine::pressFinish() {
+    if (page_.PressButton("finishForm", ButtonLookup::ByName))
+        return std::nullopt;
+    return "no button named \"finishForm\"";
 }
 
-void PostingEngine::followHelpPages() {
-    page_.FollowLink("help pages");
+PostingEngine::Missing PostingEngine::followHelpPages() {
+    return followLink("help pages");
 }
 
-void PostingEngine::followResendLink() {
-    page_.FollowLink("click here to have your self-publishing email(s) re-sent");
+PostingEngine::Missing PostingEngine::followResendLink() {
+    return followLink("click here to have your self-publishing email(s) re-sent");
 }
 
-void PostingEngine::resendEmail() {
-    page_.SetFieldValue("email", state_.strFromEMail);
-    page_.PressButton("resend", ButtonLookup::ByCaption);
+PostingEngine::Missing PostingEngine::resendEmail() {
+    Missing missing;
+    if (!page_.SetFieldValue("email", state_.strFromEMail))
+        missing = "no field named \"email\"";
+    if (!page_.PressButton("resend", ButtonLookup::ByCaption) && !missing)
+        missing = "no button captioned \"resend\"";
+    return missing;
 }
 
-void PostingEngine::returnHome() {
-    browser_.navigate(homePageAddress_);
+PostingEngine::Missing PostingEngine::returnHome() {
+    goHome();
+    return std::nullopt;
 }
 
 } // namespace quillmoor

@@ -6,11 +6,41 @@
 #include "main_window_controls.h"
 #include "page_operations.h"
 #include "posting_state.h"
+#include "row_outcome.h"
 #include "workbook_source.h"
 
+#include <chrono>
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace quillmoor {
+
+// A step that found nothing to act on, or a page that did not come in time.
+// Row 0: no posting was under way (the home page did not come back).
+struct StepFailure {
+    std::int16_t row = 0;
+    PostingStep step = PostingStep::HomePage;
+    std::string reason = {}; // names the step, what was looked for and the page's address
+};
+
+// What the engine tells the rest of the program.
+struct PostingEvents {
+    PageOperations::ActivityReport activity = {};
+    std::function<void(const StepFailure&)> stepFailed = {};
+    // Once per posting: published when the page after the last finish press
+    // has completed, failed when a posting that was not published is left.
+    std::function<void(const RowOutcome&)> rowEnded = {};
+};
+
+// What a step failure does to the posting under way. In the window the
+// counter goes on as before, so the user can do the failed step by hand and
+// the sequence carries on from there; a batch holds the posting until it is
+// left and the next row taken.
+enum class AfterStepFailure { KeepCounting, HoldPosting };
+
+// What the program waits for, and so what a deadline applies to.
+enum class Wait { Nothing, Page, User };
 
 // The posting sequence: one step of a fixed walk through the site's posting
 // pages for every page load that completes in the browser pane. F2 starts a
@@ -18,9 +48,13 @@ namespace quillmoor {
 // step without advancing, so the same step runs again after it.
 class PostingEngine {
 public:
+    using Clock = std::function<std::chrono::system_clock::time_point()>;
+
     PostingEngine(PostingState& state, BrowserPane& browser, const MainWindowControls& controls,
                   WorkbookSource& workbook, const CaseMapping& upperCase,
-                  std::string homePageAddress, PageOperations::ActivityReport report = {});
+                  std::string homePageAddress, PostingEvents events = {},
+                  AfterStepFailure afterFailure = AfterStepFailure::KeepCounting,
+                  Clock clock = &std::chrono::system_clock::now);
 
     void onWindowLoad();
     // Acts only while the browser pane is the active control; never swallows the key.
@@ -30,28 +64,65 @@ public:
     // What F2 does: start a posting for the current row. Unattended runs call it directly.
     void startPosting();
 
-private:
-    void RunStep();
+    Wait waitingFor() const;
+    // The deadline for what waitingFor() named has passed.
+    void deadlinePassed(std::chrono::seconds limit);
+    // Ends the posting under way as failed unless it was published, then
+    // opens the home page; its completion is the posting's end.
+    void leavePosting();
+    // The window closes: a posting under way that was not published ends failed.
+    void windowClosing();
+    // The row counter has reached its last value and that row has been posted.
+    bool rowsExhausted() const { return rowsExhausted_; }
 
-    void followCityLink();
-    void followPostToClassifieds();
-    void followCategoryLink();
-    void followSubCategoryLink();
-    void fillPostingForm();
-    void finishUnlessVerificationWord();
-    void pressFinish();
-    void followHelpPages();
-    void followResendLink();
-    void resendEmail();
-    void returnHome();
+private:
+    struct Posting {
+        std::int16_t row = 0;
+        std::string region = {};
+        std::string city = {};
+        std::string email = {};
+        std::chrono::system_clock::time_point started = {};
+        std::optional<StepFailure> failure = {};
+        bool published = false;
+    };
+    // What a step looked for and did not find; nothing when it acted.
+    using Missing = std::optional<std::string>;
+
+    void RunStep();
+    Missing followCityLink();
+    Missing followPostToClassifieds();
+    Missing followCategoryLink();
+    Missing followSubCategoryLink();
+    Missing fillPostingForm();
+    Missing finishUnlessVerificationWord();
+    Missing pressFinish();
+    Missing followHelpPages();
+    Missing followResendLink();
+    Missing resendEmail();
+    Missing returnHome();
+
+    Missing followLink(const std::string& text);
     std::string trimmedText(TextControl control) const;
+    void noteFailure(PostingStep step, const std::string& what);
+    void notePublished();
+    // Ends the posting under way; failed unless it was published.
+    void endPosting(const std::string& reasonIfUnfailed);
+    void goHome();
+    RowOutcome outcomeOf(const Posting& posting, RowResult result) const;
 
     PostingState& state_;
     BrowserPane& browser_;
     const MainWindowControls& controls_;
     WorkbookSource& workbook_;
     std::string homePageAddress_;
+    PostingEvents events_;
+    AfterStepFailure afterFailure_;
+    Clock clock_;
     PageOperations page_;
+    std::optional<Posting> posting_;
+    bool goingHome_ = false;
+    bool leftToUser_ = false;
+    bool rowsExhausted_ = false;
 };
 
 } // namespace quillmoor

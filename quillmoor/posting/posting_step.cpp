@@ -15,12 +15,17 @@ constexpr std::array<std::string_view, 13> kStepNames = {
 
 } // namespace
 
+std::string_view stepName(PostingStep step) {
+    const int index = static_cast<int>(step) - static_cast<int>(PostingStep::HomePage);
+    if (index < 0 || index >= static_cast<int>(kStepNames.size()))
+        return {};
+    return kStepNames[static_cast<std::size_t>(index)];
+}
+
 std::string stepLabel(PostingStep step) {
-    const auto value = static_cast<std::int16_t>(step);
-    std::string label = std::to_string(value);
-    const int index = value - static_cast<int>(PostingStep::HomePage);
-    if (index >= 0 && index < static_cast<int>(kStepNames.size()))
-        label += " " + std::string(kStepNames[static_cast<std::size_t>(index)]);
+    std::string label = std::to_string(static_cast<int>(step));
+    if (const auto name = stepName(step); !name.empty())
+        label += " " + std::string(name);
     return label;
 }
 

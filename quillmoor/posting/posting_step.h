@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace quillmoor {
 
@@ -31,6 +32,9 @@ inline std::int16_t nextCount(std::int16_t value) {
 inline PostingStep nextStep(PostingStep step) {
     return static_cast<PostingStep>(nextCount(static_cast<std::int16_t>(step)));
 }
+
+// "posting form" for a named step, empty past the last one.
+std::string_view stepName(PostingStep step);
 
 // "6 posting form" for a named step, the bare number past the last one.
 std::string stepLabel(PostingStep step);

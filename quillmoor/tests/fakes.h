@@ -87,11 +87,16 @@ public:
 
 class FakeBrowser final : public BrowserPane {
 public:
-    void navigate(const std::string& address) override { navigations.push_back(address); }
+    void navigate(const std::string& address) override {
+        navigations.push_back(address);
+        shownAddress = address;
+    }
     std::shared_ptr<Document> document() override { return current; }
+    std::string address() const override { return shownAddress; }
     void show(std::shared_ptr<FakeDocument> page) { current = std::move(page); }
 
     std::vector<std::string> navigations;
+    std::string shownAddress = "about:blank";
     std::shared_ptr<FakeDocument> current = std::make_shared<FakeDocument>();
 };
 

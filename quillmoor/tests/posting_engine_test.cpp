@@ -1,3 +1,4 @@
+#include "fake_pages.h"
 #include "posting_rig.h"
 
 #include <gtest/gtest.h>
@@ -6,42 +7,6 @@ namespace {
 
 using namespace quillmoor;
 using namespace quillmoor::testing;
-
-using Page = std::shared_ptr<FakeDocument>;
-
-Page link(const std::string& inner, const std::string& href) {
-    return std::make_shared<FakeDocument>(
-        std::initializer_list<ElementSpec>{{.tag = "A", .inner = "home", .href = "http://site/"},
-                                           {.tag = "A", .inner = inner, .href = href}});
-}
-
-Page postingForm() {
-    return std::make_shared<FakeDocument>(std::initializer_list<ElementSpec>{
-        {.tag = "INPUT", .name = "PostingTitle"},
-        {.tag = "TEXTAREA", .name = "PostingBody"},
-        {.tag = "INPUT", .name = "Ask"},
-        {.tag = "INPUT", .name = "GeographicArea"},
-        {.tag = "INPUT", .name = "FromEMail"},
-        {.tag = "INPUT", .name = "previewForm", .value = "Continue"},
-    });
-}
-
-Page finishPage(bool verificationWord = false) {
-    auto page = std::make_shared<FakeDocument>();
-    if (verificationWord)
-        page->add({.tag = "INPUT", .name = "verificationWord"});
-    page->add({.tag = "INPUT", .name = "finishForm", .value = "Publish"});
-    return page;
-}
-
-Page resendPage() {
-    return std::make_shared<FakeDocument>(std::initializer_list<ElementSpec>{
-        {.tag = "INPUT", .name = "email"}, {.tag = "INPUT", .name = "go", .value = "Resend"}});
-}
-
-std::string valueOf(const Page& page, const std::string& name) {
-    return page->namedItems(name).at(0)->value();
-}
 
 struct EngineFixture : ::testing::Test, FakeBrowserHolder, PostingRig {
     EngineFixture() : PostingRig(browser, "http://site/") {}
@@ -57,24 +22,24 @@ TEST_F(EngineFixture, OnePostingFromF2BackToTheHomePage) {
     EXPECT_EQ(state.intStep, PostingStep::HomePage);
     EXPECT_EQ(state.intCurrentRow, 1);
     startPlacement();
-    complete(link("Texas", "http://site/texas")); // the home page's step does nothing
+    complete(linkPage("Texas", "http://site/texas")); // the home page's step does nothing
     EXPECT_EQ(state.intStep, PostingStep::RegionPage);
 
     posting.onKeyDown(kKeyF2);
     EXPECT_EQ(state.strRegion, "Texas");
-    complete(link("Austin", "http://site/austin"));
-    complete(link("Post to Classifieds", "http://site/post"));
-    complete(link("for sale / wanted", "http://site/sale"));
-    complete(link("furniture", "http://site/sale/furniture"));
+    complete(linkPage("Austin", "http://site/austin"));
+    complete(linkPage("Post to Classifieds", "http://site/post"));
+    complete(linkPage("for sale / wanted", "http://site/sale"));
+    complete(linkPage("furniture", "http://site/sale/furniture"));
     const Page form = postingForm();
     complete(form);
     const Page preview = finishPage();
     complete(preview);
     const Page images = finishPage();
     complete(images);
-    complete(link("help pages", "http://site/help"));
+    complete(linkPage("help pages", "http://site/help"));
     complete(
-        link("click here to have your self-publishing email(s) re-sent", "http://site/resend"));
+        linkPage("click here to have your self-publishing email(s) re-sent", "http://site/resend"));
     const Page resend = resendPage();
     complete(resend);
     complete(std::make_shared<FakeDocument>()); // the resend confirmation's step goes home
@@ -101,7 +66,7 @@ TEST_F(EngineFixture, OnePostingFromF2BackToTheHomePage) {
     EXPECT_TRUE(messages.shown.empty());
 
     // Later completions do nothing until the next F2.
-    complete(link("Texas", "http://site/texas"));
+    complete(linkPage("Texas", "http://site/texas"));
     EXPECT_EQ(browser.navigations.size(), 9u);
     posting.onKeyDown(kKeyF2);
     EXPECT_EQ(state.strRegion, "Ontario");
@@ -111,14 +76,15 @@ TEST_F(EngineFixture, OnePostingFromF2BackToTheHomePage) {
 TEST_F(EngineFixture, F5HoldsOneCompletionOnly) {
     posting.onWindowLoad();
     startPlacement();
-    complete(link("x", "http://site/x"));
+    complete(linkPage("x", "http://site/x"));
     posting.onKeyDown(kKeyF2);
     posting.onKeyDown(kKeyF5);
     posting.onKeyDown(kKeyF5);
-    complete(link("Austin", "http://site/austin")); // the region page's step runs, counter stays
+    complete(
+        linkPage("Austin", "http://site/austin")); // the region page's step runs, counter stays
     EXPECT_EQ(state.intStep, PostingStep::RegionPage);
     EXPECT_FALSE(state.blnHoldStep);
-    complete(link("Austin", "http://site/austin")); // and runs again
+    complete(linkPage("Austin", "http://site/austin")); // and runs again
     EXPECT_EQ(state.intStep, PostingStep::CityPage);
     EXPECT_EQ(browser.navigations.back(), "http://site/austin");
     EXPECT_EQ(
@@ -144,12 +110,12 @@ TEST_F(EngineFixture, KeysCountOnlyWhileTheBrowserPaneIsActive) {
 TEST_F(EngineFixture, EveryFrameCompletionAdvancesTheCounter) {
     posting.onWindowLoad();
     startPlacement();
-    complete(link("x", "http://site/x"));
+    complete(linkPage("x", "http://site/x"));
     posting.onKeyDown(kKeyF2);
     // A region page with one frame: the frame's completion runs the region
     // page's step on the top-level document, the page's own completion then
     // runs the city page's step.
-    const Page region = link("Austin", "http://site/austin");
+    const Page region = linkPage("Austin", "http://site/austin");
     complete(region);
     complete(region);
     EXPECT_EQ(state.intStep, PostingStep::CategoryPage);
@@ -204,7 +170,7 @@ TEST_F(EngineFixture, SameAsCityUsesTheCityFetchedAtStepTwo) {
         controls.sameAsCity = value;
         state.intCurrentRow = 1;
         state.intStep = PostingStep::RegionPage;
-        complete(link("Austin", "http://site/austin"));
+        complete(linkPage("Austin", "http://site/austin"));
         state.intStep = PostingStep::PostingForm;
         const Page form = postingForm();
         complete(form);
@@ -225,7 +191,7 @@ TEST_F(EngineFixture, VerificationWordLeavesThePageToTheUser) {
 
 TEST_F(EngineFixture, WithoutAWorkbookF2AndThePostingFormDoNothing) {
     posting.onWindowLoad();
-    complete(link("Texas", "http://site/texas"));
+    complete(linkPage("Texas", "http://site/texas"));
     posting.onKeyDown(kKeyF2);
     EXPECT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, "No workbook is open. Press Start Placement first.");
@@ -242,7 +208,7 @@ TEST_F(EngineFixture, StepsOutsideTheTableDoNothing) {
     for (PostingStep step : {PostingStep{-5}, PostingStep{0}, PostingStep::HomePage,
                              PostingStep::HomeAfterPosting, PostingStep{500}}) {
         state.intStep = step;
-        complete(link("Texas", "http://site/texas"));
+        complete(linkPage("Texas", "http://site/texas"));
     }
     EXPECT_TRUE(browser.navigations.empty());
     EXPECT_TRUE(messages.shown.empty());

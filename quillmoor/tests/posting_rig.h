@@ -15,8 +15,14 @@ namespace quillmoor::testing {
 // user typed with stray blanks; the workbook's first sheet holds one posting
 // per row, "Region > City" in column 1 and the e-mail in column 2.
 struct PostingRig {
-    PostingRig(BrowserPane& browser, std::string homePage)
-        : posting(state, browser, controls, workbook, upperCase, std::move(homePage)) {
+    PostingRig(BrowserPane& browser, std::string homePage,
+               AfterStepFailure afterFailure = AfterStepFailure::KeepCounting)
+        : posting(
+              state, browser, controls, workbook, upperCase, std::move(homePage),
+              PostingEvents{.activity = {},
+                            .stepFailed = [this](const StepFailure& f) { failures.push_back(f); },
+                            .rowEnded = [this](const RowOutcome& o) { outcomes.push_back(o); }},
+              afterFailure, [this] { return now; }) {
         controls.texts = {
             {TextControl::AdCategory, " for sale / wanted "},
             {TextControl::SubCategory, "furniture"},
@@ -49,6 +55,9 @@ struct PostingRig {
     std::shared_ptr<FakeWorkbook> book = std::make_shared<FakeWorkbook>();
     WorkbookSource workbook{engine, messages, controls};
     IcuCaseMapping upperCase;
+    std::vector<StepFailure> failures;
+    std::vector<RowOutcome> outcomes;
+    std::chrono::system_clock::time_point now{std::chrono::seconds(1'800'000'000)};
     PostingEngine posting;
 };
 

@@ -163,3 +163,36 @@ TEST_F(WorkbookFixture, FailedSaveIsToldButCloseGoesOn) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WorkbookFixture, ASecondWorkbookKeepsTheFirstOpenAndBothAreSaved) {
+    auto second = std::make_shared<FakeWorkbook>();
+    engine.startable->files["/data/more.xls"] = second;
+    source.OpenWorkbook(1);
+    EXPECT_EQ(source.workbookPath(), "/data/ads.xls");
+    controls.texts[TextControl::WorkbookLocation] = "/data/more.xls";
+    source.OpenWorkbook(1);
+    EXPECT_EQ(source.workbookPath(), "/data/more.xls");
+    // A failed open of a third keeps the second as the current one.
+    controls.texts[TextControl::WorkbookLocation] = "/data/none.xls";
+    source.OpenWorkbook(1);
+    EXPECT_EQ(source.workbookPath(), "/data/more.xls");
+    EXPECT_TRUE(source.SaveWorkbook());
+    EXPECT_EQ((std::vector<int>{book->saves, second->saves}), (std::vector<int>{1, 1}));
+    source.CloseWorkbook();
+    EXPECT_EQ((std::vector<int>{book->saves, second->saves}), (std::vector<int>{2, 2}));
+}
+
+TEST_F(WorkbookFixture, PeekReadsARowQuietly) {
+    source.OpenWorkbook(1);
+    const auto cells = source.peekRow(1);
+    ASSERT_TRUE(cells);
+    EXPECT_EQ((std::vector<std::string>{cells->region, cells->city, cells->email}),
+              (std::vector<std::string>{"Texas", "Austin", "ann@example.com"}));
+    EXPECT_FALSE(source.peekRow(0));
+    EXPECT_TRUE(sheet().marks.empty());
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+} // namespace

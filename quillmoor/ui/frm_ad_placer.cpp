@@ -110,7 +110,7 @@ frmAdPlacer::frmAdPlacer(PostingState& state, SpreadsheetEngine& spreadsheets,
     workbook_ = std::make_unique<WorkbookSource>(spreadsheets, messages_, *this);
     engine_ = std::make_unique<PostingEngine>(
         state_, *WebBrowser1, *this, *workbook_, upperCase_, settings_.homePageAddress,
-        [this](const std::string& line) { showActivity(line); });
+        PostingEvents{.activity = [this](const std::string& line) { showActivity(line); }});
     WebBrowser1->setCompletionHandler([this] { onPageComplete(); });
 
     connect(SSTab1, &QTabWidget::currentChanged, this, [this] { applyFocusRule(); });

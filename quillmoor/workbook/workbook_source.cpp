@@ -3,6 +3,9 @@
 #include "city_cell.h"
 #include "page_text.h"
 
+#include <algorithm>
+#include <filesystem>
+
 namespace quillmoor {
 namespace {
 
@@ -39,8 +42,18 @@ void WorkbookSource::OpenWorkbook(std::int16_t sheet) {
     try {
         if (!objExcel)
             throw SpreadsheetError(kObjectNotSet, "Object variable or With block variable not set");
-        objWorkbook = objExcel->open(controls_.text(TextControl::WorkbookLocation));
-        objWorksheet = objWorkbook->worksheet(sheet);
+        const std::string path = controls_.text(TextControl::WorkbookLocation);
+        auto workbook = objExcel->open(path);
+        auto worksheet = workbook->worksheet(sheet);
+        // The workbook opened before stays open, its marks to be saved with this one's.
+        if (objWorkbook && objWorkbook != workbook &&
+            std::find(earlierWorkbooks_.begin(), earlierWorkbooks_.end(), objWorkbook) ==
+                earlierWorkbooks_.end())
+            earlierWorkbooks_.push_back(objWorkbook);
+        std::erase(earlierWorkbooks_, workbook);
+        objWorkbook = std::move(workbook);
+        objWorksheet = std::move(worksheet);
+        workbookPath_ = std::filesystem::absolute(path).lexically_normal().string();
     } catch (const SpreadsheetError& error) {
         reportError(error);
     }
@@ -117,17 +130,48 @@ bool WorkbookSource::rowHasCity(std::int16_t row) {
     }
 }
 
-void WorkbookSource::CloseWorkbook() {
+std::optional<WorkbookSource::RowCells> WorkbookSource::peekRow(std::int16_t row) {
+    if (!objWorksheet)
+        return std::nullopt;
     try {
-        if (objWorkbook)
-            objWorkbook->save();
-    } catch (const SpreadsheetError& error) {
-        // The marks would be lost without a word: say so, but never refuse closing.
-        reportError(error);
+        const RegionAndCity place = splitCityCell(objWorksheet->cellText(row, intCityColumn));
+        return RowCells{.region = place.region,
+                        .city = place.city,
+                        .email =
+                            std::string(trimBlanks(objWorksheet->cellText(row, intMailColumn)))};
+    } catch (const SpreadsheetError&) {
+        return std::nullopt;
     }
+}
+
+bool WorkbookSource::SaveWorkbook() {
+    bool saved = true;
+    for (const auto& workbook : earlierWorkbooks_)
+        saved = saveOne(*workbook) && saved;
+    if (objWorkbook)
+        saved = saveOne(*objWorkbook) && saved;
+    return saved;
+}
+
+bool WorkbookSource::saveOne(Workbook& workbook) {
+    try {
+        workbook.save();
+        return true;
+    } catch (const SpreadsheetError& error) {
+        reportError(error);
+        return false;
+    }
+}
+
+void WorkbookSource::CloseWorkbook() {
+    // A failed save is told (the marks would be lost without a word), but
+    // closing is never refused.
+    SaveWorkbook();
     objWorksheet.reset();
     objExcel.reset();
     objWorkbook.reset();
+    earlierWorkbooks_.clear();
+    workbookPath_.clear();
 }
 
 } // namespace quillmoor

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quillmoor {
 
@@ -27,8 +28,14 @@ public:
     std::string FetchMailID(std::int16_t row);
     std::string FetchCity(std::int16_t row);
     std::string FetchRegion(std::int16_t row);
-    // Saves the workbook and lets go of it. A failed save is reported; closing goes on.
+    // Stores the open workbooks with their marks; a failure is reported and
+    // gives false.
+    bool SaveWorkbook();
+    // Saves every workbook opened since the start and lets go of them. A
+    // failed save is reported; closing goes on.
     void CloseWorkbook();
+    // The open workbook's absolute path; empty while none is open.
+    const std::string& workbookPath() const { return workbookPath_; }
 
     bool hasWorksheet() const { return objWorksheet != nullptr; }
     // As hasWorksheet, but tells the user when there is none.
@@ -37,6 +44,14 @@ public:
     // Whether the row's city cell holds anything: a quiet look for unattended
     // runs, with no message and no mark.
     bool rowHasCity(std::int16_t row);
+    // The row's region, city and e-mail address, read quietly as rowHasCity
+    // does; nothing when the cells cannot be read.
+    struct RowCells {
+        std::string region;
+        std::string city;
+        std::string email;
+    };
+    std::optional<RowCells> peekRow(std::int16_t row);
 
 private:
     // The cell's text, or nothing when the cell cannot be read (reported).
@@ -46,6 +61,7 @@ private:
                                               const char* emptyMessage);
     void markCell(std::int16_t row, std::int16_t column, std::int32_t colour);
     void reportError(const SpreadsheetError& error);
+    bool saveOne(Workbook& workbook);
 
     SpreadsheetEngine& engine_;
     MessageSink& messages_;
@@ -53,6 +69,10 @@ private:
     std::shared_ptr<SpreadsheetApplication> objExcel;
     std::shared_ptr<Workbook> objWorkbook;
     std::shared_ptr<Worksheet> objWorksheet;
+    // Workbooks opened by an earlier Start Placement: they stay open and are
+    // saved with the current one.
+    std::vector<std::shared_ptr<Workbook>> earlierWorkbooks_;
+    std::string workbookPath_;
     std::int16_t intCityColumn = 0;
     std::int16_t intMailColumn = 0;
 };

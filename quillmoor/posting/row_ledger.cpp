@@ -1,0 +1,58 @@
+#include "row_ledger.h"
+
+namespace quillmoor {
+
+RowLedger::RowLedger(WorkbookSource& workbook, MessageSink& messages, FileOpener openFile,
+                     std::optional<std::string> recordPath)
+    : workbook_(workbook), messages_(messages), openFile_(std::move(openFile)),
+      recordPath_(std::move(recordPath)) {}
+
+std::string RowLedger::recordPathFor(const std::string& workbook) const {
+    return recordPath_ ? *recordPath_ : defaultRecordPath(workbook);
+}
+
+RecordFile* RowLedger::fileFor(const std::string& workbook) {
+    const std::string path = recordPathFor(workbook);
+    if (!file_ || path != openPath_) {
+        file_.reset();
+        file_ = openFile_(path);
+        openPath_ = path;
+    }
+    return file_.get();
+}
+
+bool RowLedger::append(const RowOutcome& outcome) {
+    try {
+        fileFor(outcome.workbook)->append(recordLine(outcome));
+        return true;
+    } catch (const RecordError& error) {
+        file_.reset();
+        messages_.show("Error! The run record " + recordPathFor(outcome.workbook) +
+                           " cannot be written: " + error.what(),
+                       "Error", MessageIcon::Exclamation);
+        return false;
+    }
+}
+
+void RowLedger::rowEnded(const RowOutcome& outcome) {
+    bool durable = append(outcome);
+    // A skipped row changed no cell.
+    if (outcome.result != RowResult::Skipped)
+        durable = workbook_.SaveWorkbook() && durable;
+    for (const auto& listener : listeners_)
+        listener(outcome, durable);
+}
+
+PublishedRows RowLedger::publishedRows(const std::string& workbook) {
+    try {
+        return PublishedRows(fileFor(workbook)->readLines());
+    } catch (const RecordError& error) {
+        file_.reset();
+        messages_.show("Error! The run record " + recordPathFor(workbook) +
+                           " cannot be read: " + error.what(),
+                       "Error", MessageIcon::Exclamation);
+        return PublishedRows({});
+    }
+}
+
+} // namespace quillmoor

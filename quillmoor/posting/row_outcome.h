@@ -1,0 +1,43 @@
+#pragma once
+
+#include "posting_step.h"
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quillmoor {
+
+enum class RowResult { Published, Failed, Skipped };
+
+// "published", "failed" or "skipped", as the run record writes it.
+constexpr std::string_view resultName(RowResult result) {
+    switch (result) {
+    case RowResult::Published:
+        return "published";
+    case RowResult::Failed:
+        return "failed";
+    case RowResult::Skipped:
+        return "skipped";
+    }
+    return {};
+}
+
+// How one row of the workbook ended. The engine decides published and
+// failed; skipped comes from a resumed batch that finds the row already out.
+struct RowOutcome {
+    RowResult result = RowResult::Failed;
+    std::string workbook = {}; // the workbook's absolute path
+    std::int16_t row = 0;
+    std::string region = {};
+    std::string city = {};
+    std::string email = {};
+    PostingStep step = PostingStep::HomePage; // the step reached
+    std::string reason = {};                  // why it failed or was skipped
+    std::string address = {};                 // published: the page that confirmed it
+    std::chrono::system_clock::time_point started = {};
+    std::chrono::system_clock::time_point ended = {};
+};
+
+} // namespace quillmoor

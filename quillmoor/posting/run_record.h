@@ -1,0 +1,74 @@
+#pragma once
+
+#include "row_outcome.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillmoor {
+
+// The run record: one JSON line per row that ended, appended and never
+// rewritten. It is what a resumed batch trusts; the workbook's marks are a
+// view of it.
+std::string recordLine(const RowOutcome& outcome);
+
+// Where a workbook's record goes unless the user names a file.
+std::string defaultRecordPath(const std::string& workbookPath);
+
+// What a resumed batch needs of one line.
+struct RecordedRow {
+    std::string workbook;
+    std::int16_t row = 0;
+    std::string region;
+    std::string city;
+    std::string email;
+    RowResult result = RowResult::Failed;
+    std::string ended;
+};
+
+// Nothing for a line that is not a row's record (a line torn by a sudden
+// stop, or someone else's).
+std::optional<RecordedRow> readRecordLine(std::string_view line);
+
+class RecordError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The record's file. append() returns once the line is on disk; both raise
+// RecordError with the reason.
+class RecordFile {
+public:
+    virtual ~RecordFile() = default;
+    virtual void append(const std::string& line) = 0;
+    virtual std::vector<std::string> readLines() = 0;
+};
+
+// The rows a record lists as published, for resuming a batch.
+class PublishedRows {
+public:
+    explicit PublishedRows(const std::vector<std::string>& lines);
+
+    // The row's record when it was published with the same region, city and
+    // e-mail text it holds now.
+    const RecordedRow* find(const std::string& workbook, std::int16_t row,
+                            const std::string& region, const std::string& city,
+                            const std::string& email) const;
+
+    struct Summary {
+        int rows = 0; // distinct rows published
+        std::int16_t highestRow = 0;
+        RecordedRow last; // the latest line
+    };
+    std::optional<Summary> summary(const std::string& workbook) const;
+
+private:
+    std::vector<RecordedRow> published_;
+};
+
+} // namespace quillmoor

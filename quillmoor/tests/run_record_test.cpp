@@ -1,0 +1,178 @@
+#include "fakes.h"
+#include "row_ledger.h"
+#include "run_record.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace quillmoor;
+using namespace quillmoor::testing;
+using namespace std::chrono_literals;
+
+RowOutcome publishedRow(std::int16_t row, std::string city = "Austin",
+                        std::string email = "ann@example.com") {
+    const std::chrono::system_clock::time_point start{1'800'000'000s};
+    return {.result = RowResult::Published,
+            .workbook = "/data/ads.xls",
+            .row = row,
+            .region = "Texas",
+            .city = std::move(city),
+            .email = std::move(email),
+            .step = PostingStep::ConfirmationPage,
+            .address = "http://site/confirmed",
+            .started = start,
+            .ended = start + 42s};
+}
+
+TEST(RunRecord, OneLinePerRowWithEveryField) {
+    RowOutcome outcome = publishedRow(3);
+    EXPECT_EQ(recordLine(outcome),
+              R"({"workbook":"/data/ads.xls","row":3,"region":"Texas","city":"Austin",)"
+              R"("email":"ann@example.com","outcome":"published","step":"confirmation page",)"
+              R"("reason":"","address":"http://site/confirmed","started":"2027-01-15T08:00:00Z",)"
+              R"("ended":"2027-01-15T08:00:42Z"})");
+    outcome.result = RowResult::Failed;
+    outcome.city = "São \"Paulo\"\n";
+    outcome.reason = "city page: no http(s) link with the text \"São\" on http://site/x";
+    const auto read = readRecordLine(recordLine(outcome));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->city, outcome.city);
+    EXPECT_EQ(read->result, RowResult::Failed);
+    EXPECT_EQ(read->row, 3);
+    EXPECT_EQ(read->ended, "2027-01-15T08:00:42Z");
+}
+
+TEST(RunRecord, LinesThatAreNoRowRecordAreSkipped) {
+    const std::string good = recordLine(publishedRow(1));
+    const std::string lines[] = {
+        good.substr(0, good.size() / 2), // torn by a sudden stop
+        "",
+        "not json",
+        R"({"workbook":"/a","row":0,"region":"","city":"","email":"","outcome":"published","ended":""})",
+        R"({"workbook":"/a","row":40000,"region":"","city":"","email":"","outcome":"published","ended":""})",
+        R"({"workbook":"/a","row":1,"region":"","city":"","email":"","outcome":"posted","ended":""})",
+        R"({"workbook":"/a","row":1,"city":"","email":"","outcome":"published","ended":""})",
+    };
+    for (const auto& line : lines)
+        EXPECT_FALSE(readRecordLine(line)) << line;
+    EXPECT_TRUE(readRecordLine(good));
+}
+
+TEST(RunRecord, PublishedRowsMatchWorkbookRowAndTheCellsTheyHoldNow) {
+    RowOutcome failed = publishedRow(2, "Dallas", "bob@example.com");
+    failed.result = RowResult::Failed;
+    RowOutcome elsewhere = publishedRow(4);
+    elsewhere.workbook = "/data/other.xls";
+    const PublishedRows rows({recordLine(publishedRow(1)), "garbage", recordLine(failed),
+                              recordLine(publishedRow(3, "Waco")), recordLine(elsewhere)});
+    EXPECT_NE(rows.find("/data/ads.xls", 1, "Texas", "Austin", "ann@example.com"), nullptr);
+    EXPECT_EQ(rows.find("/data/ads.xls", 1, "Texas", "Austin", "amy@example.com"), nullptr);
+    EXPECT_EQ(rows.find("/data/ads.xls", 1, "Ohio", "Austin", "ann@example.com"), nullptr);
+    EXPECT_EQ(rows.find("/data/ads.xls", 2, "Texas", "Dallas", "bob@example.com"), nullptr);
+    EXPECT_EQ(rows.find("/data/other.xls", 1, "Texas", "Austin", "ann@example.com"), nullptr);
+
+    const auto summary = rows.summary("/data/ads.xls");
+    ASSERT_TRUE(summary);
+    EXPECT_EQ(summary->rows, 2);
+    EXPECT_EQ(summary->highestRow, 3);
+    EXPECT_EQ(summary->last.city, "Waco");
+    EXPECT_FALSE(rows.summary("/data/none.xls"));
+}
+
+class FakeRecordFile final : public RecordFile {
+public:
+    explicit FakeRecordFile(std::vector<std::string>& lines, bool& broken)
+        : lines_(lines), broken_(broken) {}
+    void append(const std::string& line) override {
+        if (broken_)
+            throw RecordError("No space left on device");
+        lines_.push_back(line);
+    }
+    std::vector<std::string> readLines() override { return lines_; }
+
+private:
+    std::vector<std::string>& lines_;
+    bool& broken_;
+};
+
+struct LedgerFixture : ::testing::Test {
+    LedgerFixture() {
+        engine.startable->files["/data/ads.xls"] = book;
+        controls.texts[TextControl::WorkbookLocation] = "/data/ads.xls";
+        workbook.useColumns(1, 2);
+        workbook.OpenWorkbook(1);
+        ledger.listen([this](const RowOutcome& outcome, bool durable) {
+            heard.push_back(
+                {outcome.row, durable, files["/data/ads.xls.quillmoor.jsonl"].size(), book->saves});
+        });
+    }
+
+    struct Heard {
+        int row;
+        bool durable;
+        std::size_t linesOnDisk;
+        int saves;
+        bool operator==(const Heard&) const = default;
+    };
+
+    FakeEngine engine;
+    RecordingMessages messages;
+    FakeControls controls;
+    std::shared_ptr<FakeWorkbook> book = std::make_shared<FakeWorkbook>();
+    WorkbookSource workbook{engine, messages, controls};
+    std::map<std::string, std::vector<std::string>> files;
+    std::vector<std::string> opened;
+    bool broken = false;
+    RowLedger ledger{workbook, messages, [this](const std::string& path) {
+                         opened.push_back(path);
+                         return std::make_unique<FakeRecordFile>(files[path], broken);
+                     }};
+    std::vector<Heard> heard;
+};
+
+TEST_F(LedgerFixture, TheRecordAndTheWorkbookAreOnDiskBeforeAnyoneHears) {
+    ledger.rowEnded(publishedRow(1));
+    RowOutcome skipped = publishedRow(2);
+    skipped.result = RowResult::Skipped;
+    ledger.rowEnded(skipped);
+    EXPECT_EQ(heard, (std::vector<Heard>{{1, true, 1, 1}, {2, true, 2, 1}}));
+    EXPECT_EQ(opened, (std::vector<std::string>{"/data/ads.xls.quillmoor.jsonl"}));
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(LedgerFixture, ARecordThatCannotBeWrittenIsToldAndTheRowIsNotDurable) {
+    broken = true;
+    ledger.rowEnded(publishedRow(1));
+    EXPECT_EQ(heard, (std::vector<Heard>{{1, false, 0, 1}}));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "Error! The run record /data/ads.xls.quillmoor.jsonl cannot "
+                                      "be written: No space left on device");
+}
+
+TEST_F(LedgerFixture, AWorkbookThatCannotBeStoredMakesTheRowNotDurable) {
+    book->failSave = true;
+    ledger.rowEnded(publishedRow(1));
+    EXPECT_EQ(heard, (std::vector<Heard>{{1, false, 1, 0}}));
+    EXPECT_EQ(messages.shown.at(0).text, "Error! 1004 Document is read-only");
+}
+
+TEST_F(LedgerFixture, ANamedRecordServesEveryWorkbook) {
+    RowLedger named{workbook, messages,
+                    [this](const std::string& path) {
+                        opened.push_back(path);
+                        return std::make_unique<FakeRecordFile>(files[path], broken);
+                    },
+                    "/runs/all.jsonl"};
+    named.rowEnded(publishedRow(1));
+    RowOutcome other = publishedRow(1);
+    other.workbook = "/data/other.xls";
+    named.rowEnded(other);
+    EXPECT_EQ(files["/runs/all.jsonl"].size(), 2u);
+    EXPECT_EQ(opened, (std::vector<std::string>{"/runs/all.jsonl"}));
+    EXPECT_NE(named.publishedRows("/data/other.xls")
+                  .find("/data/other.xls", 1, "Texas", "Austin", "ann@example.com"),
+              nullptr);
+}
+
+} // namespace
