@@ -2,19 +2,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <set>
 
 namespace quillmoor::localsite {
-
-std::string utcTimestamp(std::chrono::system_clock::time_point when) {
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
-    std::tm parts{};
-    gmtime_r(&seconds, &parts);
-    char buffer[32];
-    const std::size_t length = std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &parts);
-    return std::string(buffer, length);
-}
 
 std::string postEntry(const PostedAd& ad, std::string_view time) {
     std::string line = "{\"event\":\"post\",\"region\":" + jsonString(ad.region) +

@@ -18,8 +18,7 @@ struct PostedAd {
     FormFields fields;
 };
 
-// "2024-05-01T09:30:00Z"
-std::string utcTimestamp(std::chrono::system_clock::time_point when);
+using text::utcTimestamp;
 
 // One JSON object per line, without the line break. A field name received
 // twice keeps its first value so the object has unique keys.

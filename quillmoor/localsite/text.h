@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/json_text.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,8 +36,7 @@ std::string escapeText(std::string_view text);
 // become character references so form values survive the round trip exactly.
 std::string escapeAttribute(std::string_view text);
 
-// A JSON string literal, quotes included.
-std::string jsonString(std::string_view text);
+using text::jsonString;
 
 // Lower-case words joined by '-': "baby & kid stuff" -> "baby-kid-stuff".
 std::string slugOf(std::string_view text);
