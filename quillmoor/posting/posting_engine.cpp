@@ -135,8 +135,8 @@ void PostingEngine::windowClosing() {
     endPosting("the window closed at the " + std::string(stepName(state_.intStep)));
 }
 
-void PostingEngine::leavePosting() {
-    endPosting("left at the " + std::string(stepName(state_.intStep)));
+void PostingEngine::leavePosting(const std::string& reason) {
+    endPosting(reason.empty() ? "left at the " + std::string(stepName(state_.intStep)) : reason);
     leftToUser_ = false;
     goHome();
     state_.intStep = PostingStep::HomeAfterPosting;

@@ -67,9 +67,10 @@ public:
     Wait waitingFor() const;
     // The deadline for what waitingFor() named has passed.
     void deadlinePassed(std::chrono::seconds limit);
-    // Ends the posting under way as failed unless it was published, then
-    // opens the home page; its completion is the posting's end.
-    void leavePosting();
+    // Ends the posting under way as failed unless it was published (for the
+    // step failure it had, else for `reason`), then opens the home page; its
+    // completion is the posting's end.
+    void leavePosting(const std::string& reason = {});
     // The window closes: a posting under way that was not published ends failed.
     void windowClosing();
     // The row counter has reached its last value and that row has been posted.

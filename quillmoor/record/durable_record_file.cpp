@@ -31,7 +31,9 @@ void syncFolderOf(const std::string& path) {
 
 } // namespace
 
-DurableRecordFile::DurableRecordFile(std::string path) : path_(std::move(path)) {
+DurableRecordFile::DurableRecordFile(std::string path) : path_(std::move(path)) {}
+
+void DurableRecordFile::openForAppending() {
     const bool existed = ::access(path_.c_str(), F_OK) == 0;
     descriptor_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (descriptor_ < 0)
@@ -59,6 +61,8 @@ DurableRecordFile::~DurableRecordFile() {
 }
 
 void DurableRecordFile::append(const std::string& line) {
+    if (descriptor_ < 0)
+        openForAppending();
     const std::string whole = line + "\n";
     std::size_t written = 0;
     while (written < whole.size()) {
@@ -74,6 +78,8 @@ void DurableRecordFile::append(const std::string& line) {
 }
 
 std::vector<std::string> DurableRecordFile::readLines() {
+    if (::access(path_.c_str(), F_OK) != 0)
+        return {}; // no row has ended yet
     std::ifstream file(path_, std::ios::binary);
     if (!file)
         raise("cannot read it");

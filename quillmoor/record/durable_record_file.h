@@ -12,7 +12,7 @@ namespace quillmoor {
 // loses at most the line being written, never one before it.
 class DurableRecordFile final : public RecordFile {
 public:
-    // Creates the file (and syncs its folder) when it does not exist yet.
+    // The file is made (and its folder synced) at the first append.
     explicit DurableRecordFile(std::string path);
     ~DurableRecordFile() override;
     DurableRecordFile(const DurableRecordFile&) = delete;
@@ -22,6 +22,8 @@ public:
     std::vector<std::string> readLines() override;
 
 private:
+    void openForAppending();
+
     std::string path_;
     int descriptor_ = -1;
 };

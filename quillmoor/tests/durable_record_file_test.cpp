@@ -57,10 +57,18 @@ TEST_F(RecordFileFixture, OverlongLinesAreSkippedUnread) {
     EXPECT_EQ(file.readLines(), (std::vector<std::string>{"{\"row\":1}"}));
 }
 
+TEST_F(RecordFileFixture, NothingIsMadeUntilTheFirstLine) {
+    const std::string path = folder / "record.jsonl";
+    DurableRecordFile file(path);
+    EXPECT_TRUE(file.readLines().empty());
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
 TEST_F(RecordFileFixture, AFileThatCannotBeOpenedSaysWhy) {
+    DurableRecordFile file((folder / "no-such-folder" / "record.jsonl").string());
     try {
-        DurableRecordFile file((folder / "no-such-folder" / "record.jsonl").string());
-        FAIL() << "opened";
+        file.append("{}");
+        FAIL() << "appended";
     } catch (const RecordError& error) {
         EXPECT_STREQ(error.what(), "cannot open it: No such file or directory");
     }

@@ -126,7 +126,13 @@ public:
     void show(const std::string& text, const std::string& title, MessageIcon icon) override {
         shown.push_back({text, title, icon});
     }
+    bool ask(const std::string& question, const std::string&) override {
+        asked.push_back(question);
+        return answer;
+    }
     std::vector<Message> shown;
+    std::vector<std::string> asked;
+    bool answer = false;
 };
 
 struct CellMark {

@@ -1,73 +1,242 @@
 #include "auto_pilot.h"
 
 #include "frm_ad_placer.h"
+#include "page_evidence.h"
+#include "web_browser_pane.h"
 
 #include <QApplication>
-#include <QTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
 
 #include <cstdio>
 
 namespace quillmoor {
 namespace {
 
+constexpr std::chrono::milliseconds kEvidenceLimit{5000};
+
 void say(const std::string& line) {
     std::printf("quillmoor: %s\n", line.c_str());
     std::fflush(stdout);
 }
 
+std::string rowText(std::int16_t row) {
+    return "row " + std::to_string(row);
+}
+
 } // namespace
 
-AutoPilot::AutoPilot(frmAdPlacer& window, PostingState& state, bool exitWhenDone)
-    : QObject(&window), window_(window), state_(state), exitWhenDone_(exitWhenDone) {
+AutoPilot::AutoPilot(frmAdPlacer& window, PostingState& state, BatchSettings settings)
+    : QObject(&window), window_(window), state_(state), settings_(std::move(settings)) {
     window_.afterCompletion = [this](PostingStep stepRun) { afterCompletion(stepRun); };
+    window_.afterStepFailure = [this](const StepFailure& failure) { stepFailed(failure); };
+    window_.ledger().listen(
+        [this](const RowOutcome& outcome, bool durable) { rowEnded(outcome, durable); });
+    window_.workbook().setErrorListener(
+        [this](const SpreadsheetError& error) { workbookFailed(error.description()); });
+    pauseTimer_.setInterval(1000);
+    connect(&pauseTimer_, &QTimer::timeout, this, [this] {
+        if (--pauseLeft_ > 0) {
+            window_.showActivity("next posting in " + std::to_string(pauseLeft_) + " s");
+            return;
+        }
+        pauseTimer_.stop();
+        nextRow();
+    });
 }
 
 void AutoPilot::begin() {
     if (!window_.workbook().hasWorksheet()) {
-        say("nothing posted: the workbook is not open");
-        finish(1);
+        stop("nothing posted: the workbook is not open", kExitWorkbookFailed);
         return;
     }
+    if (settings_.resume)
+        published_ = window_.ledger().publishedRows(window_.workbook().workbookPath());
     placed_ = true;
     if (homeLoaded_)
-        startNextOrFinish();
+        nextRowLater();
 }
 
 void AutoPilot::afterCompletion(PostingStep stepRun) {
+    if (finished_)
+        return;
     if (stepRun == PostingStep::HomePage) {
         homeLoaded_ = true;
         if (placed_ && !posting_)
-            startNextOrFinish();
+            nextRowLater();
     } else if (stepRun == PostingStep::HomeAfterPosting && posting_) {
         posting_ = false;
-        ++posted_;
-        say("posted row " + std::to_string(state_.intCurrentRow - 1) + ": " + state_.strRegion +
-            " > " + state_.strCity + " as " + state_.strFromEMail);
-        startNextOrFinish();
+        if (stopAfterRow_)
+            stop("a row failed and --on-failure is stop: the batch ends", kExitRowFailed);
+        else if (window_.engine().rowsExhausted())
+            stop(rowText(state_.intCurrentRow) + " is the last row there is: the batch ends",
+                 kExitAllPosted);
+        else
+            pauseThenNextRow();
     }
 }
 
-void AutoPilot::startNextOrFinish() {
-    // After the engine's handler has returned, as a key press would come.
-    QTimer::singleShot(0, this, [this] {
-        if (window_.workbook().rowHasCity(state_.intCurrentRow)) {
-            posting_ = true;
-            say("posting row " + std::to_string(state_.intCurrentRow));
-            window_.engine().startPosting();
-            return;
-        }
-        say("done: " + std::to_string(posted_) + " posted, stopped at row " +
-            std::to_string(state_.intCurrentRow) + " (no city)");
-        finish(0);
-    });
+void AutoPilot::stepFailed(const StepFailure& failure) {
+    if (finished_)
+        return;
+    if (failure.row == 0) {
+        stop("the batch stops: " + failure.reason, kExitRowFailed);
+        return;
+    }
+    say(rowText(failure.row) + " failed: " + failure.reason);
+    if (settings_.onFailure == OnFailure::Stop)
+        stopAfterRow_ = true;
+    saveEvidenceThenLeave(failure);
 }
 
-void AutoPilot::finish(int exitCode) {
-    if (!exitWhenDone_)
+void AutoPilot::saveEvidenceThenLeave(const StepFailure& failure) {
+    QString folder = settings_.evidenceDir;
+    if (folder.isEmpty()) {
+        const QFileInfo workbook(QString::fromStdString(window_.workbook().workbookPath()));
+        const QFileInfo record(QString::fromStdString(
+            window_.ledger().recordPathFor(workbook.absoluteFilePath().toStdString())));
+        folder = record.absolutePath() + "/" + workbook.fileName() + ".quillmoor-evidence";
+    }
+    const QString name =
+        QString("row-%1-%2")
+            .arg(failure.row, 5, 10, QChar('0'))
+            .arg(QString::fromUtf8(stepName(failure.step).data(),
+                                   static_cast<qsizetype>(stepName(failure.step).size()))
+                     .replace(' ', '-'));
+    const QString base = QDir(folder).filePath(name);
+    QPointer<AutoPilot> self(this);
+    auto leave = [self, base](const QStringList& problems) {
+        if (!self)
+            return;
+        for (const QString& problem : problems)
+            say("evidence: " + problem.toStdString());
+        if (problems.isEmpty())
+            say("evidence: " + base.toStdString() + ".png and .html");
+        self->window_.leavePosting();
+    };
+    if (!QDir().mkpath(folder)) {
+        leave({"cannot make the folder " + folder});
         return;
-    QTimer::singleShot(0, this, [this, exitCode] {
+    }
+    browser::savePageEvidence(window_.browserPane(), base + ".png", base + ".html", kEvidenceLimit,
+                              leave);
+}
+
+void AutoPilot::rowEnded(const RowOutcome& outcome, bool durable) {
+    switch (outcome.result) {
+    case RowResult::Published:
+        ++publishedCount_;
+        say("published " + rowText(outcome.row) + ": " + outcome.region + " > " + outcome.city +
+            " as " + outcome.email + " (" + outcome.address + ")");
+        break;
+    case RowResult::Failed:
+        ++failedCount_;
+        break;
+    case RowResult::Skipped:
+        ++skippedCount_;
+        say("skipped " + rowText(outcome.row) + ": " + outcome.reason);
+        break;
+    }
+    if (!durable)
+        workbookFailed("what happened to " + rowText(outcome.row) + " could not be saved");
+}
+
+void AutoPilot::workbookFailed(const std::string& what) {
+    if (finished_)
+        return;
+    // Not in the middle of the handler that found it out.
+    QTimer::singleShot(0, this,
+                       [this, what] { stop("the batch stops: " + what, kExitWorkbookFailed); });
+}
+
+void AutoPilot::nextRowLater() {
+    QTimer::singleShot(0, this, [this] { nextRow(); });
+}
+
+void AutoPilot::pauseThenNextRow() {
+    if (settings_.pause.count() == 0) {
+        nextRowLater();
+        return;
+    }
+    pauseLeft_ = static_cast<int>(settings_.pause.count());
+    window_.showActivity("next posting in " + std::to_string(pauseLeft_) + " s");
+    pauseTimer_.start();
+}
+
+void AutoPilot::nextRow() {
+    if (finished_ || posting_)
+        return;
+    const std::int16_t row = state_.intCurrentRow;
+    if (!window_.workbook().rowHasCity(row)) {
+        stop("no city in " + rowText(row) + ": the batch is over", kExitAllPosted);
+        return;
+    }
+    if (skipIfPublished())
+        return;
+    posting_ = true;
+    say("posting " + rowText(row));
+    window_.startPosting();
+}
+
+bool AutoPilot::skipIfPublished() {
+    if (!published_)
+        return false;
+    WorkbookSource& workbook = window_.workbook();
+    const std::int16_t row = state_.intCurrentRow;
+    const auto cells = workbook.peekRow(row);
+    if (!cells)
+        return false;
+    const RecordedRow* earlier =
+        published_->find(workbook.workbookPath(), row, cells->region, cells->city, cells->email);
+    if (earlier == nullptr)
+        return false;
+    const auto now = std::chrono::system_clock::now();
+    window_.ledger().rowEnded({.result = RowResult::Skipped,
+                               .workbook = workbook.workbookPath(),
+                               .row = row,
+                               .region = cells->region,
+                               .city = cells->city,
+                               .email = cells->email,
+                               .step = PostingStep::HomePage,
+                               .reason = "published at " + earlier->ended,
+                               .started = now,
+                               .ended = now});
+    if (row == INT16_MAX)
+        stop(rowText(row) + " is the last row there is: the batch ends", kExitAllPosted);
+    else {
+        state_.intCurrentRow = nextCount(row);
+        nextRowLater(); // one row a turn of the event loop: the window stays live
+    }
+    return true;
+}
+
+void AutoPilot::stop(const std::string& why, int exitCode) {
+    if (finished_)
+        return;
+    if (exitCode != kExitAllPosted && exitCode_ != kExitWorkbookFailed)
+        exitCode_ = exitCode;
+    say(why);
+    if (posting_) {
+        posting_ = false;
+        window_.leavePosting(why);
+    }
+    finish();
+}
+
+void AutoPilot::finish() {
+    finished_ = true;
+    pauseTimer_.stop();
+    say("done: " + std::to_string(publishedCount_) + " published, " + std::to_string(failedCount_) +
+        " failed, " + std::to_string(skippedCount_) + " skipped");
+    const int code = exitCode_ == kExitWorkbookFailed                  ? kExitWorkbookFailed
+                     : failedCount_ > 0 || exitCode_ == kExitRowFailed ? kExitRowFailed
+                                                                       : kExitAllPosted;
+    if (!settings_.exitWhenDone)
+        return;
+    QTimer::singleShot(0, this, [this, code] {
         window_.close();
-        QApplication::exit(exitCode);
+        QApplication::exit(code);
     });
 }
 

@@ -1,38 +1,78 @@
 #pragma once
 
+#include "launch_options.h"
+#include "posting_engine.h"
 #include "posting_state.h"
+#include "row_outcome.h"
+#include "run_record.h"
 
 #include <QObject>
+#include <QString>
+#include <QTimer>
 
-#include <cstdint>
+#include <chrono>
+#include <optional>
 
 namespace quillmoor {
 
 class frmAdPlacer;
 
+struct BatchSettings {
+    bool exitWhenDone = false;
+    OnFailure onFailure = OnFailure::NextRow;
+    bool resume = false;
+    std::chrono::seconds pause{0};
+    // Where a failed row's picture and page go; empty: a folder beside the record.
+    QString evidenceDir;
+};
+
+// Exit codes of a batch run with --exit-when-done.
+inline constexpr int kExitAllPosted = 0;
+inline constexpr int kExitWorkbookFailed = 1;
+inline constexpr int kExitRowFailed = 3;
+
 // Unattended posting: once the placement has started and the home page is
-// up, start each posting by itself, row after row, and stop at the first row
-// without a city. Reports each posting on standard output.
+// up, start each posting by itself, row after row, until the first row
+// without a city. A failed row is recorded with its evidence and the batch
+// goes on from the home page; a workbook or office failure ends it. Reports
+// each row on standard output, and last "done: P published, F failed, S skipped".
 class AutoPilot : public QObject {
     Q_OBJECT
 public:
-    AutoPilot(frmAdPlacer& window, PostingState& state, bool exitWhenDone);
+    AutoPilot(frmAdPlacer& window, PostingState& state, BatchSettings settings);
 
     // Call after Start Placement has been pressed.
     void begin();
 
 private:
     void afterCompletion(PostingStep stepRun);
-    void startNextOrFinish();
-    void finish(int exitCode);
+    void stepFailed(const StepFailure& failure);
+    void rowEnded(const RowOutcome& outcome, bool durable);
+    void workbookFailed(const std::string& what);
+    // After the engine's handler has returned, as a key press would come.
+    void nextRowLater();
+    void nextRow();
+    bool skipIfPublished();
+    void pauseThenNextRow();
+    void saveEvidenceThenLeave(const StepFailure& failure);
+    void stop(const std::string& why, int exitCode);
+    void finish();
 
     frmAdPlacer& window_;
     PostingState& state_;
-    bool exitWhenDone_;
+    BatchSettings settings_;
+    std::optional<PublishedRows> published_;
     bool placed_ = false;
     bool homeLoaded_ = false;
     bool posting_ = false;
-    int posted_ = 0;
+    bool stopAfterRow_ = false;
+    bool finished_ = false;
+    int exitCode_ = kExitAllPosted;
+    int publishedCount_ = 0;
+    int failedCount_ = 0;
+    int skippedCount_ = 0;
+    QTimer pauseTimer_;
+    int pauseLeft_ = 0;
 };
 
 } // namespace quillmoor

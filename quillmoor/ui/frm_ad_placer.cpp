@@ -2,8 +2,10 @@
 
 #include "artwork.h"
 #include "clickable_label.h"
+#include "durable_record_file.h"
 #include "picture_box.h"
 #include "placement_numbers.h"
+#include "step_watchdog.h"
 #include "sub_category_table.h"
 #include "web_browser_pane.h"
 
@@ -108,9 +110,23 @@ frmAdPlacer::frmAdPlacer(PostingState& state, SpreadsheetEngine& spreadsheets,
     addHeaderLabels(SSTab1->widget(1), 2, false);
 
     workbook_ = std::make_unique<WorkbookSource>(spreadsheets, messages_, *this);
+    ledger_ = std::make_unique<RowLedger>(
+        *workbook_, messages_,
+        [](const std::string& path) { return std::make_unique<DurableRecordFile>(path); },
+        settings_.recordPath);
+    ledger_->listen(
+        [this](const RowOutcome& outcome, bool durable) { rowEnded(outcome, durable); });
     engine_ = std::make_unique<PostingEngine>(
         state_, *WebBrowser1, *this, *workbook_, upperCase_, settings_.homePageAddress,
-        PostingEvents{.activity = [this](const std::string& line) { showActivity(line); }});
+        PostingEvents{
+            .activity = [this](const std::string& line) { showActivity(line); },
+            .stepFailed = [this](const StepFailure& failure) { stepFailed(failure); },
+            .rowEnded = [this](const RowOutcome& outcome) { ledger_->rowEnded(outcome); }},
+        settings_.unattended ? AfterStepFailure::HoldPosting : AfterStepFailure::KeepCounting);
+    // A batch gives the user's verification word five deadlines' time.
+    watchdog_ = new StepWatchdog(
+        *engine_, settings_.stepTimeout,
+        settings_.unattended ? std::optional(5 * settings_.stepTimeout) : std::nullopt, this);
     WebBrowser1->setCompletionHandler([this] { onPageComplete(); });
 
     connect(SSTab1, &QTabWidget::currentChanged, this, [this] { applyFocusRule(); });
@@ -122,6 +138,7 @@ frmAdPlacer::frmAdPlacer(PostingState& state, SpreadsheetEngine& spreadsheets,
     messages_.setParent(this);
 
     engine_->onWindowLoad();
+    watchdog_->rearm();
     showActivity("opened the home page");
 }
 
@@ -401,9 +418,52 @@ void frmAdPlacer::StartPlacement() {
     state_.intCurrentRow = numbers.startRow;
     workbook_->useColumns(numbers.cityColumn, numbers.mailColumn);
     workbook_->OpenWorkbook(numbers.sheet);
+    if (workbook_->hasWorksheet() && !settings_.unattended)
+        offerToContinue();
     selectTab(0);
     WebBrowser1->giveFocus();
     showActivity("started the placement at row " + std::to_string(numbers.startRow));
+}
+
+void frmAdPlacer::offerToContinue() {
+    const std::string& path = workbook_->workbookPath();
+    const auto posted = ledger_->publishedRows(path).summary(path);
+    if (!posted)
+        return;
+    const std::string question = std::to_string(posted->rows) +
+                                 " rows of this workbook were posted already (the last: row " +
+                                 std::to_string(posted->last.row) + " at " + posted->last.ended +
+                                 "). Continue after them?";
+    if (messages_.ask(question, kApplicationTitle))
+        state_.intCurrentRow = nextCount(posted->highestRow);
+}
+
+void frmAdPlacer::startPosting() {
+    engine_->startPosting();
+    watchdog_->rearm();
+}
+
+void frmAdPlacer::leavePosting(const std::string& reason) {
+    engine_->leavePosting(reason);
+    watchdog_->rearm();
+}
+
+void frmAdPlacer::stepFailed(const StepFailure& failure) {
+    showActivity(failure.row == 0
+                     ? failure.reason
+                     : "row " + std::to_string(failure.row) + " failed: " + failure.reason);
+    if (afterStepFailure)
+        afterStepFailure(failure);
+}
+
+void frmAdPlacer::rowEnded(const RowOutcome& outcome, bool durable) {
+    std::string text =
+        "row " + std::to_string(outcome.row) + " " + std::string(resultName(outcome.result));
+    if (!outcome.reason.empty())
+        text += ": " + outcome.reason;
+    if (!durable)
+        text += " (not saved: see the message)";
+    showActivity(text);
 }
 
 void frmAdPlacer::Browse() {
@@ -436,6 +496,7 @@ void frmAdPlacer::openMakerSite() {
 void frmAdPlacer::onPageComplete() {
     const PostingStep stepRun = state_.intStep;
     engine_->onDocumentComplete();
+    watchdog_->rearm();
     showActivity(lastActivity_);
     if (afterCompletion)
         afterCompletion(stepRun);
@@ -458,8 +519,10 @@ bool frmAdPlacer::eventFilter(QObject* watched, QEvent* event) {
         if (code == kKeyF3 && watched == txtExcelSheetLocation)
             Browse();
         const bool paneHadFocus = browserPaneIsActive();
-        if (code > 0)
+        if (code > 0) {
             engine_->onKeyDown(code);
+            watchdog_->rearm();
+        }
         if (code == kKeyF5 && paneHadFocus)
             WebBrowser1->reload();
         return false;
@@ -473,6 +536,7 @@ bool frmAdPlacer::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmAdPlacer::closeEvent(QCloseEvent* event) {
+    engine_->windowClosing();
     workbook_->CloseWorkbook();
     event->accept();
 }

@@ -6,6 +6,7 @@
 #include "posting_engine.h"
 #include "posting_state.h"
 #include "qt_message_sink.h"
+#include "row_ledger.h"
 #include "workbook_source.h"
 
 #include <QCheckBox>
@@ -16,11 +17,14 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 
 namespace quillmoor {
 
 class ClickableLabel;
+class StepWatchdog;
 namespace browser {
 class WebBrowserPane;
 }
@@ -29,6 +33,12 @@ using browser::WebBrowserPane;
 struct AdPlacerSettings {
     std::string homePageAddress;
     std::string makerSiteAddress;
+    // One record for every workbook; without it each has its own beside it.
+    std::optional<std::string> recordPath = {};
+    // A batch: a failed step holds its posting, the verification word has a
+    // deadline, and no question is asked.
+    bool unattended = false;
+    std::chrono::seconds stepTimeout{60};
 };
 
 // The working window: the data tab where the user types the ad and names the
@@ -56,6 +66,12 @@ public:
 
     PostingEngine& engine() { return *engine_; }
     WorkbookSource& workbook() { return *workbook_; }
+    RowLedger& ledger() { return *ledger_; }
+    // The engine's own, with the deadline rearmed after them.
+    void startPosting();
+    void leavePosting(const std::string& reason = {});
+    // The status bar's text after the row and the step.
+    void showActivity(const std::string& activity);
     WebBrowserPane& browserPane() { return *WebBrowser1; }
     QTabWidget& tabs() { return *SSTab1; }
     QComboBox& subCategoryBox() { return *cboSubCategory; }
@@ -63,6 +79,8 @@ public:
 
     // Each completed page load, after the engine's step; for unattended runs.
     std::function<void(PostingStep stepRun)> afterCompletion;
+    // A step found nothing to act on or its page did not come; for unattended runs.
+    std::function<void(const StepFailure& failure)> afterStepFailure;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -74,7 +92,9 @@ private:
     void addHeaderLabels(QWidget* tab, int y, bool browserTab);
     void applyFocusRule();
     void onPageComplete();
-    void showActivity(const std::string& activity);
+    void offerToContinue();
+    void stepFailed(const StepFailure& failure);
+    void rowEnded(const RowOutcome& outcome, bool durable);
 
     PostingState& state_;
     QtMessageSink& messages_;
@@ -102,6 +122,8 @@ private:
     IcuCaseMapping upperCase_;
     std::unique_ptr<WorkbookSource> workbook_;
     std::unique_ptr<PostingEngine> engine_;
+    std::unique_ptr<RowLedger> ledger_;
+    StepWatchdog* watchdog_ = nullptr;
     std::string lastActivity_;
     QString chooserFileName_;
 };

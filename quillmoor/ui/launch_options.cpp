@@ -15,8 +15,12 @@ std::variant<AdFile, LaunchError> readAdFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return LaunchError{"cannot read the ad file " + path + ": " + file.errorString()};
+    // Read one byte past the bound: a larger file (or an endless one) is refused, not held.
+    const QByteArray content = file.read(kLongestAdFile + 1);
+    if (content.size() > kLongestAdFile)
+        return LaunchError{"the ad file " + path + " holds more than 1 MiB"};
     QJsonParseError parseError;
-    const QJsonDocument json = QJsonDocument::fromJson(file.readAll(), &parseError);
+    const QJsonDocument json = QJsonDocument::fromJson(content, &parseError);
     if (!json.isObject())
         return LaunchError{"the ad file " + path +
                            " is not a JSON object: " + parseError.errorString()};
@@ -44,11 +48,27 @@ std::variant<AdFile, LaunchError> readAdFile(const QString& path) {
     return ad;
 }
 
-bool isWholeNumber(const QString& text) {
+// A whole number option and the range it must fall in.
+struct NumberRule {
+    int lowest;
+    int highest;
+};
+
+std::optional<LaunchError> checkNumber(const QString& option, const QString& value,
+                                       NumberRule rule) {
     bool ok = false;
-    text.toInt(&ok);
-    return ok;
+    const int number = value.toInt(&ok);
+    if (!ok)
+        return LaunchError{option + " needs a whole number, not \"" + value + "\""};
+    if (number < rule.lowest || number > rule.highest)
+        return LaunchError{option + " needs a number from " + QString::number(rule.lowest) +
+                           " to " + QString::number(rule.highest) + ", not \"" + value + "\""};
+    return std::nullopt;
 }
+
+constexpr NumberRule kPlacementNumber{1, 32767};
+constexpr NumberRule kTimeout{1, 86400};
+constexpr NumberRule kPause{0, 86400};
 
 } // namespace
 
@@ -57,19 +77,31 @@ QString launchUsage() {
            "\n"
            "  --home-page URL        the classifieds site's home page (default "
            "http://127.0.0.1:8080/)\n"
-           "  --ad FILE              fill the ad from a JSON file: {\"title\", \"body\", "
-           "\"price\",\n"
-           "                         \"location\", \"sameAsCity\", \"category\", \"subCategory\"}\n"
+           "  --ad FILE              fill the ad from a JSON file (at most 1 MiB): {\"title\",\n"
+           "                         \"body\", \"price\", \"location\", \"sameAsCity\", "
+           "\"category\",\n"
+           "                         \"subCategory\"}\n"
            "  --workbook PATH        the workbook with one posting per row\n"
            "  --sheet N              its sheet number (1 for the first)\n"
-           "  --start-row N          the row of the first posting\n"
-           "  --city-column N        the column of the \"Region > City\" cells\n"
-           "  --email-column N       the column of the e-mail addresses\n"
+           "  --start-row N          the row of the first posting (1 or more)\n"
+           "  --city-column N        the column of the \"Region > City\" cells (1 for A)\n"
+           "  --email-column N       the column of the e-mail addresses (1 for A)\n"
            "  --start                press Start Placement once the window is up\n"
            "  --auto                 start each posting by itself, row after row, until the\n"
            "                         first row without a city; messages go to standard error\n"
            "  --exit-when-done       with --auto: close the window (saving the workbook) when\n"
-           "                         the batch ends\n"
+           "                         the batch ends; exit 0 when every row was published or\n"
+           "                         skipped, 3 when a row failed, 1 when the workbook or the\n"
+           "                         office failed\n"
+           "  --step-timeout SECONDS how long a step waits for its page (default 60)\n"
+           "  --on-failure next|stop with --auto: after a failed row go on with the next one\n"
+           "                         (default) or end the batch\n"
+           "  --evidence-dir DIR     where a failed row's picture and page go (default a folder\n"
+           "                         beside the record)\n"
+           "  --record FILE          the run record, one JSON line per row (default the\n"
+           "                         workbook's path with .quillmoor.jsonl added)\n"
+           "  --resume               with --auto: skip the rows the record lists as published\n"
+           "  --pause SECONDS        with --auto: wait between postings (default 0)\n"
            "  --no-splash            open the main window at once\n"
            "  --help                 this text\n";
 }
@@ -81,12 +113,55 @@ LaunchParse parseLaunchOptions(const QStringList& arguments) {
         {"--auto", &LaunchOptions::autoPost},
         {"--exit-when-done", &LaunchOptions::exitWhenDone},
         {"--no-splash", &LaunchOptions::noSplash},
+        {"--resume", &LaunchOptions::resume},
     };
-    const std::map<QString, std::optional<QString> LaunchOptions::*> numbers = {
+    const std::map<QString, std::optional<QString> LaunchOptions::*> placementNumbers = {
         {"--sheet", &LaunchOptions::sheet},
         {"--start-row", &LaunchOptions::startRow},
         {"--city-column", &LaunchOptions::cityColumn},
         {"--email-column", &LaunchOptions::emailColumn},
+    };
+    const std::map<QString, std::pair<std::chrono::seconds LaunchOptions::*, NumberRule>>
+        durations = {
+            {"--step-timeout", {&LaunchOptions::stepTimeout, kTimeout}},
+            {"--pause", {&LaunchOptions::pause, kPause}},
+        };
+    const std::map<QString, std::optional<QString> LaunchOptions::*> paths = {
+        {"--record", &LaunchOptions::record},
+        {"--evidence-dir", &LaunchOptions::evidenceDir},
+    };
+    const std::map<QString, std::function<std::optional<LaunchError>(const QString&)>> others = {
+        {"--home-page",
+         [&](const QString& value) -> std::optional<LaunchError> {
+             const QUrl url(value, QUrl::StrictMode);
+             if (!url.isValid() || (url.scheme() != "http" && url.scheme() != "https"))
+                 return LaunchError{"--home-page needs an http or https address, not \"" + value +
+                                    "\""};
+             options.homePage = value;
+             return std::nullopt;
+         }},
+        {"--workbook",
+         [&](const QString& value) -> std::optional<LaunchError> {
+             if (!QFile::exists(value))
+                 return LaunchError{"no such workbook: " + value};
+             options.workbook = value;
+             return std::nullopt;
+         }},
+        {"--ad",
+         [&](const QString& value) -> std::optional<LaunchError> {
+             auto ad = readAdFile(value);
+             if (auto* error = std::get_if<LaunchError>(&ad))
+                 return *error;
+             options.ad = std::get<AdFile>(ad);
+             return std::nullopt;
+         }},
+        {"--on-failure",
+         [&](const QString& value) -> std::optional<LaunchError> {
+             if (value != "next" && value != "stop")
+                 return LaunchError{"--on-failure needs next or stop, not \"" + value + "\""};
+             options.onFailure = value == "stop" ? OnFailure::Stop : OnFailure::NextRow;
+             return std::nullopt;
+         }},
     };
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& option = arguments[i];
@@ -96,36 +171,38 @@ LaunchParse parseLaunchOptions(const QStringList& arguments) {
             options.*(flag->second) = true;
             continue;
         }
-        const bool takesValue = numbers.contains(option) || option == "--home-page" ||
-                                option == "--workbook" || option == "--ad";
+        const bool takesValue = placementNumbers.contains(option) || durations.contains(option) ||
+                                paths.contains(option) || others.contains(option);
         if (!takesValue)
             return LaunchError{"unknown option " + option};
         if (i + 1 >= arguments.size())
             return LaunchError{option + " needs a value"};
         const QString value = arguments[++i];
-        if (const auto number = numbers.find(option); number != numbers.end()) {
-            if (!isWholeNumber(value))
-                return LaunchError{option + " needs a whole number, not \"" + value + "\""};
-            options.*(number->second) = value;
-        } else if (option == "--home-page") {
-            const QUrl url(value, QUrl::StrictMode);
-            if (!url.isValid() || (url.scheme() != "http" && url.scheme() != "https"))
-                return LaunchError{"--home-page needs an http or https address, not \"" + value +
-                                   "\""};
-            options.homePage = value;
-        } else if (option == "--workbook") {
-            if (!QFile::exists(value))
-                return LaunchError{"no such workbook: " + value};
-            options.workbook = value;
-        } else if (option == "--ad") {
-            auto ad = readAdFile(value);
-            if (auto* error = std::get_if<LaunchError>(&ad))
+        if (const auto number = placementNumbers.find(option); number != placementNumbers.end()) {
+            if (auto error = checkNumber(option, value, kPlacementNumber))
                 return *error;
-            options.ad = std::get<AdFile>(ad);
+            options.*(number->second) = value;
+        } else if (const auto duration = durations.find(option); duration != durations.end()) {
+            const auto& [field, rule] = duration->second;
+            if (auto error = checkNumber(option, value, rule))
+                return *error;
+            options.*field = std::chrono::seconds(value.toInt());
+        } else if (const auto path = paths.find(option); path != paths.end()) {
+            if (value.isEmpty())
+                return LaunchError{option + " needs a file name"};
+            options.*(path->second) = value;
+        } else if (auto error = others.at(option)(value)) {
+            return *error;
         }
     }
-    if (options.exitWhenDone && !options.autoPost)
-        return LaunchError{"--exit-when-done goes with --auto"};
+    const std::pair<bool, const char*> unattendedOnly[] = {
+        {options.exitWhenDone, "--exit-when-done"},
+        {options.resume, "--resume"},
+        {options.pause.count() > 0, "--pause"},
+    };
+    for (const auto& [given, option] : unattendedOnly)
+        if (given && !options.autoPost)
+            return LaunchError{QString(option) + " goes with --auto"};
     return options;
 }
 

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <optional>
 #include <variant>
 
@@ -14,6 +15,9 @@ struct AdFile {
     std::optional<bool> sameAsCity;
 };
 
+// What an unattended batch does with the rest when a row fails.
+enum class OnFailure { NextRow, Stop };
+
 struct LaunchOptions {
     QString homePage = "http://127.0.0.1:8080/";
     std::optional<AdFile> ad;
@@ -22,7 +26,18 @@ struct LaunchOptions {
     bool autoPost = false;
     bool exitWhenDone = false;
     bool noSplash = false;
+    bool resume = false;
+    // How long a step waits for its page.
+    std::chrono::seconds stepTimeout{60};
+    // Between postings, to keep within a site's posting limits.
+    std::chrono::seconds pause{0};
+    OnFailure onFailure = OnFailure::NextRow;
+    // Without them the record goes beside the workbook and the evidence beside the record.
+    std::optional<QString> record, evidenceDir;
 };
+
+// The most an --ad file may hold.
+inline constexpr qint64 kLongestAdFile = 1024 * 1024;
 
 struct HelpRequested {};
 

@@ -53,14 +53,25 @@ int main(int argc, char** argv) {
     auto showMainWindow = [&] {
         window = std::make_unique<quillmoor::frmAdPlacer>(
             state, *spreadsheets, messages,
-            quillmoor::AdPlacerSettings{options.homePage.toStdString(),
-                                        "qrc:/quillmoor/about.html"});
+            quillmoor::AdPlacerSettings{
+                .homePageAddress = options.homePage.toStdString(),
+                .makerSiteAddress = "qrc:/quillmoor/about.html",
+                .recordPath =
+                    options.record ? std::optional(options.record->toStdString()) : std::nullopt,
+                .unattended = options.autoPost,
+                .stepTimeout = options.stepTimeout});
         if (options.ad)
             window->fillAd(*options.ad);
         window->fillWorkbookFields(options);
-        auto* pilot = options.autoPost
-                          ? new quillmoor::AutoPilot(*window, state, options.exitWhenDone)
-                          : nullptr;
+        auto* pilot =
+            options.autoPost
+                ? new quillmoor::AutoPilot(*window, state,
+                                           {.exitWhenDone = options.exitWhenDone,
+                                            .onFailure = options.onFailure,
+                                            .resume = options.resume,
+                                            .pause = options.pause,
+                                            .evidenceDir = options.evidenceDir.value_or(QString())})
+                : nullptr;
         window->showMaximized();
         if (options.start) {
             QTimer::singleShot(0, window.get(), [&window, pilot] {

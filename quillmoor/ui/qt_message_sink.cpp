@@ -35,4 +35,16 @@ void QtMessageSink::show(const std::string& text, const std::string& title, Mess
     box.exec();
 }
 
+bool QtMessageSink::ask(const std::string& question, const std::string& title) {
+    const std::string shownTitle = title.empty() ? kApplicationTitle : title;
+    if (unattended_) {
+        std::fprintf(stderr, "quillmoor: %s: %s (no one to answer: no)\n", shownTitle.c_str(),
+                     question.c_str());
+        std::fflush(stderr);
+        return false;
+    }
+    return QMessageBox::question(parent_, QString::fromStdString(shownTitle),
+                                 QString::fromStdString(question)) == QMessageBox::Yes;
+}
+
 } // namespace quillmoor

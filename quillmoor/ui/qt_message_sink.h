@@ -13,6 +13,7 @@ public:
     explicit QtMessageSink(bool unattended) : unattended_(unattended) {}
     void setParent(QWidget* parent) { parent_ = parent; }
     void show(const std::string& text, const std::string& title, MessageIcon icon) override;
+    bool ask(const std::string& question, const std::string& title) override;
 
 private:
     bool unattended_;

@@ -27,6 +27,8 @@ void WorkbookSource::useColumns(std::int16_t cityColumn, std::int16_t mailColumn
 void WorkbookSource::reportError(const SpreadsheetError& error) {
     messages_.show("Error! " + std::to_string(error.number()) + " " + error.description(), "Error",
                    MessageIcon::Exclamation);
+    if (errorListener_)
+        errorListener_(error);
 }
 
 void WorkbookSource::OpenWorkbook(std::int16_t sheet) {

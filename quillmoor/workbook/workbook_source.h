@@ -5,6 +5,7 @@
 #include "spreadsheet.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,6 +39,10 @@ public:
     const std::string& workbookPath() const { return workbookPath_; }
 
     bool hasWorksheet() const { return objWorksheet != nullptr; }
+    // Hears every failure after it has been told to the user (a batch stops on it).
+    void setErrorListener(std::function<void(const SpreadsheetError&)> listener) {
+        errorListener_ = std::move(listener);
+    }
     // As hasWorksheet, but tells the user when there is none.
     bool requireWorksheet();
 
@@ -73,6 +78,7 @@ private:
     // saved with the current one.
     std::vector<std::shared_ptr<Workbook>> earlierWorkbooks_;
     std::string workbookPath_;
+    std::function<void(const SpreadsheetError&)> errorListener_;
     std::int16_t intCityColumn = 0;
     std::int16_t intMailColumn = 0;
 };

@@ -194,7 +194,7 @@ def case_workbook(quillmoor, localsite, work, kind):
         _, original = reader(path)
         code, out, _ = finish(run_program(quillmoor, site, work, path))
         check(code == 0, "quillmoor exited %d" % code)
-        check("done: 3 posted" in out, "no batch summary")
+        check("done: 3 published, 0 failed, 0 skipped" in out, "no batch summary")
         check_posted(site, ROWS)
         marks, values = reader(path)
         check_marks(marks, values, ROWS, original)

@@ -37,6 +37,22 @@ private slots:
         QVERIFY(!options.ad->body);
         QCOMPARE(*options.startRow, QString("2"));
         QVERIFY(options.start && options.autoPost && options.exitWhenDone && options.noSplash);
+        QCOMPARE(options.stepTimeout, std::chrono::seconds(60));
+        QCOMPARE(options.pause, std::chrono::seconds(0));
+        QVERIFY(options.onFailure == OnFailure::NextRow && !options.resume);
+    }
+
+    void batchOptions() {
+        const auto parsed = parseLaunchOptions({"--auto", "--step-timeout", "5", "--pause", "2",
+                                                "--on-failure", "stop", "--resume", "--record",
+                                                "/tmp/r.jsonl", "--evidence-dir", "/tmp/evidence"});
+        QVERIFY(std::holds_alternative<LaunchOptions>(parsed));
+        const auto& options = std::get<LaunchOptions>(parsed);
+        QCOMPARE(options.stepTimeout, std::chrono::seconds(5));
+        QCOMPARE(options.pause, std::chrono::seconds(2));
+        QVERIFY(options.onFailure == OnFailure::Stop && options.resume);
+        QCOMPARE(*options.record, QString("/tmp/r.jsonl"));
+        QCOMPARE(*options.evidenceDir, QString("/tmp/evidence"));
     }
 
     void refusesBadInput_data() {
@@ -65,6 +81,31 @@ private slots:
             << QStringList{"--ad", badFlag} << "\"sameAsCity\" must be true or false";
         QTest::newRow("exit without auto")
             << QStringList{"--exit-when-done"} << "--exit-when-done goes with --auto";
+        QTest::newRow("resume without auto")
+            << QStringList{"--resume"} << "--resume goes with --auto";
+        QTest::newRow("pause without auto")
+            << QStringList{"--pause", "5"} << "--pause goes with --auto";
+        for (const char* option : {"--sheet", "--start-row", "--city-column", "--email-column"}) {
+            QTest::newRow(option) << QStringList{option, "0"}
+                                  << QString(option) + " needs a number from 1 to 32767, not \"0\"";
+            QTest::newRow((QString(option) + " negative").toUtf8())
+                << QStringList{option, "-1"} << QString(option) + " needs a number from 1";
+        }
+        QTest::newRow("row past the counter")
+            << QStringList{"--start-row", "32768"} << "--start-row needs a number from 1 to 32767";
+        QTest::newRow("no step timeout")
+            << QStringList{"--step-timeout", "0"} << "--step-timeout needs a number from 1";
+        QTest::newRow("negative pause")
+            << QStringList{"--pause", "-1"} << "--pause needs a number from 0";
+        QTest::newRow("on failure")
+            << QStringList{"--on-failure", "retry"} << "--on-failure needs next or stop";
+        QTest::newRow("empty record")
+            << QStringList{"--record", ""} << "--record needs a file name";
+        QTest::newRow("endless ad")
+            << QStringList{"--ad", "/dev/zero"} << "the ad file /dev/zero holds more than 1 MiB";
+        QTest::newRow("ad past the bound")
+            << QStringList{"--ad", write("big.json", QByteArray(kLongestAdFile + 1, ' '))}
+            << "holds more than 1 MiB";
     }
 
     void refusesBadInput() {
