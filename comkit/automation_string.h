@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/utf_convert.h"
+
 #include <windows.h>
 
 #include <oleauto.h>
@@ -25,6 +27,14 @@ inline std::u16string toU16(std::wstring_view text) {
 }
 inline std::wstring toWide(std::u16string_view text) {
     return {reinterpret_cast<const wchar_t*>(text.data()), text.size()};
+}
+
+// UTF-8 text (error descriptions, names) as wide text, and back.
+inline std::wstring wideOf(std::string_view utf8) {
+    return toWide(text::toUtf16(utf8));
+}
+inline std::string utf8Of(std::wstring_view wide) {
+    return text::toUtf8(toU16(wide));
 }
 
 } // namespace comkit

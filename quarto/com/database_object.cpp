@@ -1,7 +1,6 @@
 #include "database_object.h"
 
 #include "ado_objects.h"
-#include "automation_error.h"
 #include "automation_string.h"
 #include "error_info.h"
 
@@ -13,9 +12,7 @@ constexpr wchar_t kSource[] = L"Quarto.clsDatabase";
 // Runs one member body: an error that escapes the core (the failing rollback
 // of ExecuteCmd) becomes a failure result with error info.
 template <class Body> HRESULT guarded(Body&& body) {
-    return comkit::runMember<AutomationError>(
-        IID__clsDatabase, kSource, body,
-        [](const AutomationError& error) { return comkit::toWide(error.description()); });
+    return comkit::runMember(IID__clsDatabase, kSource, body);
 }
 
 std::u16string text(BSTR* value) {

@@ -6,9 +6,10 @@
 namespace quillmoor {
 namespace {
 
+using automation::AutomationError;
+
 constexpr std::int32_t kRed = 255;       // BGR: low byte red
 constexpr std::int32_t kBlue = 0xFF0000; // BGR: third byte blue
-constexpr std::int32_t kObjectNotSet = 91;
 
 } // namespace
 
@@ -16,7 +17,7 @@ WorkbookSource::WorkbookSource(PostingState& state, SpreadsheetEngine& engine,
                                MessageSink& messages, const MainWindowControls& controls)
     : state_(state), engine_(engine), messages_(messages), controls_(controls) {}
 
-void WorkbookSource::reportError(const SpreadsheetError& error) {
+void WorkbookSource::reportError(const AutomationError& error) {
     messages_.show("Error! " + std::to_string(error.number()) + " " + error.description(), "Error",
                    MessageIcon::Exclamation);
 }
@@ -24,19 +25,19 @@ void WorkbookSource::reportError(const SpreadsheetError& error) {
 void WorkbookSource::OpenWorkbook(std::int16_t sheet) {
     try {
         state_.objExcel = engine_.attachRunning();
-    } catch (const SpreadsheetError&) {
+    } catch (const AutomationError&) {
         try {
             state_.objExcel = engine_.start();
-        } catch (const SpreadsheetError&) {
+        } catch (const AutomationError&) {
             // Reported below, when the workbook cannot be opened without it.
         }
     }
     try {
         if (!state_.objExcel)
-            throw SpreadsheetError(kObjectNotSet, "Object variable or With block variable not set");
+            throw AutomationError(automation::HostError::ObjectNotSet);
         state_.objWorkbook = state_.objExcel->open(controls_.text(TextControl::WorkbookLocation));
         state_.objWorksheet = state_.objWorkbook->worksheet(sheet);
-    } catch (const SpreadsheetError& error) {
+    } catch (const AutomationError& error) {
         reportError(error);
     }
 }
@@ -54,7 +55,7 @@ std::optional<std::string> WorkbookSource::readCell(std::int16_t row, std::int16
         return std::nullopt;
     try {
         return state_.objWorksheet->cellText(row, column);
-    } catch (const SpreadsheetError& error) {
+    } catch (const AutomationError& error) {
         reportError(error);
         return std::nullopt;
     }
@@ -64,7 +65,7 @@ void WorkbookSource::markCell(std::int16_t row, std::int16_t column, std::int32_
     try {
         state_.objWorksheet->setCellBold(row, column);
         state_.objWorksheet->setCellColour(row, column, colour);
-    } catch (const SpreadsheetError& error) {
+    } catch (const AutomationError& error) {
         reportError(error);
     }
 }
@@ -107,7 +108,7 @@ bool WorkbookSource::rowHasCity(std::int16_t row) {
         return false;
     try {
         return !state_.objWorksheet->cellText(row, state_.intCityColumn).empty();
-    } catch (const SpreadsheetError&) {
+    } catch (const AutomationError&) {
         return false;
     }
 }
@@ -116,7 +117,7 @@ void WorkbookSource::CloseWorkbook() {
     try {
         if (state_.objWorkbook)
             state_.objWorkbook->save();
-    } catch (const SpreadsheetError& error) {
+    } catch (const AutomationError& error) {
         // The marks would be lost without a word: say so, but never refuse closing.
         reportError(error);
     }

@@ -41,7 +41,7 @@ private:
     std::optional<std::string> readFilledCell(std::int16_t row, std::int16_t column,
                                               const char* emptyMessage);
     void markCell(std::int16_t row, std::int16_t column, std::int32_t colour);
-    void reportError(const SpreadsheetError& error);
+    void reportError(const automation::AutomationError& error);
 
     PostingState& state_;
     SpreadsheetEngine& engine_;

@@ -1,6 +1,6 @@
 #include "tessel_object.h"
 
-#include "automation_error.h"
+#include "automation_string.h"
 #include "case_conversion.h"
 #include "com_form.h"
 #include "error_info.h"
@@ -10,7 +10,6 @@
 #include "printer_codes.h"
 #include "remove_enters.h"
 #include "report_columns.h"
-#include "text_conversion.h"
 #include "windows_case_mapping.h"
 
 namespace tessel::com {
@@ -20,13 +19,11 @@ constexpr wchar_t kSource[] = L"Tessel.clsTessel";
 
 // Runs one member body: core errors become failure results with error info.
 template <class Body> HRESULT guarded(Body&& body) {
-    return comkit::runMember<AutomationError>(
-        IID__clsTessel, kSource, body,
-        [](const AutomationError& error) { return fromUtf8(error.description()); });
+    return comkit::runMember(IID__clsTessel, kSource, body);
 }
 
 HRESULT deliver(std::u16string_view text, BSTR* result) {
-    *result = allocateString(text);
+    *result = comkit::allocateString(text);
     return *result == nullptr ? E_OUTOFMEMORY : S_OK;
 }
 
@@ -97,7 +94,7 @@ STDMETHODIMP TesselObject::ConvertToCapital(BSTR* Text, BSTR* result) {
     *result = nullptr;
     HRESULT delivered = S_OK;
     const HRESULT status = guarded([&] {
-        delivered = deliver(tessel::ConvertToCapital(textOf(*Text), kCaseMapping), result);
+        delivered = deliver(tessel::ConvertToCapital(comkit::textOf(*Text), kCaseMapping), result);
     });
     return FAILED(status) ? status : delivered;
 }
@@ -106,8 +103,9 @@ STDMETHODIMP TesselObject::ConvertToProper(BSTR* Text, BSTR* result) {
         return E_POINTER;
     *result = nullptr;
     HRESULT delivered = S_OK;
-    const HRESULT status = guarded(
-        [&] { delivered = deliver(tessel::ConvertToProper(textOf(*Text), kCaseMapping), result); });
+    const HRESULT status = guarded([&] {
+        delivered = deliver(tessel::ConvertToProper(comkit::textOf(*Text), kCaseMapping), result);
+    });
     return FAILED(status) ? status : delivered;
 }
 
@@ -126,8 +124,8 @@ STDMETHODIMP TesselObject::PrintingBold(BSTR strToPrint, BSTR* result) {
         return E_POINTER;
     *result = nullptr;
     HRESULT delivered = S_OK;
-    const HRESULT status =
-        guarded([&] { delivered = deliver(tessel::PrintingBold(textOf(strToPrint)), result); });
+    const HRESULT status = guarded(
+        [&] { delivered = deliver(tessel::PrintingBold(comkit::textOf(strToPrint)), result); });
     return FAILED(status) ? status : delivered;
 }
 STDMETHODIMP TesselObject::PrintingLarge(BSTR strToPrint, BSTR* result) {
@@ -135,8 +133,8 @@ STDMETHODIMP TesselObject::PrintingLarge(BSTR strToPrint, BSTR* result) {
         return E_POINTER;
     *result = nullptr;
     HRESULT delivered = S_OK;
-    const HRESULT status =
-        guarded([&] { delivered = deliver(tessel::PrintingLarge(textOf(strToPrint)), result); });
+    const HRESULT status = guarded(
+        [&] { delivered = deliver(tessel::PrintingLarge(comkit::textOf(strToPrint)), result); });
     return FAILED(status) ? status : delivered;
 }
 STDMETHODIMP TesselObject::RemoveEnters(BSTR strString, BSTR* result) {
@@ -144,20 +142,21 @@ STDMETHODIMP TesselObject::RemoveEnters(BSTR strString, BSTR* result) {
         return E_POINTER;
     *result = nullptr;
     HRESULT delivered = S_OK;
-    const HRESULT status =
-        guarded([&] { delivered = deliver(tessel::RemoveEnters(textOf(strString)), result); });
+    const HRESULT status = guarded(
+        [&] { delivered = deliver(tessel::RemoveEnters(comkit::textOf(strString)), result); });
     return FAILED(status) ? status : delivered;
 }
 
 STDMETHODIMP TesselObject::ReportCenterPos(BSTR strString, short intMaxCol, short* result) {
     if (result == nullptr)
         return E_POINTER;
-    return guarded([&] { *result = tessel::ReportCenterPos(textOf(strString), intMaxCol); });
+    return guarded(
+        [&] { *result = tessel::ReportCenterPos(comkit::textOf(strString), intMaxCol); });
 }
 STDMETHODIMP TesselObject::ReportRightPos(BSTR strString, short intMaxCol, short* result) {
     if (result == nullptr)
         return E_POINTER;
-    return guarded([&] { *result = tessel::ReportRightPos(textOf(strString), intMaxCol); });
+    return guarded([&] { *result = tessel::ReportRightPos(comkit::textOf(strString), intMaxCol); });
 }
 
 } // namespace tessel::com
