@@ -15,6 +15,12 @@ inline std::u16string_view textOf(BSTR text) {
     return {reinterpret_cast<const char16_t*>(text), SysStringLen(text)};
 }
 
+// A string parameter passed by reference; an optional one left out (no
+// pointer) is empty.
+inline std::u16string textArgument(const BSTR* argument) {
+    return argument == nullptr ? std::u16string() : std::u16string(textOf(*argument));
+}
+
 // A new automation string, or null when it cannot be allocated.
 inline BSTR allocateString(std::u16string_view text) {
     return SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text.data()),

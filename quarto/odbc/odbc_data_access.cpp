@@ -322,6 +322,7 @@ void OdbcRecordset::setActiveConnection(const std::shared_ptr<Connection>& conne
     connection_ = odbcConnectionOf(connection);
 }
 
+// Server-side cursors are the only ones offered, so there is nothing to keep.
 void OdbcRecordset::setCursorLocation(std::int32_t location) {
     requireClosed();
     constexpr std::int32_t kUseClient = 3;
@@ -329,7 +330,6 @@ void OdbcRecordset::setCursorLocation(std::int32_t location) {
         raise(AdoError::NotCapable, "only server-side cursors are offered");
     if (location != kUseServer)
         raise(AdoError::InvalidArgument, "CursorLocation");
-    cursorLocation_ = location;
 }
 
 bool OdbcRecordset::supports(std::int32_t cursorOptions) {
