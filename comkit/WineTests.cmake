@@ -8,9 +8,9 @@
 # cscript's reports of script errors, no Mono or Gecko installer, and no crash
 # dialog left waiting for a click.
 function(comkit_wine_test_properties name component)
-  set_tests_properties(${name} PROPERTIES
-    LABELS "${component};wine"
-    ENVIRONMENT "WINEARCH=win64;WINEDEBUG=-all,fixme+wscript;WINEDLLOVERRIDES=mscoree,mshtml=\\;winedbg.exe=d")
+  set(environment WINEARCH=win64 WINEDEBUG=-all,fixme+wscript
+    "WINEDLLOVERRIDES=mscoree,mshtml=\\;winedbg.exe=d")
+  set_tests_properties(${name} PROPERTIES LABELS "${component};wine" ENVIRONMENT "${environment}")
 endfunction()
 
 # comkit_wine_test(NAME COMPONENT COMMAND command... [TIMEOUT seconds]
