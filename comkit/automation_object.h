@@ -1,6 +1,8 @@
 #pragma once
 
+#include "automation_string.h"
 #include "com_ptr.h"
+#include "error_info.h"
 #include "module.h"
 #include "omitted_arguments.h"
 #include "type_library.h"
@@ -13,7 +15,8 @@ namespace comkit {
 
 // IUnknown, a type-library-driven IDispatch and ISupportErrorInfo for a dual
 // interface `Interface`. The derived class implements the interface's own
-// members; the object counts towards DllCanUnloadNow while it lives.
+// members, through run and returnText where a member can fail; the object
+// counts towards DllCanUnloadNow while it lives.
 // COM interfaces have no virtual destructor by design: objects die through
 // Release, never through delete on an interface pointer.
 #pragma GCC diagnostic push
@@ -80,8 +83,31 @@ public:
     }
 
 protected:
-    AutomationObject() { objectCreated(); }
+    // `errorSource` names the object in the error info of its failing members.
+    explicit AutomationObject(const wchar_t* errorSource) : errorSource_(errorSource) {
+        objectCreated();
+    }
     virtual ~AutomationObject() { objectDestroyed(); }
+
+    // Runs one member body: an AutomationError or running out of memory becomes
+    // the member's failure result with error info.
+    template <class Body> HRESULT run(Body&& body) {
+        return runMember(__uuidof(Interface), errorSource_, body);
+    }
+
+    // A member whose value is text: what `produce` gives, handed to the caller
+    // as a new automation string.
+    template <class Produce> HRESULT returnText(BSTR* result, Produce&& produce) {
+        if (result == nullptr)
+            return E_POINTER;
+        *result = nullptr;
+        HRESULT delivered = S_OK;
+        const HRESULT status = run([&] {
+            *result = allocateString(produce());
+            delivered = *result == nullptr ? E_OUTOFMEMORY : S_OK;
+        });
+        return FAILED(status) ? status : delivered;
+    }
 
 private:
     // One table per interface, read at the first call.
@@ -96,6 +122,7 @@ private:
         return typeInfo_.get();
     }
 
+    const wchar_t* errorSource_;
     LONG references_ = 1;
     ComPtr<ITypeInfo> typeInfo_;
 };

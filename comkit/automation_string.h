@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/utf_convert.h"
+
 #include <windows.h>
 
 #include <oleauto.h>
@@ -11,6 +13,12 @@ namespace comkit {
 // An automation string as a core's UTF-16 text; a null string is empty.
 inline std::u16string_view textOf(BSTR text) {
     return {reinterpret_cast<const char16_t*>(text), SysStringLen(text)};
+}
+
+// A string parameter passed by reference; an optional one left out (no
+// pointer) is empty.
+inline std::u16string textArgument(const BSTR* argument) {
+    return argument == nullptr ? std::u16string() : std::u16string(textOf(*argument));
 }
 
 // A new automation string, or null when it cannot be allocated.
@@ -25,6 +33,14 @@ inline std::u16string toU16(std::wstring_view text) {
 }
 inline std::wstring toWide(std::u16string_view text) {
     return {reinterpret_cast<const wchar_t*>(text.data()), text.size()};
+}
+
+// UTF-8 text (error descriptions, names) as wide text, and back.
+inline std::wstring wideOf(std::string_view utf8) {
+    return toWide(text::toUtf16(utf8));
+}
+inline std::string utf8Of(std::wstring_view wide) {
+    return text::toUtf8(toU16(wide));
 }
 
 } // namespace comkit

@@ -40,6 +40,8 @@ public:
         return &pointer_;
     }
     void** putVoid() { return reinterpret_cast<void**>(put()); }
+    // For an in/out parameter: the callee may release what is held and store another.
+    T** addressOf() { return &pointer_; }
     T* detach() { return std::exchange(pointer_, nullptr); }
 
 private:

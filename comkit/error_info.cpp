@@ -1,5 +1,6 @@
 #include "error_info.h"
 
+#include "automation_string.h"
 #include "com_ptr.h"
 
 #include <string>
@@ -20,6 +21,16 @@ HRESULT reportError(HRESULT result, REFIID iid, std::wstring_view source,
     if (SUCCEEDED(create->QueryInterface(IID_IErrorInfo, info.putVoid())))
         SetErrorInfo(0, info.get());
     return result;
+}
+
+HRESULT reportError(const automation::AutomationError& error, REFIID iid,
+                    std::wstring_view source) {
+    return reportError(errorNumberResult(error.number()), iid, source, wideOf(error.description()));
+}
+
+HRESULT reportOutOfMemory(REFIID iid, std::wstring_view source) {
+    return reportError(E_OUTOFMEMORY, iid, source,
+                       wideOf(automation::standardText(automation::HostError::OutOfMemory)));
 }
 
 } // namespace comkit

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "automation/automation_error.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -29,18 +31,21 @@ constexpr HRESULT errorNumberResult(std::int32_t number) {
 HRESULT reportError(HRESULT result, REFIID iid, std::wstring_view source,
                     std::wstring_view description);
 
-// Runs one member body of a component's object: the core's error type `Error`
-// (a number and a description that `describe` gives as wide text) becomes the
+// The failure result of `error`'s number, with its description as error info.
+HRESULT reportError(const automation::AutomationError& error, REFIID iid, std::wstring_view source);
+// E_OUTOFMEMORY, described as the host describes running out of memory.
+HRESULT reportOutOfMemory(REFIID iid, std::wstring_view source);
+
+// Runs one member body of a component's object: an AutomationError becomes the
 // failure result of its number with error info, as does running out of memory.
-template <class Error, class Body, class Describe>
-HRESULT runMember(REFIID iid, std::wstring_view source, Body&& body, Describe&& describe) {
+template <class Body> HRESULT runMember(REFIID iid, std::wstring_view source, Body&& body) {
     try {
         body();
         return S_OK;
-    } catch (const Error& error) {
-        return reportError(errorNumberResult(error.number()), iid, source, describe(error));
+    } catch (const automation::AutomationError& error) {
+        return reportError(error, iid, source);
     } catch (const std::bad_alloc&) {
-        return reportError(E_OUTOFMEMORY, iid, source, L"Out of memory");
+        return reportOutOfMemory(iid, source);
     }
 }
 

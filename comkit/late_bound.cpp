@@ -1,11 +1,18 @@
 #include "late_bound.h"
 
+#include "automation/host_error.h"
+#include "automation_string.h"
+
 #include <algorithm>
 
 namespace comkit {
 namespace {
 
 constexpr wchar_t kAutomationError[] = L"Automation error";
+
+std::wstring noSuchMemberText() {
+    return wideOf(automation::standardText(automation::HostError::NoSuchMember));
+}
 
 // The description the callee left in the thread's error info, if any.
 std::wstring errorInfoText() {
@@ -44,8 +51,7 @@ DISPID memberId(IDispatch* object, const wchar_t* name) {
     auto* names = const_cast<LPOLESTR>(name);
     const HRESULT result = object->GetIDsOfNames(IID_NULL, &names, 1, LOCALE_USER_DEFAULT, &id);
     if (FAILED(result))
-        throw DispatchError(result, static_cast<std::int32_t>(result),
-                            L"Object doesn't support this property or method");
+        throw DispatchError(result, static_cast<std::int32_t>(result), noSuchMemberText());
     return id;
 }
 
@@ -118,7 +124,7 @@ std::vector<ComPtr<IUnknown>> collectionElements(IDispatch* collection) {
     IUnknown* source = found.vt == VT_UNKNOWN || found.vt == VT_DISPATCH ? found.punkVal : nullptr;
     if (source == nullptr || FAILED(source->QueryInterface(IID_IEnumVARIANT, elements.putVoid())))
         throw DispatchError(E_NOINTERFACE, static_cast<std::int32_t>(E_NOINTERFACE),
-                            L"Object doesn't support this property or method");
+                            noSuchMemberText());
 
     std::vector<ComPtr<IUnknown>> result;
     for (;;) {

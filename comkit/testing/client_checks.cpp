@@ -137,25 +137,23 @@ void checkDispatchIds(IDispatch* object, const std::vector<MemberId>& expected) 
 }
 
 FunctionTable::FunctionTable(REFGUID library, REFIID iid) {
-    ITypeLib* typeLibrary = nullptr;
-    const HRESULT status = LoadRegTypeLib(library, 1, 0, 0, &typeLibrary);
+    ComPtr<ITypeLib> typeLibrary;
+    const HRESULT status = LoadRegTypeLib(library, 1, 0, 0, typeLibrary.put());
     check("registered type library loads", status == S_OK, hex(status));
     if (status != S_OK)
         return;
-    typeLibrary->GetTypeInfoOfGuid(iid, &info_);
-    typeLibrary->Release();
-    if (info_ == nullptr)
+    typeLibrary->GetTypeInfoOfGuid(iid, info_.put());
+    if (!info_)
         return;
     // A dual interface's flags are on its function-table half.
-    ITypeInfo* vtableHalf = nullptr;
+    ComPtr<ITypeInfo> vtableHalf;
     HREFTYPE reference = 0;
     if (SUCCEEDED(info_->GetRefTypeOfImplType(-1, &reference)) &&
-        SUCCEEDED(info_->GetRefTypeInfo(reference, &vtableHalf))) {
+        SUCCEEDED(info_->GetRefTypeInfo(reference, vtableHalf.put()))) {
         TYPEATTR* attributes = nullptr;
         vtableHalf->GetTypeAttr(&attributes);
         flags_ = attributes->wTypeFlags;
         vtableHalf->ReleaseTypeAttr(attributes);
-        vtableHalf->Release();
     }
     TYPEATTR* attributes = nullptr;
     info_->GetTypeAttr(&attributes);
@@ -173,8 +171,6 @@ FunctionTable::FunctionTable(REFGUID library, REFIID iid) {
 FunctionTable::~FunctionTable() {
     for (auto& entry : functions_)
         info_->ReleaseFuncDesc(entry.second);
-    if (info_)
-        info_->Release();
 }
 
 FUNCDESC* FunctionTable::find(const std::wstring& name, INVOKEKIND kind) const {
@@ -223,12 +219,10 @@ std::wstring FunctionTable::typeName(const TYPEDESC& type) const {
     case VT_PTR:
         return typeName(*type.lptdesc) + L"*";
     case VT_USERDEFINED: {
-        ITypeInfo* referenced = nullptr;
+        ComPtr<ITypeInfo> referenced;
         BSTR name = nullptr;
-        if (SUCCEEDED(info_->GetRefTypeInfo(type.hreftype, &referenced))) {
+        if (SUCCEEDED(info_->GetRefTypeInfo(type.hreftype, referenced.put())))
             referenced->GetDocumentation(MEMBERID_NIL, &name, nullptr, nullptr, nullptr);
-            referenced->Release();
-        }
         std::wstring text = textOf(name);
         SysFreeString(name);
         return text;
@@ -313,35 +307,32 @@ void checkUnload(const wchar_t* moduleName, REFCLSID classId, REFIID iid,
     check("DllCanUnloadNow exported", canUnload != nullptr);
     if (canUnload == nullptr)
         return;
-    IClassFactory* factory = nullptr;
-    CoGetClassObject(classId, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
-                     reinterpret_cast<void**>(&factory));
-    bool allCalls = factory != nullptr;
+    ComPtr<IClassFactory> factory;
+    CoGetClassObject(classId, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, factory.putVoid());
+    bool allCalls = static_cast<bool>(factory);
     for (int i = 0; allCalls && i < 100000; ++i) {
-        IUnknown* object = nullptr;
-        if (FAILED(factory->CreateInstance(nullptr, iid, reinterpret_cast<void**>(&object)))) {
+        ComPtr<IUnknown> object;
+        if (FAILED(factory->CreateInstance(nullptr, iid, object.putVoid()))) {
             allCalls = false;
             break;
         }
-        allCalls = use(object);
-        object->Release();
+        allCalls = use(object.get());
     }
     check("100000 create-call-release cycles", allCalls);
     check("DllCanUnloadNow after release", canUnload() == S_OK);
-    if (factory == nullptr)
+    if (!factory)
         return;
     factory->LockServer(TRUE);
     check("DllCanUnloadNow while locked", canUnload() == S_FALSE);
     factory->LockServer(FALSE);
-    IUnknown* live = nullptr;
-    factory->CreateInstance(nullptr, IID_IUnknown, reinterpret_cast<void**>(&live));
+    ComPtr<IUnknown> live;
+    factory->CreateInstance(nullptr, IID_IUnknown, live.putVoid());
     check("DllCanUnloadNow while an object lives", canUnload() == S_FALSE);
-    live->Release();
-    IUnknown* aggregated = nullptr;
-    check("no aggregation",
-          factory->CreateInstance(live, IID_IUnknown, reinterpret_cast<void**>(&aggregated)) ==
-              CLASS_E_NOAGGREGATION);
-    factory->Release();
+    ComPtr<IUnknown> aggregated;
+    check("no aggregation", factory->CreateInstance(live.get(), IID_IUnknown,
+                                                    aggregated.putVoid()) == CLASS_E_NOAGGREGATION);
+    live.reset();
+    factory.reset();
     check("DllCanUnloadNow at the end", canUnload() == S_OK);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "com_ptr.h"
+
 #include <windows.h>
 
 #include <functional>
@@ -67,8 +69,7 @@ public:
     FunctionTable& operator=(const FunctionTable&) = delete;
     ~FunctionTable();
 
-    bool loaded() const { return info_ != nullptr; }
-    ITypeInfo* info() const { return info_; }
+    bool loaded() const { return static_cast<bool>(info_); }
     // The flags of the interface's function-table half.
     WORD flags() const { return flags_; }
     FUNCDESC* find(const std::wstring& name, INVOKEKIND kind) const;
@@ -81,7 +82,7 @@ public:
 private:
     std::wstring typeName(const TYPEDESC& type) const;
 
-    ITypeInfo* info_ = nullptr;
+    ComPtr<ITypeInfo> info_;
     WORD flags_ = 0;
     std::vector<std::pair<std::wstring, FUNCDESC*>> functions_;
 };

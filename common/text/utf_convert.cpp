@@ -102,4 +102,8 @@ std::string toUtf8(std::u16string_view utf16) {
     return out;
 }
 
+std::string toValidUtf8(std::string_view bytes) {
+    return toUtf8(toUtf16(bytes));
+}
+
 } // namespace text

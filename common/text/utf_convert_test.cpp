@@ -35,4 +35,21 @@ TEST(UtfConvert, MalformedInputBecomesReplacementCharacters) {
     EXPECT_EQ(text::toUtf8(u"\xDC00"), "\xEF\xBF\xBD");     // lone low surrogate
 }
 
+TEST(UtfConvert, ValidUtf8KeepsGoodTextAndReplacesBadSequences) {
+    const struct {
+        std::string bytes;
+        std::string valid;
+    } cases[] = {
+        {"near \"x\": syntax error", "near \"x\": syntax error"},
+        {"\xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80", "\xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80"},
+        {"a\xFF"
+         "b",
+         "a\xEF\xBF\xBD"
+         "b"},
+        {"\xC3", "\xEF\xBF\xBD"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(text::toValidUtf8(c.bytes), c.valid);
+}
+
 } // namespace

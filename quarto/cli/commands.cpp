@@ -1,6 +1,6 @@
 #include "commands.h"
 
-#include "automation_error.h"
+#include "automation/automation_error.h"
 #include "cls_database.h"
 #include "driver_table.h"
 #include "dynamic_installer.h"
@@ -81,8 +81,8 @@ void tell(const std::string& message) {
     std::cerr << "Quarto: " << message << '\n';
 }
 
-void tell(const AutomationError& error) {
-    tell(std::to_string(error.number()) + ": " + text::toUtf8(error.description()));
+void tell(const automation::AutomationError& error) {
+    tell(std::to_string(error.number()) + ": " + error.description());
 }
 
 // The arguments of one command: options by name, the rest in order.
@@ -382,7 +382,7 @@ int run(std::span<const std::string_view> args) {
     } catch (const UsageError& error) {
         std::cerr << "quarto: " << error.message << "\n\n" << kUsage;
         return kExitUsage;
-    } catch (const AutomationError& error) {
+    } catch (const automation::AutomationError& error) {
         // Raised past the component's own handling, such as a failed rollback.
         tell(error);
         return kExitFailure;

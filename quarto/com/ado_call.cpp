@@ -3,11 +3,12 @@
 namespace quarto::com {
 namespace {
 
-constexpr std::int32_t kTypeMismatch = 13;
+using automation::AutomationError;
+using automation::HostError;
 
 void convert(comkit::Variant& value, VARTYPE type) {
     if (FAILED(VariantChangeType(value.get(), value.get(), 0, type)))
-        throw AutomationError(kTypeMismatch, u"Type mismatch");
+        throw AutomationError(HostError::TypeMismatch);
 }
 
 } // namespace
@@ -16,7 +17,7 @@ TextArgument::TextArgument(const std::u16string& text) {
     VariantInit(&value_);
     value_.bstrVal = comkit::allocateString(text);
     if (value_.bstrVal == nullptr)
-        throw AutomationError(kOutOfMemory, u"Out of memory");
+        throw AutomationError(HostError::OutOfMemory);
     value_.vt = VT_BSTR;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "automation_error.h"
+#include "automation/automation_error.h"
 #include "automation_string.h"
 #include "late_bound.h"
 
@@ -38,7 +38,7 @@ template <class Call> decltype(auto) adoCall(Call&& call) {
     try {
         return call();
     } catch (const comkit::DispatchError& error) {
-        throw AutomationError(error.number(), comkit::toU16(error.description()));
+        throw automation::AutomationError(error.number(), comkit::utf8Of(error.description()));
     }
 }
 

@@ -1,7 +1,7 @@
 #include "ado_data_access.h"
 
 #include "ado_objects.h"
-#include "automation_error.h"
+#include "automation/automation_error.h"
 
 #include <windows.h>
 
@@ -21,8 +21,9 @@ comkit::ComPtr<IDispatch> create(REFCLSID classId) {
     const HRESULT result =
         CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, object.putVoid());
     if (FAILED(result))
-        throw AutomationError(static_cast<std::int32_t>(result),
-                              u"ActiveX component can't create object");
+        throw automation::AutomationError(
+            static_cast<std::int32_t>(result),
+            std::string(automation::standardText(automation::HostError::CannotCreateObject)));
     return object;
 }
 

@@ -23,14 +23,14 @@ void call(IDispatch* object, const wchar_t* name, std::initializer_list<VARIANT>
 
 // A driver may stop reading at a NUL and run only the first part of a
 // statement: such text is refused, as the ODBC adapter refuses it.
-const std::u16string& sqlText(const std::u16string& text, std::u16string_view what) {
+const std::u16string& sqlText(const std::u16string& text, std::string_view what) {
     constexpr auto kInvalidArgument = static_cast<std::int32_t>(0x800A0BB9); // adErrInvalidArgument
     if (text.find(u'\0') != std::u16string::npos)
-        throw AutomationError(
+        throw automation::AutomationError(
             kInvalidArgument,
-            u"Arguments are of the wrong type, are out of acceptable range, or are "
-            u"in conflict with one another.: " +
-                std::u16string(what) + u" holds a NUL character");
+            "Arguments are of the wrong type, are out of acceptable range, or are "
+            "in conflict with one another.: " +
+                std::string(what) + " holds a NUL character");
     return text;
 }
 
@@ -47,7 +47,7 @@ template <class Ado, class Core> IDispatch* unwrap(const std::shared_ptr<Core>& 
         return nullptr;
     const auto* ado = dynamic_cast<const Ado*>(object.get());
     if (ado == nullptr)
-        throw AutomationError(kInvalidProcedureCall, u"Invalid procedure call or argument");
+        throw automation::AutomationError(automation::HostError::InvalidProcedureCall);
     return ado->dispatch();
 }
 
@@ -83,7 +83,7 @@ void AdoConnection::rollbackTrans() {
 }
 
 void AdoRecordset::setSource(const std::u16string& source) {
-    put(dispatch(), L"Source", TextArgument(sqlText(source, u"the source")));
+    put(dispatch(), L"Source", TextArgument(sqlText(source, "the source")));
 }
 void AdoRecordset::setActiveConnection(const std::shared_ptr<Connection>& connection) {
     put(dispatch(), L"ActiveConnection", objectArgument(dispatchOf(connection)));
@@ -121,7 +121,7 @@ void AdoCommand::setCommandType(std::int32_t commandType) {
     put(object_.get(), L"CommandType", longArgument(commandType));
 }
 void AdoCommand::setCommandText(const std::u16string& commandText) {
-    put(object_.get(), L"CommandText", TextArgument(sqlText(commandText, u"the command text")));
+    put(object_.get(), L"CommandText", TextArgument(sqlText(commandText, "the command text")));
 }
 void AdoCommand::execute() {
     call(object_.get(), L"Execute",

@@ -1,31 +1,12 @@
 #include "database_object.h"
 
 #include "ado_objects.h"
-#include "automation_error.h"
 #include "automation_string.h"
-#include "error_info.h"
 
 namespace quarto::com {
 namespace {
 
-constexpr wchar_t kSource[] = L"Quarto.clsDatabase";
-
-// Runs one member body: an error that escapes the core (the failing rollback
-// of ExecuteCmd) becomes a failure result with error info.
-template <class Body> HRESULT guarded(Body&& body) {
-    return comkit::runMember<AutomationError>(
-        IID__clsDatabase, kSource, body,
-        [](const AutomationError& error) { return comkit::toWide(error.description()); });
-}
-
-std::u16string text(BSTR* value) {
-    return std::u16string(comkit::textOf(*value));
-}
-
-// An omitted optional text is the empty string.
-std::u16string optionalText(BSTR* value) {
-    return value == nullptr ? std::u16string() : text(value);
-}
+using comkit::textArgument;
 
 // `object` as the ADO interface the member's type names, with a reference for
 // the caller. An object that does not answer for it goes over as it is: the
@@ -63,11 +44,13 @@ void deliver(const Variant& value, VARIANT* result) {
 
 } // namespace
 
+DatabaseObject::DatabaseObject() : AutomationObject(L"Quarto.clsDatabase") {}
+
 STDMETHODIMP DatabaseObject::get_cnnDatabase(_Connection** cnnDatabase) {
     if (cnnDatabase == nullptr)
         return E_POINTER;
     *cnnDatabase = nullptr;
-    return guarded([&] {
+    return run([&] {
         *cnnDatabase = handOver<_Connection>(dispatchOf(database_.cnnDatabase()), IID__Connection);
     });
 }
@@ -78,16 +61,16 @@ STDMETHODIMP DatabaseObject::cnnDatabaseSlot(_Connection*) {
 }
 
 STDMETHODIMP DatabaseObject::putref_cnnDatabase(_Connection* cnnDatabase) {
-    return guarded([&] { database_.setCnnDatabase(wrapConnection(cnnDatabase)); });
+    return run([&] { database_.setCnnDatabase(wrapConnection(cnnDatabase)); });
 }
 
 STDMETHODIMP DatabaseObject::ConnectToDatabase(BSTR* strDSN, BSTR* strUName, BSTR* strUPass,
                                                LONG* result) {
     if (strDSN == nullptr || result == nullptr)
         return E_POINTER;
-    return guarded([&] {
-        *result = database_.ConnectToDatabase(text(strDSN), optionalText(strUName),
-                                              optionalText(strUPass));
+    return run([&] {
+        *result = database_.ConnectToDatabase(textArgument(strDSN), textArgument(strUName),
+                                              textArgument(strUPass));
     });
 }
 
@@ -98,11 +81,12 @@ STDMETHODIMP DatabaseObject::CreateRecordset(_Recordset** rsName, LockTypeEnum* 
         result == nullptr)
         return E_POINTER;
     VariantInit(result);
-    return guarded([&] {
+    return run([&] {
         std::shared_ptr<Recordset> recordset = wrapRecordset(*rsName);
         Variant outcome;
         try {
-            outcome = database_.CreateRecordset(recordset, *LockType, *CursorType, text(strSource));
+            outcome = database_.CreateRecordset(recordset, *LockType, *CursorType,
+                                                textArgument(strSource));
         } catch (...) {
             writeThrough(rsName, recordset);
             throw;
@@ -115,7 +99,7 @@ STDMETHODIMP DatabaseObject::CreateRecordset(_Recordset** rsName, LockTypeEnum* 
 STDMETHODIMP DatabaseObject::ExecuteCmd(BSTR* strSQL, short* nDatabaseType, LONG* result) {
     if (strSQL == nullptr || nDatabaseType == nullptr || result == nullptr)
         return E_POINTER;
-    return guarded([&] { *result = database_.ExecuteCmd(text(strSQL), *nDatabaseType); });
+    return run([&] { *result = database_.ExecuteCmd(textArgument(strSQL), *nDatabaseType); });
 }
 
 STDMETHODIMP DatabaseObject::CreateDSN(BSTR* strDSN, short* intDriverNumber,
@@ -124,10 +108,10 @@ STDMETHODIMP DatabaseObject::CreateDSN(BSTR* strDSN, short* intDriverNumber,
     if (strDSN == nullptr || intDriverNumber == nullptr || strDatabaseFileName == nullptr ||
         strAppPath == nullptr || result == nullptr)
         return E_POINTER;
-    return guarded([&] {
-        *result =
-            database_.CreateDSN(text(strDSN), *intDriverNumber, text(strDatabaseFileName),
-                                text(strAppPath), optionalText(strUName), optionalText(strPWD));
+    return run([&] {
+        *result = database_.CreateDSN(textArgument(strDSN), *intDriverNumber,
+                                      textArgument(strDatabaseFileName), textArgument(strAppPath),
+                                      textArgument(strUName), textArgument(strPWD));
     });
 }
 

@@ -13,7 +13,7 @@ namespace quarto::com {
 // holds the one field, cnnDatabase.
 class DatabaseObject final : public comkit::AutomationObject<_clsDatabase> {
 public:
-    DatabaseObject() = default;
+    DatabaseObject();
 
     STDMETHODIMP get_cnnDatabase(_Connection** cnnDatabase) override;
     STDMETHODIMP cnnDatabaseSlot(_Connection* cnnDatabase) override;

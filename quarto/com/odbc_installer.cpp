@@ -1,6 +1,6 @@
 #include "odbc_installer.h"
 
-#include "automation_error.h"
+#include "automation/automation_error.h"
 #include "automation_string.h"
 
 namespace quarto::com {
@@ -15,7 +15,7 @@ std::string toAnsi(const std::u16string& text) {
     const int size =
         WideCharToMultiByte(CP_ACP, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
     if (size <= 0)
-        throw AutomationError(kInvalidProcedureCall, u"Invalid procedure call or argument");
+        throw automation::AutomationError(automation::HostError::InvalidProcedureCall);
     std::string ansi(static_cast<std::size_t>(size), '\0');
     WideCharToMultiByte(CP_ACP, 0, wide.data(), length, ansi.data(), size, nullptr, nullptr);
     return ansi;
@@ -37,11 +37,10 @@ OdbcInstaller::ConfigDataSourceFunction OdbcInstaller::bind() {
     if (!module_)
         module_ = LoadLibraryW(library_.c_str());
     if (!module_)
-        throw libraryNotFound(comkit::toU16(library_));
+        throw libraryNotFound(comkit::utf8Of(library_));
     const FARPROC symbol = GetProcAddress(module_, function_.c_str());
     if (!symbol)
-        throw entryPointNotFound(std::u16string(function_.begin(), function_.end()),
-                                 comkit::toU16(library_));
+        throw entryPointNotFound(function_, comkit::utf8Of(library_));
     configDataSource_ = reinterpret_cast<ConfigDataSourceFunction>(reinterpret_cast<void*>(symbol));
     return configDataSource_;
 }

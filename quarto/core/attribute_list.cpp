@@ -1,6 +1,6 @@
 #include "attribute_list.h"
 
-#include "automation_error.h"
+#include "automation/automation_error.h"
 
 #include <array>
 #include <utility>
@@ -8,22 +8,21 @@
 namespace quarto {
 namespace {
 
-void refuseNul(std::u16string_view value, std::u16string_view parameter) {
+void refuseNul(std::u16string_view value, std::string_view parameter) {
     if (value.find(u'\0') != std::u16string_view::npos)
-        throw AutomationError(kInvalidProcedureCall, u"Invalid procedure call or argument: " +
-                                                         std::u16string(parameter) +
-                                                         u" holds a NUL character");
+        throw automation::withDetail(automation::HostError::InvalidProcedureCall,
+                                     std::string(parameter) + " holds a NUL character");
 }
 
 } // namespace
 
 std::u16string BuildAttributeList(const DataSourceAttributes& attributes) {
-    const std::array<std::pair<std::u16string_view, std::u16string_view>, 5> parameters = {{
-        {attributes.strDSN, u"strDSN"},
-        {attributes.strDatabaseFileName, u"strDatabaseFileName"},
-        {attributes.strAppPath, u"strAppPath"},
-        {attributes.strUName, u"strUName"},
-        {attributes.strPWD, u"strPWD"},
+    const std::array<std::pair<std::u16string_view, std::string_view>, 5> parameters = {{
+        {attributes.strDSN, "strDSN"},
+        {attributes.strDatabaseFileName, "strDatabaseFileName"},
+        {attributes.strAppPath, "strAppPath"},
+        {attributes.strUName, "strUName"},
+        {attributes.strPWD, "strPWD"},
     }};
     for (const auto& [value, name] : parameters)
         refuseNul(value, name);

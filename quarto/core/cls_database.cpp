@@ -1,14 +1,18 @@
 #include "cls_database.h"
 
 #include "attribute_list.h"
-#include "automation_error.h"
+#include "automation/automation_error.h"
 #include "driver_table.h"
+#include "text/utf_convert.h"
 
 #include <new>
 #include <optional>
 
 namespace quarto {
 namespace {
+
+using automation::AutomationError;
+using automation::HostError;
 
 constexpr std::int32_t kCommandTimeoutSeconds = 20;
 constexpr std::u16string_view kOdbcProvider = u"MSDASQL";
@@ -22,19 +26,19 @@ template <typename Work> std::optional<AutomationError> trapErrors(Work&& work) 
     } catch (const AutomationError& error) {
         return error;
     } catch (const std::bad_alloc&) {
-        return AutomationError(kOutOfMemory, u"Out of memory");
+        return AutomationError(HostError::OutOfMemory);
     }
 }
 
 // Using an empty object reference is the host's error 91.
 template <typename Object> Object& use(const std::shared_ptr<Object>& object) {
     if (!object)
-        throw AutomationError(kObjectNotSet, u"Object variable or With block variable not set");
+        throw AutomationError(HostError::ObjectNotSet);
     return *object;
 }
 template <typename Object> Object& use(const std::unique_ptr<Object>& object) {
     if (!object)
-        throw AutomationError(kObjectNotSet, u"Object variable or With block variable not set");
+        throw AutomationError(HostError::ObjectNotSet);
     return *object;
 }
 
@@ -43,14 +47,18 @@ std::u16string decimal(std::int32_t number) {
     return std::u16string(digits.begin(), digits.end());
 }
 
+std::u16string descriptionOf(const AutomationError& error) {
+    return text::toUtf16(error.description());
+}
+
 std::u16string numberThenDescription(const AutomationError& error) {
-    return decimal(error.number()) + u"\r\n" + error.description();
+    return decimal(error.number()) + u"\r\n" + descriptionOf(error);
 }
 
 // Abs on a Long is checked like all of the host's integer arithmetic.
 std::int32_t checkedAbs(std::int32_t number) {
     if (number == INT32_MIN)
-        throw AutomationError(kOverflowError, u"Overflow");
+        throw AutomationError(HostError::Overflow);
     return number < 0 ? -number : number;
 }
 
@@ -79,7 +87,7 @@ std::int32_t clsDatabase::ConnectToDatabase(const std::u16string& strDSN,
     });
     if (!error)
         return result;
-    notify(error->description());
+    notify(descriptionOf(*error));
     return error->number();
 }
 
@@ -146,7 +154,7 @@ std::int32_t clsDatabase::CreateDSN(const std::u16string& strDSN, std::int16_t i
     });
     if (!error)
         return result;
-    notify(u"Connecting... " + decimal(error->number()) + u" " + error->description());
+    notify(u"Connecting... " + decimal(error->number()) + u" " + descriptionOf(*error));
     // An error must not read as the installer's non-zero success.
     return 0;
 }

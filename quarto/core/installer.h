@@ -1,7 +1,10 @@
 #pragma once
 
+#include "automation/automation_error.h"
+
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace quarto {
 
@@ -19,5 +22,10 @@ public:
     virtual std::int32_t configDataSource(std::uint16_t request, const std::u16string& driver,
                                           const std::u16string& attributes) = 0;
 };
+
+// What a binding raises when the library it loads, or the function it looks
+// up there, cannot be found (the host's errors 53 and 453).
+automation::AutomationError libraryNotFound(std::string_view library);
+automation::AutomationError entryPointNotFound(std::string_view function, std::string_view library);
 
 } // namespace quarto

@@ -1,5 +1,5 @@
 #include "attribute_list.h"
-#include "automation_error.h"
+#include "automation/automation_error.h"
 #include "driver_table.h"
 
 #include <array>
@@ -32,9 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             __builtin_trap();
     }
 
-    const std::array<std::u16string_view, 5> names = {u"strDSN", u"strDatabaseFileName",
-                                                      u"strAppPath", u"strUName", u"strPWD"};
-    std::u16string_view firstWithNul;
+    const std::array<std::string_view, 5> names = {"strDSN", "strDatabaseFileName", "strAppPath",
+                                                   "strUName", "strPWD"};
+    std::string_view firstWithNul;
     for (std::size_t i = 0; i < values.size() && firstWithNul.empty(); ++i)
         if (values[i].find(u'\0') != std::u16string::npos)
             firstWithNul = names[i];
@@ -47,10 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                            .strAppPath = folder,
                                            .strUName = user,
                                            .strPWD = password});
-    } catch (const quarto::AutomationError& error) {
+    } catch (const automation::AutomationError& error) {
         if (firstWithNul.empty() || error.number() != 5 ||
-            error.description().find(std::u16string(firstWithNul) + u" holds") ==
-                std::u16string::npos)
+            error.description().find(std::string(firstWithNul) + " holds") == std::string::npos)
             __builtin_trap();
         return 0;
     }

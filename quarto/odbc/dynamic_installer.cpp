@@ -1,6 +1,5 @@
 #include "dynamic_installer.h"
 
-#include "automation_error.h"
 #include "text/utf_convert.h"
 
 #include <dlfcn.h>
@@ -21,10 +20,10 @@ DynamicInstaller::ConfigDataSourceFunction DynamicInstaller::bind() {
     if (!handle_)
         handle_ = dlopen(library_.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle_)
-        throw libraryNotFound(text::toUtf16(library_));
+        throw libraryNotFound(library_);
     void* symbol = dlsym(handle_, function_.c_str());
     if (!symbol)
-        throw entryPointNotFound(text::toUtf16(function_), text::toUtf16(library_));
+        throw entryPointNotFound(function_, library_);
     configDataSource_ = reinterpret_cast<ConfigDataSourceFunction>(symbol);
     return configDataSource_;
 }

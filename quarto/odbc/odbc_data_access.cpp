@@ -78,9 +78,9 @@ std::u16string attributeValue(std::u16string_view value) {
     return quoted;
 }
 
-SQLSMALLINT shortLength(const NarrowText& text, std::u16string_view what) {
+SQLSMALLINT shortLength(const NarrowText& text, std::string_view what) {
     if (text.size() > static_cast<std::size_t>(std::numeric_limits<SQLSMALLINT>::max()))
-        raise(AdoError::InvalidArgument, std::u16string(what) + u" is too long");
+        raise(AdoError::InvalidArgument, std::string(what) + " is too long");
     return static_cast<SQLSMALLINT>(text.size());
 }
 
@@ -114,7 +114,7 @@ std::unique_ptr<Handle> executeDirect(const OdbcConnection& connection, std::u16
     }
     NarrowText narrow(text);
     if (narrow.size() > static_cast<std::size_t>(std::numeric_limits<SQLINTEGER>::max()))
-        raise(AdoError::InvalidArgument, u"the statement is too long");
+        raise(AdoError::InvalidArgument, "the statement is too long");
     const SQLRETURN rc =
         SQLExecDirect(statement->get(), narrow.data(), static_cast<SQLINTEGER>(narrow.size()));
     if (rc != SQL_NO_DATA)
@@ -134,7 +134,7 @@ std::shared_ptr<OdbcConnection> odbcConnectionOf(const std::shared_ptr<Connectio
         return nullptr;
     auto odbcConnection = std::dynamic_pointer_cast<OdbcConnection>(connection);
     if (!odbcConnection)
-        raise(AdoError::InvalidArgument, u"the connection is not an ODBC connection");
+        raise(AdoError::InvalidArgument, "the connection is not an ODBC connection");
     return odbcConnection;
 }
 
@@ -144,7 +144,7 @@ const OdbcConnection& openConnection(const std::shared_ptr<OdbcConnection>& conn
     return *connection;
 }
 
-void requireText(const std::u16string& text, std::u16string_view what) {
+void requireText(const std::u16string& text, std::string_view what) {
     if (text.empty())
         raise(AdoError::NoCommandText);
     refuseNul(text, what);
@@ -162,7 +162,7 @@ OdbcConnection::~OdbcConnection() {
 
 void OdbcConnection::setCommandTimeout(std::int32_t seconds) {
     if (seconds < 0)
-        raise(AdoError::InvalidArgument, u"CommandTimeout is negative");
+        raise(AdoError::InvalidArgument, "CommandTimeout is negative");
     commandTimeout_ = seconds;
 }
 
@@ -184,9 +184,9 @@ void OdbcConnection::open(const std::u16string& userId, const std::u16string& pa
     // Only the provider for ODBC data sources exists here.
     if (!equalsIgnoringCase(provider_, u"MSDASQL"))
         raise(AdoError::ProviderNotFound);
-    refuseNul(connectionString_, u"the connection string");
-    refuseNul(userId, u"the user id");
-    refuseNul(password, u"the password");
+    refuseNul(connectionString_, "the connection string");
+    refuseNul(userId, "the user id");
+    refuseNul(password, "the password");
 
     auto connection = std::make_unique<Handle>(SQL_HANDLE_DBC, environment_->get());
     // A driver without a login timeout goes on without one.
@@ -205,7 +205,7 @@ void OdbcConnection::open(const std::u16string& userId, const std::u16string& pa
                 text += u"PWD=" + attributeValue(password) + u";";
         }
         NarrowText narrow(text);
-        const SQLSMALLINT length = shortLength(narrow, u"the connection string");
+        const SQLSMALLINT length = shortLength(narrow, "the connection string");
         SQLSMALLINT outLength = 0;
         rc = SQLDriverConnect(connection->get(), nullptr, narrow.data(), length, nullptr, 0,
                               &outLength, SQL_DRIVER_NOPROMPT);
@@ -213,10 +213,10 @@ void OdbcConnection::open(const std::u16string& userId, const std::u16string& pa
         NarrowText name(connectionString_);
         NarrowText user(userId);
         NarrowText secret(password);
-        rc = SQLConnect(connection->get(), name.data(), shortLength(name, u"the data source name"),
-                        user.empty() ? nullptr : user.data(), shortLength(user, u"the user id"),
+        rc = SQLConnect(connection->get(), name.data(), shortLength(name, "the data source name"),
+                        user.empty() ? nullptr : user.data(), shortLength(user, "the user id"),
                         secret.empty() ? nullptr : secret.data(),
-                        shortLength(secret, u"the password"));
+                        shortLength(secret, "the password"));
     }
     connection->check(rc);
 
@@ -237,7 +237,7 @@ void OdbcConnection::beginTrans() {
     if (inTransaction_)
         raise(AdoError::TransactionExists);
     if (!transactionsSupported_)
-        raise(AdoError::NotCapable, u"the driver has no transactions");
+        raise(AdoError::NotCapable, "the driver has no transactions");
     connection_->check(SQLSetConnectAttr(connection_->get(), SQL_ATTR_AUTOCOMMIT,
                                          integerAttribute(SQL_AUTOCOMMIT_OFF), 0));
     inTransaction_ = true;
@@ -322,14 +322,14 @@ void OdbcRecordset::setActiveConnection(const std::shared_ptr<Connection>& conne
     connection_ = odbcConnectionOf(connection);
 }
 
+// Server-side cursors are the only ones offered, so there is nothing to keep.
 void OdbcRecordset::setCursorLocation(std::int32_t location) {
     requireClosed();
     constexpr std::int32_t kUseClient = 3;
     if (location == kUseClient)
-        raise(AdoError::NotCapable, u"only server-side cursors are offered");
+        raise(AdoError::NotCapable, "only server-side cursors are offered");
     if (location != kUseServer)
-        raise(AdoError::InvalidArgument, u"CursorLocation");
-    cursorLocation_ = location;
+        raise(AdoError::InvalidArgument, "CursorLocation");
 }
 
 bool OdbcRecordset::supports(std::int32_t cursorOptions) {
@@ -341,21 +341,21 @@ bool OdbcRecordset::supports(std::int32_t cursorOptions) {
 void OdbcRecordset::setCursorType(std::int32_t cursorType) {
     requireClosed();
     if (cursorType != kUnspecified && !cursorTypeRow(cursorType))
-        raise(AdoError::InvalidArgument, u"CursorType");
+        raise(AdoError::InvalidArgument, "CursorType");
     cursorType_ = cursorType;
 }
 
 void OdbcRecordset::setLockType(std::int32_t lockType) {
     requireClosed();
     if (lockType != kUnspecified && !lockTypeRow(lockType))
-        raise(AdoError::InvalidArgument, u"LockType");
+        raise(AdoError::InvalidArgument, "LockType");
     lockType_ = lockType;
 }
 
 void OdbcRecordset::open() {
     requireClosed();
     const OdbcConnection& connection = openConnection(connection_);
-    requireText(source_, u"the source");
+    requireText(source_, "the source");
     const CursorTypeRow* cursor = cursorTypeRow(cursorType_);
     const LockTypeRow* lock = lockTypeRow(lockType_);
     const std::array<SQLULEN, 2> cursorAndConcurrency = {
@@ -522,7 +522,7 @@ const std::optional<std::u16string>& OdbcRecordset::field(std::u16string_view na
     for (std::size_t index = 0; index < names_.size(); ++index)
         if (equalsIgnoringCase(names_[index], name))
             return row_[index];
-    raise(AdoError::ItemNotFound, name);
+    raise(AdoError::ItemNotFound, text::toUtf8(name));
 }
 
 // Command
@@ -533,7 +533,7 @@ void OdbcCommand::setActiveConnection(const std::shared_ptr<Connection>& connect
 
 void OdbcCommand::setCommandType(std::int32_t commandType) {
     if (commandType != kCmdText)
-        raise(AdoError::NotCapable, u"only text commands are offered");
+        raise(AdoError::NotCapable, "only text commands are offered");
 }
 
 void OdbcCommand::setCommandText(const std::u16string& commandText) {
@@ -542,7 +542,7 @@ void OdbcCommand::setCommandText(const std::u16string& commandText) {
 
 void OdbcCommand::execute() {
     const OdbcConnection& connection = openConnection(connection_);
-    requireText(commandText_, u"the command text");
+    requireText(commandText_, "the command text");
     const auto statement = executeDirect(connection, commandText_, nullptr);
     drainResults(*statement);
 }

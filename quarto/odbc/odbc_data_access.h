@@ -76,9 +76,7 @@ public:
     std::int32_t state() override;
 
     void close();
-    std::int32_t cursorLocation() const { return cursorLocation_; }
     std::int32_t cursorType() const { return cursorType_; }
-    std::int32_t lockType() const { return lockType_; }
     // The ODBC cursor type the driver settled on (SQL_CURSOR_*), while open.
     SQLULEN odbcCursorType() const;
 
@@ -106,7 +104,6 @@ private:
     std::shared_ptr<OdbcConnection> connection_;
     std::unique_ptr<Handle> statement_;
     std::u16string source_;
-    std::int32_t cursorLocation_ = kUseServer;
     std::int32_t cursorType_ = kOpenForwardOnly;
     std::int32_t lockType_ = kLockReadOnly;
     bool scrollable_ = false;

@@ -11,36 +11,38 @@
 namespace quarto::odbc {
 namespace {
 
+using automation::AutomationError;
+
 struct AdoErrorRow {
     AdoError error;
     std::uint32_t number;
-    std::u16string_view description;
+    std::string_view description;
 };
 
 constexpr std::array<AdoErrorRow, 13> kAdoErrors = {{
     {AdoError::ProviderNotFound, 0x800A0E7A,
-     u"Provider cannot be found. It may not be properly installed."},
-    {AdoError::ObjectOpen, 0x800A0E79, u"Operation is not allowed when the object is open."},
-    {AdoError::ObjectClosed, 0x800A0E78, u"Operation is not allowed when the object is closed."},
+     "Provider cannot be found. It may not be properly installed."},
+    {AdoError::ObjectOpen, 0x800A0E79, "Operation is not allowed when the object is open."},
+    {AdoError::ObjectClosed, 0x800A0E78, "Operation is not allowed when the object is closed."},
     {AdoError::InvalidConnection, 0x800A0E7D,
-     u"The connection cannot be used to perform this operation. It is either closed or invalid "
-     u"in this context."},
+     "The connection cannot be used to perform this operation. It is either closed or invalid "
+     "in this context."},
     {AdoError::InvalidArgument, 0x800A0BB9,
-     u"Arguments are of the wrong type, are out of acceptable range, or are in conflict with one "
-     u"another."},
+     "Arguments are of the wrong type, are out of acceptable range, or are in conflict with one "
+     "another."},
     {AdoError::NotCapable, 0x800A0CB3,
-     u"Object or provider is not capable of performing requested operation."},
+     "Object or provider is not capable of performing requested operation."},
     {AdoError::NoCurrentRecord, 0x800A0BCD,
-     u"Either BOF or EOF is True, or the current record has been deleted. Requested operation "
-     u"requires a current record."},
+     "Either BOF or EOF is True, or the current record has been deleted. Requested operation "
+     "requires a current record."},
     {AdoError::ItemNotFound, 0x800A0CC1,
-     u"Item cannot be found in the collection corresponding to the requested name or ordinal."},
-    {AdoError::NoCommandText, 0x80040E0C, u"Command text was not set for the command object."},
-    {AdoError::NoTransaction, 0x8004D00E, u"No transaction is active."},
+     "Item cannot be found in the collection corresponding to the requested name or ordinal."},
+    {AdoError::NoCommandText, 0x80040E0C, "Command text was not set for the command object."},
+    {AdoError::NoTransaction, 0x8004D00E, "No transaction is active."},
     {AdoError::TransactionExists, 0x8004D013,
-     u"Only one transaction can be active on this session."},
-    {AdoError::CannotFetchBackward, 0x80040E24, u"Rowset does not support fetching backward."},
-    {AdoError::Unspecified, 0x80004005, u"Unspecified error"},
+     "Only one transaction can be active on this session."},
+    {AdoError::CannotFetchBackward, 0x80040E24, "Rowset does not support fetching backward."},
+    {AdoError::Unspecified, 0x80004005, "Unspecified error"},
 }};
 
 const AdoErrorRow& rowOf(AdoError error) {
@@ -52,11 +54,11 @@ const AdoErrorRow& rowOf(AdoError error) {
 
 } // namespace
 
-void raise(AdoError error, std::u16string_view detail) {
+void raise(AdoError error, std::string_view detail) {
     const AdoErrorRow& row = rowOf(error);
-    std::u16string description(row.description);
+    std::string description(row.description);
     if (!detail.empty())
-        description.append(u": ").append(detail);
+        description.append(": ").append(detail);
     throw AutomationError(static_cast<std::int32_t>(row.number), std::move(description));
 }
 
@@ -76,14 +78,14 @@ AutomationError diagnosticError(SQLSMALLINT handleType, SQLHANDLE handle) {
     const AdoErrorRow& unspecified = rowOf(AdoError::Unspecified);
     if (!SQL_SUCCEEDED(rc))
         return AutomationError(static_cast<std::int32_t>(unspecified.number),
-                               std::u16string(unspecified.description));
+                               std::string(unspecified.description));
     std::string text(reinterpret_cast<const char*>(message.data()),
                      std::min<std::size_t>(static_cast<std::size_t>(length), message.size() - 1));
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
         text.pop_back();
     const std::int32_t number =
         native != 0 ? native : static_cast<std::int32_t>(unspecified.number);
-    return AutomationError(number, text::toUtf16(text));
+    return AutomationError(number, text::toValidUtf8(text));
 }
 
 void raiseDiagnostic(SQLSMALLINT handleType, SQLHANDLE handle) {
@@ -106,9 +108,9 @@ void check(SQLRETURN rc, SQLSMALLINT handleType, SQLHANDLE handle) {
         raiseDiagnostic(handleType, handle);
 }
 
-void refuseNul(std::u16string_view text, std::u16string_view what) {
+void refuseNul(std::u16string_view text, std::string_view what) {
     if (text.find(u'\0') != std::u16string_view::npos)
-        raise(AdoError::InvalidArgument, std::u16string(what) + u" holds a NUL character");
+        raise(AdoError::InvalidArgument, std::string(what) + " holds a NUL character");
 }
 
 } // namespace quarto::odbc

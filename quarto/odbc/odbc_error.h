@@ -1,6 +1,6 @@
 #pragma once
 
-#include "automation_error.h"
+#include "automation/automation_error.h"
 
 #include <sql.h>
 
@@ -29,12 +29,12 @@ enum class AdoError {
 };
 
 // Raises `error`; `detail`, when given, is added to the description after a colon.
-[[noreturn]] void raise(AdoError error, std::u16string_view detail = {});
+[[noreturn]] void raise(AdoError error, std::string_view detail = {});
 
 // The error of the first diagnostic record on `handle`: the driver's native
-// number and message text. A native number of 0 would read as success in the
-// methods' results, so it becomes ADO's unspecified error number.
-AutomationError diagnosticError(SQLSMALLINT handleType, SQLHANDLE handle);
+// number and message text (bad UTF-8 in it replaced). A native number of 0 would read as success in
+// the methods' results, so it becomes ADO's unspecified error number.
+automation::AutomationError diagnosticError(SQLSMALLINT handleType, SQLHANDLE handle);
 [[noreturn]] void raiseDiagnostic(SQLSMALLINT handleType, SQLHANDLE handle);
 
 // The SQLSTATE of the first diagnostic record, empty when there is none.
@@ -45,6 +45,6 @@ void check(SQLRETURN rc, SQLSMALLINT handleType, SQLHANDLE handle);
 
 // Text handed to ODBC stops at the first NUL in some drivers, which would run
 // only part of a statement or connection string: such text is refused.
-void refuseNul(std::u16string_view text, std::u16string_view what);
+void refuseNul(std::u16string_view text, std::string_view what);
 
 } // namespace quarto::odbc

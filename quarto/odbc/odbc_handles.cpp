@@ -16,7 +16,7 @@ Handle::Handle(SQLSMALLINT type, SQLHANDLE parent) : type_(type) {
         return;
     handle_ = nullptr;
     if (type == SQL_HANDLE_ENV)
-        raise(AdoError::Unspecified, u"the ODBC driver manager gave no environment");
+        raise(AdoError::Unspecified, "the ODBC driver manager gave no environment");
     // A failed allocation reports on the parent.
     raiseDiagnostic(type == SQL_HANDLE_DBC ? SQL_HANDLE_ENV : SQL_HANDLE_DBC, parent);
 }

@@ -1,5 +1,5 @@
 #include "attribute_list.h"
-#include "automation_error.h"
+#include "automation/automation_error.h"
 #include "driver_table.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 namespace quarto {
 namespace {
 
+using automation::AutomationError;
 using namespace std::string_literals;
 
 TEST(DriverTable, HoldsTheSeventeenNamesExactly) {
@@ -75,28 +76,27 @@ TEST(AttributeList, ANulInAValueIsRefusedNamingTheParameter) {
     const std::u16string onlyNul = u"\0"s;
     const struct {
         DataSourceAttributes attributes;
-        std::u16string parameter;
+        std::string parameter;
     } rows[] = {
-        {{nul, u"f", u"p", u"u", u"w"}, u"strDSN"},
-        {{u"d", nul, u"p", u"u", u"w"}, u"strDatabaseFileName"},
-        {{u"d", u"f", nul, u"u", u"w"}, u"strAppPath"},
-        {{u"d", u"f", u"p", nul, u"w"}, u"strUName"},
-        {{u"d", u"f", u"p", u"u", nul}, u"strPWD"},
-        {{u"d", u"f", u"p", u"u", onlyNul}, u"strPWD"},
+        {{nul, u"f", u"p", u"u", u"w"}, "strDSN"},
+        {{u"d", nul, u"p", u"u", u"w"}, "strDatabaseFileName"},
+        {{u"d", u"f", nul, u"u", u"w"}, "strAppPath"},
+        {{u"d", u"f", u"p", nul, u"w"}, "strUName"},
+        {{u"d", u"f", u"p", u"u", nul}, "strPWD"},
+        {{u"d", u"f", u"p", u"u", onlyNul}, "strPWD"},
         // The first offending parameter is the one named.
-        {{nul, u"f", u"p", u"u", nul}, u"strDSN"},
+        {{nul, u"f", u"p", u"u", nul}, "strDSN"},
     };
     for (const auto& row : rows) {
         try {
             BuildAttributeList(row.attributes);
-            ADD_FAILURE() << "accepted a NUL in "
-                          << std::string(row.parameter.begin(), row.parameter.end());
+            ADD_FAILURE() << "accepted a NUL in " << row.parameter;
         } catch (const AutomationError& error) {
             EXPECT_EQ(error.number(), 5);
-            EXPECT_EQ(error.description(), u"Invalid procedure call or argument: " + row.parameter +
-                                               u" holds a NUL character");
+            EXPECT_EQ(error.description(), "Invalid procedure call or argument: " + row.parameter +
+                                               " holds a NUL character");
             // The error names the parameter, never its value.
-            EXPECT_EQ(error.description().find(u"other"), std::u16string::npos);
+            EXPECT_EQ(error.description().find("other"), std::string::npos);
         }
     }
 }

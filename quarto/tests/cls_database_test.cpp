@@ -9,6 +9,7 @@
 namespace quarto {
 namespace {
 
+using automation::AutomationError;
 using testing::CallLog;
 using testing::FakeConnection;
 using testing::FakeDataAccess;
@@ -92,7 +93,7 @@ TEST_F(ClsDatabaseTest, ConnectErrorShowsTheDescriptionAloneAndReturnsTheNumberU
     for (const auto& row : rows) {
         FakeDataAccess freshData;
         freshData.prepareConnection = [&](FakeConnection& c) {
-            c.failures.emplace(row.failingOperation, AutomationError(row.number, u"It failed."));
+            c.failures.emplace(row.failingOperation, AutomationError(row.number, "It failed."));
         };
         RecordingNotifier freshNotifier;
         clsDatabase fresh(freshData, freshNotifier, installer);
@@ -107,7 +108,7 @@ TEST_F(ClsDatabaseTest, ConnectErrorShowsTheDescriptionAloneAndReturnsTheNumberU
 TEST_F(ClsDatabaseTest, ConnectTwiceReplacesTheFirstConnectionEvenWhenTheSecondOpenFails) {
     EXPECT_EQ(database.ConnectToDatabase(u"books"), 0);
     data.prepareConnection = [](FakeConnection& c) {
-        c.failures.emplace("open", AutomationError(kProviderError, u"No such data source."));
+        c.failures.emplace("open", AutomationError(kProviderError, "No such data source."));
     };
     EXPECT_EQ(database.ConnectToDatabase(u"missing"), kProviderError);
     EXPECT_EQ(database.cnnDatabase(), connection(2));
@@ -204,7 +205,7 @@ TEST_F(ClsDatabaseTest, RecordsetErrorGivesTheNumberAs32BitsAndKeepsTheNewRecord
     for (const auto& row : rows) {
         FakeDataAccess freshData;
         freshData.prepareRecordset = [&](FakeRecordset& r) {
-            r.failures.emplace(row.failingOperation, AutomationError(row.number, u"No table."));
+            r.failures.emplace(row.failingOperation, AutomationError(row.number, "No table."));
         };
         RecordingNotifier freshNotifier;
         clsDatabase fresh(freshData, freshNotifier, installer);
@@ -268,7 +269,7 @@ TEST_F(ClsDatabaseTest, ExecuteWithAnyOtherDatabaseTypeNeverTouchesTransactions)
     // A failing command with such a type asks for no rollback either.
     auto own = storeOpenConnection();
     data.prepareCommand = [](testing::FakeCommand& c) {
-        c.failures.emplace("execute", AutomationError(19, u"constraint failed"));
+        c.failures.emplace("execute", AutomationError(19, "constraint failed"));
     };
     data.log.clear();
     EXPECT_EQ(database.ExecuteCmd(u"INSERT", 1), 19);
@@ -284,7 +285,7 @@ TEST_F(ClsDatabaseTest, ExecuteErrorRollsBackShowsNumberAndDescriptionAndReturns
     for (const auto& row : rows) {
         storeOpenConnection();
         data.prepareCommand = [&](testing::FakeCommand& c) {
-            c.failures.emplace("execute", AutomationError(row.number, u"Bad SQL."));
+            c.failures.emplace("execute", AutomationError(row.number, "Bad SQL."));
         };
         data.log.clear();
         notifier.messages.clear();
@@ -300,7 +301,7 @@ TEST_F(ClsDatabaseTest, ExecuteErrorRollsBackShowsNumberAndDescriptionAndReturns
 
 TEST_F(ClsDatabaseTest, ExecuteCommitFailureRollsBack) {
     auto own = storeOpenConnection();
-    own->failures.emplace("commitTrans", AutomationError(-2147168242, u"Commit failed."));
+    own->failures.emplace("commitTrans", AutomationError(-2147168242, "Commit failed."));
     EXPECT_EQ(database.ExecuteCmd(u"UPDATE", 0), 2147168242);
     EXPECT_EQ(data.log.back(), "own.rollbackTrans()");
     EXPECT_EQ(notifier.messages.at(0), message(u"-2147168242\r\nCommit failed."));
@@ -309,44 +310,44 @@ TEST_F(ClsDatabaseTest, ExecuteCommitFailureRollsBack) {
 TEST_F(ClsDatabaseTest, ExecuteErrorNumberWithoutAbsoluteValueOverflowsAfterTheMessage) {
     storeOpenConnection();
     data.prepareCommand = [](testing::FakeCommand& c) {
-        c.failures.emplace("execute", AutomationError(INT32_MIN, u"Odd."));
+        c.failures.emplace("execute", AutomationError(INT32_MIN, "Odd."));
     };
     try {
         database.ExecuteCmd(u"UPDATE", 1);
         FAIL() << "no overflow";
     } catch (const AutomationError& error) {
         EXPECT_EQ(error.number(), 6);
-        EXPECT_EQ(error.description(), u"Overflow");
+        EXPECT_EQ(error.description(), "Overflow");
     }
     EXPECT_EQ(notifier.messages.size(), 1u);
 }
 
 TEST_F(ClsDatabaseTest, ExecuteRollbackFailureReachesTheCallerWithoutAMessage) {
     auto own = storeOpenConnection();
-    own->failures.emplace("rollbackTrans", AutomationError(-2147168242, u"No transaction."));
+    own->failures.emplace("rollbackTrans", AutomationError(-2147168242, "No transaction."));
     data.prepareCommand = [](testing::FakeCommand& c) {
-        c.failures.emplace("execute", AutomationError(19, u"Bad SQL."));
+        c.failures.emplace("execute", AutomationError(19, "Bad SQL."));
     };
     try {
         database.ExecuteCmd(u"UPDATE", 0);
         FAIL() << "the rollback failure was swallowed";
     } catch (const AutomationError& error) {
         EXPECT_EQ(error.number(), -2147168242);
-        EXPECT_EQ(error.description(), u"No transaction.");
+        EXPECT_EQ(error.description(), "No transaction.");
     }
     EXPECT_TRUE(notifier.messages.empty());
 }
 
 TEST_F(ClsDatabaseTest, ExecuteWhoseBeginFailsAsksForARollbackAllTheSame) {
     auto own = storeOpenConnection();
-    own->failures.emplace("beginTrans", AutomationError(3251, u"No transactions here."));
+    own->failures.emplace("beginTrans", AutomationError(3251, "No transactions here."));
     EXPECT_EQ(database.ExecuteCmd(u"UPDATE", 0), 3251);
     const CallLog expected = {"new cmd1", "own.beginTrans()", "own.rollbackTrans()"};
     EXPECT_EQ(data.log, expected);
     EXPECT_EQ(notifier.messages.at(0), message(u"3251\r\nNo transactions here."));
 
     // When that rollback fails too, its failure is what the caller gets.
-    own->failures.emplace("rollbackTrans", AutomationError(-2147168242, u"No transaction."));
+    own->failures.emplace("rollbackTrans", AutomationError(-2147168242, "No transaction."));
     notifier.messages.clear();
     EXPECT_THROW(database.ExecuteCmd(u"UPDATE", 0), AutomationError);
     EXPECT_TRUE(notifier.messages.empty());
@@ -434,7 +435,7 @@ TEST_F(ClsDatabaseTest, EveryStepReadsCnnDatabaseAnew) {
     first = storeOpenConnection("first");
     first->during["beginTrans"] = [&] { database.setCnnDatabase(second); };
     data.prepareCommand = [](testing::FakeCommand& c) {
-        c.failures.emplace("execute", AutomationError(19, u"Bad SQL."));
+        c.failures.emplace("execute", AutomationError(19, "Bad SQL."));
     };
     data.log.clear();
     EXPECT_EQ(database.ExecuteCmd(u"UPDATE", 0), 19);
@@ -472,13 +473,13 @@ TEST_F(ClsDatabaseTest, CreateDsnOutsideTheTableSendsAnEmptyDriverName) {
 TEST_F(ClsDatabaseTest, CreateDsnErrorShowsConnectingMessageAndReturnsZero) {
     const struct {
         std::int32_t number;
-        std::u16string description;
+        std::string description;
         std::u16string text;
     } rows[] = {
-        {53, u"File not found: ODBCCP32.DLL", u"Connecting... 53 File not found: ODBCCP32.DLL"},
-        {453, u"Can't find DLL entry point SQLConfigDataSource in ODBCCP32.DLL",
+        {53, "File not found: ODBCCP32.DLL", u"Connecting... 53 File not found: ODBCCP32.DLL"},
+        {453, "Can't find DLL entry point SQLConfigDataSource in ODBCCP32.DLL",
          u"Connecting... 453 Can't find DLL entry point SQLConfigDataSource in ODBCCP32.DLL"},
-        {-5, u"Odd.", u"Connecting... -5 Odd."},
+        {-5, "Odd.", u"Connecting... -5 Odd."},
     };
     for (const auto& row : rows) {
         notifier.messages.clear();

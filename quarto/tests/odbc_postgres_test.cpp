@@ -198,7 +198,7 @@ TEST_F(PostgresTest, TheCommandTimeoutEndsALongStatement) {
     command.setActiveConnection(connection);
     command.setCommandType(kCmdText);
     command.setCommandText(u"SELECT pg_sleep(30)");
-    EXPECT_THROW(command.execute(), AutomationError);
+    EXPECT_THROW(command.execute(), automation::AutomationError);
 }
 
 } // namespace

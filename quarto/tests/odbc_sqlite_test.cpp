@@ -17,6 +17,7 @@
 namespace quarto {
 namespace {
 
+using automation::AutomationError;
 using namespace std::string_literals;
 using odbc::OdbcConnection;
 using odbc::OdbcRecordset;

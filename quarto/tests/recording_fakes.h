@@ -1,6 +1,6 @@
 #pragma once
 
-#include "automation_error.h"
+#include "automation/automation_error.h"
 #include "data_access.h"
 #include "installer.h"
 #include "notifier.h"
@@ -25,7 +25,7 @@ class FakeObject {
 public:
     FakeObject(CallLog& log, std::string objectName) : name(std::move(objectName)), log_(log) {}
 
-    std::map<std::string, AutomationError> failures;
+    std::map<std::string, automation::AutomationError> failures;
     std::map<std::string, std::function<void()>> during;
     const std::string name;
 
@@ -134,8 +134,8 @@ public:
     void execute() override {
         record("execute");
         if (!hasConnection)
-            throw AutomationError(3709,
-                                  u"The connection cannot be used to perform this operation.");
+            throw automation::AutomationError(
+                3709, "The connection cannot be used to perform this operation.");
     }
 
     bool hasConnection = false;
@@ -216,7 +216,7 @@ public:
 
     std::vector<InstallerCall> calls;
     std::int32_t result = 1;
-    std::optional<AutomationError> failure;
+    std::optional<automation::AutomationError> failure;
 };
 
 } // namespace quarto::testing

@@ -145,7 +145,7 @@ class FakeWorksheet final : public Worksheet {
 public:
     std::string cellText(std::int16_t row, std::int16_t column) override {
         if (row < 1 || column < 1)
-            throw SpreadsheetError(1004, "Application-defined or object-defined error");
+            throw automation::AutomationError(automation::HostError::ApplicationDefined);
         ++reads;
         const auto found = cells.find({row, column});
         return found == cells.end() ? std::string() : found->second;
@@ -170,12 +170,13 @@ class FakeWorkbook final : public Workbook {
 public:
     std::shared_ptr<Worksheet> worksheet(std::int16_t position) override {
         if (position < 1 || position > static_cast<int>(sheets.size()))
-            throw SpreadsheetError(9, "Subscript out of range");
+            throw automation::AutomationError(automation::HostError::SubscriptOutOfRange);
         return sheets[static_cast<std::size_t>(position - 1)];
     }
     void save() override {
         if (failSave)
-            throw SpreadsheetError(1004, "Document is read-only");
+            throw automation::AutomationError(automation::HostError::ApplicationDefined,
+                                              "Document is read-only");
         ++saves;
     }
 
@@ -190,7 +191,8 @@ public:
         opened.push_back(path);
         const auto found = files.find(path);
         if (found == files.end())
-            throw SpreadsheetError(1004, "'" + path + "' could not be found.");
+            throw automation::AutomationError(automation::HostError::ApplicationDefined,
+                                              "'" + path + "' could not be found.");
         return found->second;
     }
     std::map<std::string, std::shared_ptr<FakeWorkbook>> files;
@@ -202,13 +204,13 @@ public:
     std::shared_ptr<SpreadsheetApplication> attachRunning() override {
         ++attachCalls;
         if (!running)
-            throw SpreadsheetError(429, "ActiveX component can't create object");
+            throw automation::AutomationError(automation::HostError::CannotCreateObject);
         return running;
     }
     std::shared_ptr<SpreadsheetApplication> start() override {
         ++startCalls;
         if (!startable)
-            throw SpreadsheetError(429, "ActiveX component can't create object");
+            throw automation::AutomationError(automation::HostError::CannotCreateObject);
         running = startable;
         return startable;
     }

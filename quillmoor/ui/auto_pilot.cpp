@@ -34,7 +34,7 @@ AutoPilot::AutoPilot(frmAdPlacer& window, PostingState& state, BatchSettings set
     window_.ledger().listen(
         [this](const RowOutcome& outcome, bool durable) { rowEnded(outcome, durable); });
     window_.workbook().setErrorListener(
-        [this](const SpreadsheetError& error) { workbookFailed(error.description()); });
+        [this](const automation::AutomationError& error) { workbookFailed(error.description()); });
     pauseTimer_.setInterval(1000);
     connect(&pauseTimer_, &QTimer::timeout, this, [this] {
         if (--pauseLeft_ > 0) {

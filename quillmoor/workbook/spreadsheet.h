@@ -1,29 +1,20 @@
 #pragma once
 
+#include "automation/automation_error.h"
+
 #include <cstdint>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
+// The engine reports its failures as automation::AutomationError, numbered and
+// worded as the automation host's spreadsheet application reports them.
 namespace quillmoor {
-
-// A failure reported by the spreadsheet engine, with its number and description.
-class SpreadsheetError : public std::runtime_error {
-public:
-    SpreadsheetError(std::int32_t number, const std::string& description)
-        : std::runtime_error(description), number_(number) {}
-    std::int32_t number() const { return number_; }
-    std::string description() const { return what(); }
-
-private:
-    std::int32_t number_;
-};
 
 class Worksheet {
 public:
     virtual ~Worksheet() = default;
     // The cell's displayed text; an empty cell gives the empty text. Rows and
-    // columns count from 1; a position outside the sheet raises SpreadsheetError.
+    // columns count from 1; a position outside the sheet raises AutomationError.
     virtual std::string cellText(std::int16_t row, std::int16_t column) = 0;
     virtual void setCellBold(std::int16_t row, std::int16_t column) = 0;
     // `colour` is a BGR colour number: low byte red, third byte blue.
@@ -49,9 +40,9 @@ public:
 class SpreadsheetEngine {
 public:
     virtual ~SpreadsheetEngine() = default;
-    // The running application; raises SpreadsheetError when none runs.
+    // The running application; raises AutomationError when none runs.
     virtual std::shared_ptr<SpreadsheetApplication> attachRunning() = 0;
-    // A new instance; raises SpreadsheetError when it cannot be started.
+    // A new instance; raises AutomationError when it cannot be started.
     virtual std::shared_ptr<SpreadsheetApplication> start() = 0;
 };
 

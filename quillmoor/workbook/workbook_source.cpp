@@ -9,9 +9,10 @@
 namespace quillmoor {
 namespace {
 
+using automation::AutomationError;
+
 constexpr std::int32_t kRed = 255;       // BGR: low byte red
 constexpr std::int32_t kBlue = 0xFF0000; // BGR: third byte blue
-constexpr std::int32_t kObjectNotSet = 91;
 
 } // namespace
 
@@ -24,7 +25,7 @@ void WorkbookSource::useColumns(std::int16_t cityColumn, std::int16_t mailColumn
     intMailColumn = mailColumn;
 }
 
-void WorkbookSource::reportError(const SpreadsheetError& error) {
+void WorkbookSource::reportError(const AutomationError& error) {
     messages_.show("Error! " + std::to_string(error.number()) + " " + error.description(), "Error",
                    MessageIcon::Exclamation);
     if (errorListener_)
@@ -34,16 +35,16 @@ void WorkbookSource::reportError(const SpreadsheetError& error) {
 void WorkbookSource::OpenWorkbook(std::int16_t sheet) {
     try {
         objExcel = engine_.attachRunning();
-    } catch (const SpreadsheetError&) {
+    } catch (const AutomationError&) {
         try {
             objExcel = engine_.start();
-        } catch (const SpreadsheetError&) {
+        } catch (const AutomationError&) {
             // Reported below, when the workbook cannot be opened without it.
         }
     }
     try {
         if (!objExcel)
-            throw SpreadsheetError(kObjectNotSet, "Object variable or With block variable not set");
+            throw AutomationError(automation::HostError::ObjectNotSet);
         const std::string path = controls_.text(TextControl::WorkbookLocation);
         auto workbook = objExcel->open(path);
         auto worksheet = workbook->worksheet(sheet);
@@ -56,7 +57,7 @@ void WorkbookSource::OpenWorkbook(std::int16_t sheet) {
         objWorkbook = std::move(workbook);
         objWorksheet = std::move(worksheet);
         workbookPath_ = std::filesystem::absolute(path).lexically_normal().string();
-    } catch (const SpreadsheetError& error) {
+    } catch (const AutomationError& error) {
         reportError(error);
     }
 }
@@ -74,7 +75,7 @@ std::optional<std::string> WorkbookSource::readCell(std::int16_t row, std::int16
         return std::nullopt;
     try {
         return objWorksheet->cellText(row, column);
-    } catch (const SpreadsheetError& error) {
+    } catch (const AutomationError& error) {
         reportError(error);
         return std::nullopt;
     }
@@ -84,7 +85,7 @@ void WorkbookSource::markCell(std::int16_t row, std::int16_t column, std::int32_
     try {
         objWorksheet->setCellBold(row, column);
         objWorksheet->setCellColour(row, column, colour);
-    } catch (const SpreadsheetError& error) {
+    } catch (const AutomationError& error) {
         reportError(error);
     }
 }
@@ -127,7 +128,7 @@ bool WorkbookSource::rowHasCity(std::int16_t row) {
         return false;
     try {
         return !objWorksheet->cellText(row, intCityColumn).empty();
-    } catch (const SpreadsheetError&) {
+    } catch (const AutomationError&) {
         return false;
     }
 }
@@ -141,7 +142,7 @@ std::optional<WorkbookSource::RowCells> WorkbookSource::peekRow(std::int16_t row
                         .city = place.city,
                         .email =
                             std::string(trimBlanks(objWorksheet->cellText(row, intMailColumn)))};
-    } catch (const SpreadsheetError&) {
+    } catch (const AutomationError&) {
         return std::nullopt;
     }
 }
@@ -159,7 +160,7 @@ bool WorkbookSource::saveOne(Workbook& workbook) {
     try {
         workbook.save();
         return true;
-    } catch (const SpreadsheetError& error) {
+    } catch (const AutomationError& error) {
         reportError(error);
         return false;
     }

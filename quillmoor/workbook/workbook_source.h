@@ -40,7 +40,7 @@ public:
 
     bool hasWorksheet() const { return objWorksheet != nullptr; }
     // Hears every failure after it has been told to the user (a batch stops on it).
-    void setErrorListener(std::function<void(const SpreadsheetError&)> listener) {
+    void setErrorListener(std::function<void(const automation::AutomationError&)> listener) {
         errorListener_ = std::move(listener);
     }
     // As hasWorksheet, but tells the user when there is none.
@@ -65,7 +65,7 @@ private:
     std::optional<std::string> readFilledCell(std::int16_t row, std::int16_t column,
                                               const char* emptyMessage);
     void markCell(std::int16_t row, std::int16_t column, std::int32_t colour);
-    void reportError(const SpreadsheetError& error);
+    void reportError(const automation::AutomationError& error);
     bool saveOne(Workbook& workbook);
 
     SpreadsheetEngine& engine_;
@@ -78,7 +78,7 @@ private:
     // saved with the current one.
     std::vector<std::shared_ptr<Workbook>> earlierWorkbooks_;
     std::string workbookPath_;
-    std::function<void(const SpreadsheetError&)> errorListener_;
+    std::function<void(const automation::AutomationError&)> errorListener_;
     std::int16_t intCityColumn = 0;
     std::int16_t intMailColumn = 0;
 };

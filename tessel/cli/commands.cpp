@@ -1,6 +1,6 @@
 #include "commands.h"
 
-#include "automation_error.h"
+#include "automation/automation_error.h"
 #include "case_conversion.h"
 #include "checked_integer.h"
 #include "icu_case_mapping.h"
@@ -217,7 +217,7 @@ int run(Args args) {
             return code;
         } catch (const UsageError& error) {
             return usage(error.message);
-        } catch (const AutomationError& error) {
+        } catch (const automation::AutomationError& error) {
             std::fflush(stdout);
             std::cerr << "error " << error.number() << ": " << error.description() << "\n";
             return kExitFailure;

@@ -1,17 +1,17 @@
 #include "com_form.h"
 
-#include "automation_error.h"
+#include "automation/automation_error.h"
+#include "automation_string.h"
 #include "control_kinds.h"
 #include "late_bound.h"
-#include "text_conversion.h"
 
 #include <algorithm>
 
 namespace tessel::com {
 namespace {
 
-constexpr std::int32_t kTypeMismatchError = 13;
-constexpr std::int32_t kNoSuchMemberError = 438;
+using automation::AutomationError;
+using automation::HostError;
 
 // Errors of the host reach the caller with the host's own number and text.
 [[noreturn]] void rethrow(const comkit::DispatchError& error) {
@@ -20,9 +20,9 @@ constexpr std::int32_t kNoSuchMemberError = 438;
         HRESULT_FACILITY(result) == FACILITY_CONTROL
             ? HRESULT_CODE(result)
             : (result == DISP_E_UNKNOWNNAME || result == DISP_E_MEMBERNOTFOUND
-                   ? kNoSuchMemberError
+                   ? automation::numberOf(HostError::NoSuchMember)
                    : static_cast<std::int32_t>(result));
-    throw AutomationError(number, toUtf8(error.description()));
+    throw AutomationError(number, comkit::utf8Of(error.description()));
 }
 
 class ComControl final : public Control {
@@ -44,7 +44,7 @@ public:
             comkit::Variant value;
             comkit::getProperty(dispatch().get(), memberName(property).c_str(), value);
             if (FAILED(VariantChangeType(value.get(), value.get(), 0, VT_I4)))
-                throw AutomationError(kTypeMismatchError, "Type mismatch");
+                throw AutomationError(HostError::TypeMismatch);
             return (*value).lVal;
         } catch (const comkit::DispatchError& error) {
             rethrow(error);
@@ -56,7 +56,7 @@ public:
             comkit::Variant argument;
             if (const auto* text = std::get_if<std::u16string>(&value)) {
                 argument.get()->vt = VT_BSTR;
-                argument.get()->bstrVal = allocateString(*text);
+                argument.get()->bstrVal = comkit::allocateString(*text);
             } else {
                 argument.get()->vt = VT_I2;
                 argument.get()->iVal = std::get<std::int16_t>(value);
@@ -75,8 +75,7 @@ private:
     comkit::ComPtr<IDispatch> dispatch() const {
         comkit::ComPtr<IDispatch> result;
         if (!control_ || FAILED(control_->QueryInterface(IID_IDispatch, result.putVoid())))
-            throw AutomationError(kNoSuchMemberError,
-                                  "Object doesn't support this property or method");
+            throw AutomationError(HostError::NoSuchMember);
         return result;
     }
 
@@ -88,14 +87,13 @@ private:
 std::vector<std::shared_ptr<Control>> ComForm::controls() {
     comkit::ComPtr<IUnknown> isForm;
     if (FAILED(form_->QueryInterface(kFormInterface, isForm.putVoid())))
-        throw AutomationError(kTypeMismatchError, "Type mismatch");
+        throw AutomationError(HostError::TypeMismatch);
     try {
         comkit::Variant collection;
         comkit::getProperty(form_.get(), L"Controls", collection);
         const VARIANT& found = *collection;
         if (found.vt != VT_DISPATCH || found.pdispVal == nullptr)
-            throw AutomationError(kNoSuchMemberError,
-                                  "Object doesn't support this property or method");
+            throw AutomationError(HostError::NoSuchMember);
         std::vector<std::shared_ptr<Control>> result;
         for (auto& element : comkit::collectionElements(found.pdispVal))
             result.push_back(std::make_shared<ComControl>(std::move(element)));

@@ -1,52 +1,23 @@
 #include "tessel_object.h"
 
-#include "automation_error.h"
 #include "case_conversion.h"
 #include "com_form.h"
-#include "error_info.h"
 #include "form_clearing.h"
 #include "key_filters.h"
 #include "number_to_text.h"
 #include "printer_codes.h"
 #include "remove_enters.h"
 #include "report_columns.h"
-#include "text_conversion.h"
 #include "windows_case_mapping.h"
 
 namespace tessel::com {
 namespace {
 
-constexpr wchar_t kSource[] = L"Tessel.clsTessel";
-
-// Runs one member body: core errors become failure results with error info.
-template <class Body> HRESULT guarded(Body&& body) {
-    return comkit::runMember<AutomationError>(
-        IID__clsTessel, kSource, body,
-        [](const AutomationError& error) { return fromUtf8(error.description()); });
-}
-
-HRESULT deliver(std::u16string_view text, BSTR* result) {
-    *result = allocateString(text);
-    return *result == nullptr ? E_OUTOFMEMORY : S_OK;
-}
-
-template <class Operation> HRESULT clearForm(IDispatch* frm, VARIANT* result, Operation operation) {
-    if (result == nullptr)
-        return E_POINTER;
-    VariantInit(result);
-    return guarded([&] {
-        if (frm == nullptr) {
-            operation(nullptr);
-            return;
-        }
-        ComForm form(frm);
-        operation(&form);
-    });
-}
-
 const WindowsCaseMapping kCaseMapping;
 
 } // namespace
+
+TesselObject::TesselObject() : AutomationObject(L"Tessel.clsTessel") {}
 
 STDMETHODIMP TesselObject::get_frm(IDispatch** frm) {
     if (frm == nullptr)
@@ -65,17 +36,31 @@ STDMETHODIMP TesselObject::putref_frm(IDispatch* frm) {
     return S_OK;
 }
 
+template <class Operation> HRESULT TesselObject::clearForm(VARIANT* result, Operation operation) {
+    if (result == nullptr)
+        return E_POINTER;
+    VariantInit(result);
+    return run([&] {
+        if (!frm_) {
+            operation(nullptr);
+            return;
+        }
+        ComForm form(frm_.get());
+        operation(&form);
+    });
+}
+
 STDMETHODIMP TesselObject::ClearTextBoxes(VARIANT* result) {
-    return clearForm(frm_.get(), result, tessel::ClearTextBoxes);
+    return clearForm(result, tessel::ClearTextBoxes);
 }
 STDMETHODIMP TesselObject::ClearComboBoxes(VARIANT* result) {
-    return clearForm(frm_.get(), result, tessel::ClearComboBoxes);
+    return clearForm(result, tessel::ClearComboBoxes);
 }
 STDMETHODIMP TesselObject::ClearCheckBoxes(VARIANT* result) {
-    return clearForm(frm_.get(), result, tessel::ClearCheckBoxes);
+    return clearForm(result, tessel::ClearCheckBoxes);
 }
 STDMETHODIMP TesselObject::ClearMaskedEditBoxes(VARIANT* result) {
-    return clearForm(frm_.get(), result, tessel::ClearMaskedEditBoxes);
+    return clearForm(result, tessel::ClearMaskedEditBoxes);
 }
 
 STDMETHODIMP TesselObject::AllowOnlyNumric(short* KeyAscii, short* result) {
@@ -92,72 +77,39 @@ STDMETHODIMP TesselObject::AllowPhoneNos(short* KeyAscii, short* result) {
 }
 
 STDMETHODIMP TesselObject::ConvertToCapital(BSTR* Text, BSTR* result) {
-    if (Text == nullptr || result == nullptr)
-        return E_POINTER;
-    *result = nullptr;
-    HRESULT delivered = S_OK;
-    const HRESULT status = guarded([&] {
-        delivered = deliver(tessel::ConvertToCapital(textOf(*Text), kCaseMapping), result);
+    return Text == nullptr ? E_POINTER : returnText(result, [&] {
+        return tessel::ConvertToCapital(comkit::textArgument(Text), kCaseMapping);
     });
-    return FAILED(status) ? status : delivered;
 }
 STDMETHODIMP TesselObject::ConvertToProper(BSTR* Text, BSTR* result) {
-    if (Text == nullptr || result == nullptr)
-        return E_POINTER;
-    *result = nullptr;
-    HRESULT delivered = S_OK;
-    const HRESULT status = guarded(
-        [&] { delivered = deliver(tessel::ConvertToProper(textOf(*Text), kCaseMapping), result); });
-    return FAILED(status) ? status : delivered;
+    return Text == nullptr ? E_POINTER : returnText(result, [&] {
+        return tessel::ConvertToProper(comkit::textArgument(Text), kCaseMapping);
+    });
 }
 
 STDMETHODIMP TesselObject::NumberToText(LONG lngNumber, BSTR* result) {
-    if (result == nullptr)
-        return E_POINTER;
-    *result = nullptr;
-    HRESULT delivered = S_OK;
-    const HRESULT status =
-        guarded([&] { delivered = deliver(tessel::NumberToText(lngNumber), result); });
-    return FAILED(status) ? status : delivered;
+    return returnText(result, [&] { return tessel::NumberToText(lngNumber); });
 }
 
 STDMETHODIMP TesselObject::PrintingBold(BSTR strToPrint, BSTR* result) {
-    if (result == nullptr)
-        return E_POINTER;
-    *result = nullptr;
-    HRESULT delivered = S_OK;
-    const HRESULT status =
-        guarded([&] { delivered = deliver(tessel::PrintingBold(textOf(strToPrint)), result); });
-    return FAILED(status) ? status : delivered;
+    return returnText(result, [&] { return tessel::PrintingBold(comkit::textOf(strToPrint)); });
 }
 STDMETHODIMP TesselObject::PrintingLarge(BSTR strToPrint, BSTR* result) {
-    if (result == nullptr)
-        return E_POINTER;
-    *result = nullptr;
-    HRESULT delivered = S_OK;
-    const HRESULT status =
-        guarded([&] { delivered = deliver(tessel::PrintingLarge(textOf(strToPrint)), result); });
-    return FAILED(status) ? status : delivered;
+    return returnText(result, [&] { return tessel::PrintingLarge(comkit::textOf(strToPrint)); });
 }
 STDMETHODIMP TesselObject::RemoveEnters(BSTR strString, BSTR* result) {
-    if (result == nullptr)
-        return E_POINTER;
-    *result = nullptr;
-    HRESULT delivered = S_OK;
-    const HRESULT status =
-        guarded([&] { delivered = deliver(tessel::RemoveEnters(textOf(strString)), result); });
-    return FAILED(status) ? status : delivered;
+    return returnText(result, [&] { return tessel::RemoveEnters(comkit::textOf(strString)); });
 }
 
 STDMETHODIMP TesselObject::ReportCenterPos(BSTR strString, short intMaxCol, short* result) {
-    if (result == nullptr)
-        return E_POINTER;
-    return guarded([&] { *result = tessel::ReportCenterPos(textOf(strString), intMaxCol); });
+    return result == nullptr ? E_POINTER : run([&] {
+        *result = tessel::ReportCenterPos(comkit::textOf(strString), intMaxCol);
+    });
 }
 STDMETHODIMP TesselObject::ReportRightPos(BSTR strString, short intMaxCol, short* result) {
-    if (result == nullptr)
-        return E_POINTER;
-    return guarded([&] { *result = tessel::ReportRightPos(textOf(strString), intMaxCol); });
+    return result == nullptr ? E_POINTER : run([&] {
+        *result = tessel::ReportRightPos(comkit::textOf(strString), intMaxCol);
+    });
 }
 
 } // namespace tessel::com

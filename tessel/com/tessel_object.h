@@ -9,7 +9,7 @@ namespace tessel::com {
 // clsTessel: maps each member of _clsTessel onto the portable core.
 class TesselObject final : public comkit::AutomationObject<_clsTessel> {
 public:
-    TesselObject() = default;
+    TesselObject();
 
     STDMETHODIMP get_frm(IDispatch** frm) override;
     STDMETHODIMP frmSlot(IDispatch* frm) override;
@@ -30,6 +30,9 @@ public:
     STDMETHODIMP ReportRightPos(BSTR strString, short intMaxCol, short* result) override;
 
 private:
+    // Runs a clearing operation on the form held in frm.
+    template <class Operation> HRESULT clearForm(VARIANT* result, Operation operation);
+
     comkit::ComPtr<IDispatch> frm_;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "automation_error.h"
+#include "automation/automation_error.h"
 
 #include <concepts>
 #include <cstdint>
@@ -8,6 +8,11 @@
 #include <utility>
 
 namespace tessel {
+
+// The host's overflow error, raised by every checked conversion and sum.
+[[noreturn]] inline void raiseOverflow() {
+    throw automation::AutomationError(automation::HostError::Overflow);
+}
 
 // Integer results of the automation interface are 16-bit; a value out of range
 // is the host's overflow error rather than a silent wrap.

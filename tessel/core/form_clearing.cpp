@@ -1,6 +1,6 @@
 #include "form_clearing.h"
 
-#include "automation_error.h"
+#include "automation/automation_error.h"
 
 #include <optional>
 
@@ -33,7 +33,7 @@ const ClearingRule kMaskedEditRule{ControlKind::MaskedEditBox,
 
 void clearControls(Form* frm, const ClearingRule& rule) {
     if (frm == nullptr)
-        raiseObjectNotSet();
+        throw automation::AutomationError(automation::HostError::ObjectNotSet);
     for (const auto& control : frm->controls()) {
         if (!control->isKind(rule.kind))
             continue;

@@ -1,4 +1,4 @@
-#include "automation_error.h"
+#include "automation/automation_error.h"
 #include "remove_enters.h"
 
 #include <cstdint>
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::optional<std::u16string> actual;
     try {
         actual = tessel::RemoveEnters(text);
-    } catch (const tessel::AutomationError&) {
+    } catch (const automation::AutomationError&) {
     }
     if (actual != referenceRemoveEnters(text))
         __builtin_trap();

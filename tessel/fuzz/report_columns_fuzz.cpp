@@ -1,4 +1,4 @@
-#include "automation_error.h"
+#include "automation/automation_error.h"
 #include "report_columns.h"
 
 #include <cmath>
@@ -21,14 +21,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         if (tessel::ReportRightPos(text, maxCol) != right)
             __builtin_trap();
-    } catch (const tessel::AutomationError&) {
+    } catch (const automation::AutomationError&) {
         if (right >= INT16_MIN && right <= INT16_MAX)
             __builtin_trap();
     }
     try {
         if (tessel::ReportCenterPos(text, maxCol) != center)
             __builtin_trap();
-    } catch (const tessel::AutomationError&) {
+    } catch (const automation::AutomationError&) {
         if (center >= INT16_MIN && center <= INT16_MAX)
             __builtin_trap();
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "automation_error.h"
+#include "automation/automation_error.h"
 #include "form.h"
 
 #include <map>
@@ -39,7 +39,7 @@ public:
 private:
     void failIfAsked(std::u16string_view property) const {
         if (failOn && *failOn == property)
-            throw AutomationError(438, "Object doesn't support this property or method");
+            throw automation::AutomationError(automation::HostError::NoSuchMember);
     }
 
     ControlKind kind_;

@@ -5,7 +5,7 @@
 
 namespace {
 
-using tessel::AutomationError;
+using automation::AutomationError;
 using tessel::ControlKind;
 using tessel::PropertyValue;
 using tessel::testing::FakeControl;

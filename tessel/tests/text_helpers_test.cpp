@@ -1,4 +1,4 @@
-#include "automation_error.h"
+#include "automation/automation_error.h"
 #include "printer_codes.h"
 #include "remove_enters.h"
 #include "report_columns.h"
@@ -7,7 +7,7 @@
 
 namespace {
 
-using tessel::AutomationError;
+using automation::AutomationError;
 
 void expectOverflow(const std::function<void()>& call) {
     try {

@@ -36,15 +36,16 @@ int wmain() {
     CLSID classId{};
     HRESULT status = CLSIDFromProgID(L"Quarto.clsDatabase", &classId);
     check("ProgID names the class", status == S_OK && classId == CLSID_clsDatabase, hex(status));
-    IDispatch* database = nullptr;
-    status = CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
-                              reinterpret_cast<void**>(&database));
+    comkit::ComPtr<IDispatch> database;
+    status =
+        CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, database.putVoid());
     check("CoCreateInstance by ProgID", status == S_OK, hex(status));
     if (status == S_OK) {
-        checkCreateDsn(database, capture);
-        checkFrame(database);
-        checkMethods(database, capture);
-        database->Release();
+        checkCreateDsn(database.get(), capture);
+        checkFrame(database.get());
+        checkMethods(database.get(), capture);
+        // The unload checks need every object of the server gone.
+        database.reset();
         checkUnload();
     }
     check("no message left unchecked", capture.messages().empty());

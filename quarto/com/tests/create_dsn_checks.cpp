@@ -150,8 +150,8 @@ void checkInstalledDrivers(IDispatch* database, MessageCapture& capture) {
           hex(result.status));
 
     // Early-bound, with the optional texts as null pointers.
-    _clsDatabase* early = nullptr;
-    database->QueryInterface(IID__clsDatabase, reinterpret_cast<void**>(&early));
+    comkit::ComPtr<_clsDatabase> early;
+    database->QueryInterface(IID__clsDatabase, early.putVoid());
     BSTR dsn = SysAllocString(L"Books");
     BSTR file = SysAllocString(L"b.mdb");
     BSTR folder = SysAllocString(L"C:\\");
@@ -170,7 +170,6 @@ void checkInstalledDrivers(IDispatch* database, MessageCapture& capture) {
     SysFreeString(dsn);
     SysFreeString(file);
     SysFreeString(folder);
-    early->Release();
 }
 
 // A NUL would split a value into attributes of its own: refused with the

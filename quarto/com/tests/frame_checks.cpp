@@ -7,6 +7,8 @@
 namespace quarto::testing {
 namespace {
 
+using comkit::ComPtr;
+
 void checkDispatchIds(IDispatch* database) {
     comkit::testing::checkDispatchIds(database, {
                                                     {L"cnnDatabase", 0x40030000},
@@ -65,24 +67,21 @@ void checkFunctionTable(IDispatch* database) {
     }
 
     // Calls at the recorded offsets reach the members they describe.
-    auto* connection = ScriptedConnection::create(1);
-    IDispatch* back = nullptr;
+    const auto connection = ScriptedConnection::create(1);
+    ComPtr<IDispatch> back;
     VARIANT in;
     in.vt = VT_DISPATCH;
-    in.pdispVal = connection;
+    in.pdispVal = connection.get();
     VARIANT out;
     out.vt = VT_BYREF | VT_DISPATCH;
-    out.ppdispVal = &back;
+    out.ppdispVal = back.put();
     using comkit::testing::FunctionTable;
     const bool set = setter && FunctionTable::callAt(database, setter, {in}) == S_OK;
     const bool got = getter && FunctionTable::callAt(database, getter, {out}) == S_OK;
-    check("DispCallFunc cnnDatabase putref then get", set && got && back == connection);
-    if (back)
-        back->Release();
+    check("DispCallFunc cnnDatabase putref then get", set && got && back.get() == connection.get());
     in.pdispVal = nullptr;
     if (setter)
         FunctionTable::callAt(database, setter, {in});
-    connection->Release();
 
     BSTR dsn = SysAllocString(L"Books");
     BSTR file = SysAllocString(L"b.mdb");
@@ -121,8 +120,8 @@ void checkLateBoundConnection(IDispatch* database) {
                   result.value.pdispVal == nullptr,
               hex(result.status) + L" vt " + std::to_wstring(result.value.vt));
     }
-    auto* connection = ScriptedConnection::create(1);
-    const HRESULT stored = storeConnection(database, connection);
+    const auto connection = ScriptedConnection::create(1);
+    const HRESULT stored = storeConnection(database, connection.get());
     check("late cnnDatabase set by reference", stored == S_OK, hex(stored));
     {
         Arguments none;
@@ -130,47 +129,45 @@ void checkLateBoundConnection(IDispatch* database) {
         call(database, L"cnnDatabase", none, result, DISPATCH_PROPERTYGET);
         check("late cnnDatabase reads back the stored object",
               result.status == S_OK && result.value.vt == VT_DISPATCH &&
-                  result.value.pdispVal == connection);
+                  result.value.pdispVal == connection.get());
     }
-    const HRESULT assigned = storeConnection(database, connection, DISPATCH_PROPERTYPUT);
+    const HRESULT assigned = storeConnection(database, connection.get(), DISPATCH_PROPERTYPUT);
     check("late cnnDatabase refuses assignment by value", FAILED(assigned), hex(assigned));
     const HRESULT cleared = storeConnection(database, nullptr);
     check("late cnnDatabase set to Nothing releases the old one",
           cleared == S_OK && connection->references() == 1);
-    connection->Release();
 }
 
 void checkEarlyBoundConnection(IDispatch* database) {
-    _clsDatabase* early = nullptr;
-    database->QueryInterface(IID__clsDatabase, reinterpret_cast<void**>(&early));
-    check("dual interface answers", early != nullptr);
-    if (early == nullptr)
+    ComPtr<_clsDatabase> early;
+    database->QueryInterface(IID__clsDatabase, early.putVoid());
+    check("dual interface answers", static_cast<bool>(early));
+    if (!early)
         return;
-    auto* first = ScriptedConnection::create(1);
-    auto* second = ScriptedConnection::create(1);
-    _Connection* back = nullptr;
-    const bool stored = early->putref_cnnDatabase(reinterpret_cast<_Connection*>(first)) == S_OK &&
-                        early->get_cnnDatabase(&back) == S_OK &&
-                        back == reinterpret_cast<_Connection*>(first);
-    if (back)
-        back->Release();
-    check("early cnnDatabase putref then get", stored);
-    early->putref_cnnDatabase(reinterpret_cast<_Connection*>(second));
+    const auto first = ScriptedConnection::create(1);
+    const auto second = ScriptedConnection::create(1);
+    auto* firstConnection = reinterpret_cast<_Connection*>(first.get());
+    auto* secondConnection = reinterpret_cast<_Connection*>(second.get());
+    {
+        ComPtr<_Connection> back;
+        const bool stored = early->putref_cnnDatabase(firstConnection) == S_OK &&
+                            early->get_cnnDatabase(back.put()) == S_OK &&
+                            back.get() == firstConnection;
+        check("early cnnDatabase putref then get", stored);
+    }
+    early->putref_cnnDatabase(secondConnection);
     check("early putref releases the previous connection",
           first->references() == 1 && second->references() == 2);
     check("the undescribed slot refuses", early->cnnDatabaseSlot(nullptr) == E_NOTIMPL);
     early->putref_cnnDatabase(nullptr);
-    early->Release();
 
     // The object's end releases the connection it holds.
-    _clsDatabase* other = nullptr;
+    ComPtr<_clsDatabase> other;
     CoCreateInstance(CLSID_clsDatabase, nullptr, CLSCTX_INPROC_SERVER, IID__clsDatabase,
-                     reinterpret_cast<void**>(&other));
-    other->putref_cnnDatabase(reinterpret_cast<_Connection*>(second));
-    other->Release();
+                     other.putVoid());
+    other->putref_cnnDatabase(secondConnection);
+    other.reset();
     check("releasing the object releases its connection", second->references() == 1);
-    first->Release();
-    second->Release();
 }
 
 } // namespace

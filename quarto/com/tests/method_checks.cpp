@@ -6,22 +6,23 @@
 namespace quarto::testing {
 namespace {
 
+using comkit::ComPtr;
+
 constexpr wchar_t kNotSet[] = L"Object variable or With block variable not set";
 
 // One CreateRecordset(rsName, 3, 1, "SELECT 1") call with `stored` (or
 // nothing) in cnnDatabase, and rsName passed by reference to a variable that
 // holds a reference to an object of the caller's, as a VB client's would.
 struct RecordsetCall {
-    ScriptedConnection* sentinel = ScriptedConnection::create(0);
-    IDispatch* rsName = sentinel;
+    ComPtr<ScriptedConnection> sentinel = ScriptedConnection::create(0);
+    ComPtr<IDispatch> rsName = ComPtr<IDispatch>::retain(sentinel.get());
     CallResult result;
 
     RecordsetCall(IDispatch* database, IDispatch* stored) : database_(database) {
-        sentinel->AddRef();
         storeConnection(database, stored);
         VARIANT reference;
         reference.vt = VT_BYREF | VT_DISPATCH;
-        reference.ppdispVal = &rsName;
+        reference.ppdispVal = rsName.addressOf();
         Arguments arguments;
         arguments.values.push_back(reference);
         arguments.i4(3).i4(1).text(L"SELECT 1");
@@ -30,15 +31,10 @@ struct RecordsetCall {
     }
     RecordsetCall(const RecordsetCall&) = delete;
     RecordsetCall& operator=(const RecordsetCall&) = delete;
-    ~RecordsetCall() {
-        if (rsName)
-            rsName->Release();
-        sentinel->Release();
-        storeConnection(database_, nullptr);
-    }
+    ~RecordsetCall() { storeConnection(database_, nullptr); }
 
     // rsName still holds the caller's object, and only the caller holds it.
-    bool untouched() { return rsName == sentinel && sentinel->references() == 2; }
+    bool untouched() { return rsName.get() == sentinel.get() && sentinel->references() == 2; }
 
 private:
     IDispatch* database_;
@@ -89,10 +85,10 @@ void checkErrorNumbers(IDispatch* database, MessageCapture& capture) {
         {"wCode", {0, 3709, L"The connection cannot be used."}, 3709},
     };
     for (const auto& row : rows) {
-        auto* connection = ScriptedConnection::create(1);
+        const auto connection = ScriptedConnection::create(1);
         connection->failures[L"State"] = row.error;
         {
-            RecordsetCall created(database, connection);
+            RecordsetCall created(database, connection.get());
             const CallResult& result = created.result;
             const std::string name =
                 std::string("CreateRecordset, State fails with an ") + row.name + ": ";
@@ -107,15 +103,14 @@ void checkErrorNumbers(IDispatch* database, MessageCapture& capture) {
                   connection->calls == std::vector<std::wstring>{L"get State"} &&
                       created.untouched());
         }
-        connection->Release();
     }
 }
 
 // A stored connection that is not open: -1 as an Integer, rsName untouched.
 void checkClosedConnection(IDispatch* database, MessageCapture& capture) {
-    auto* connection = ScriptedConnection::create(0);
+    const auto connection = ScriptedConnection::create(0);
     {
-        RecordsetCall created(database, connection);
+        RecordsetCall created(database, connection.get());
         check("CreateRecordset on a closed connection: -1 as an Integer",
               created.result.status == S_OK && created.result.value.vt == VT_I2 &&
                   created.result.value.iVal == -1);
@@ -124,22 +119,21 @@ void checkClosedConnection(IDispatch* database, MessageCapture& capture) {
         check("CreateRecordset reads State of the connection the client stored",
               connection->calls == std::vector<std::wstring>{L"get State"});
     }
-    connection->Release();
 }
 
 // On an open connection the new recordset goes to rsName at once, whatever the
 // data-access platform does with it afterwards; the caller's old one is released.
 void checkRecordsetWrittenThrough(IDispatch* database, MessageCapture& capture) {
-    auto* connection = ScriptedConnection::create(1);
+    const auto connection = ScriptedConnection::create(1);
     {
-        RecordsetCall created(database, connection);
+        RecordsetCall created(database, connection.get());
         check("CreateRecordset writes the new recordset through to rsName, releasing the old one",
-              created.result.status == S_OK && created.rsName != nullptr &&
-                  created.rsName != created.sentinel && created.sentinel->references() == 1,
+              created.result.status == S_OK && created.rsName &&
+                  created.rsName.get() != created.sentinel.get() &&
+                  created.sentinel->references() == 1,
               hex(created.result.status));
     }
     capture.clear();
-    connection->Release();
 }
 
 // A rollback that fails ends the call with its own error and no message.
@@ -156,10 +150,10 @@ void checkFailingRollback(IDispatch* database, MessageCapture& capture) {
         {"wCode", {0, 3251, L"Operation is not supported."}, static_cast<HRESULT>(0x800A0CB3)},
     };
     for (const auto& row : rows) {
-        auto* connection = ScriptedConnection::create(1);
+        const auto connection = ScriptedConnection::create(1);
         connection->failures[L"BeginTrans"] = {0, 3251, L"No transactions."};
         connection->failures[L"RollbackTrans"] = row.rollback;
-        storeConnection(database, connection);
+        storeConnection(database, connection.get());
         CallResult result;
         executeCmd(database, 0, result);
         check(std::string("ExecuteCmd, BeginTrans and RollbackTrans fail (") + row.name +
@@ -174,27 +168,24 @@ void checkFailingRollback(IDispatch* database, MessageCapture& capture) {
               capture.messages().empty() &&
                   connection->calls == std::vector<std::wstring>{L"BeginTrans", L"RollbackTrans"});
         storeConnection(database, nullptr);
-        connection->Release();
     }
 
     // Early-bound: the failure result and the thread's error info.
-    _clsDatabase* early = nullptr;
-    database->QueryInterface(IID__clsDatabase, reinterpret_cast<void**>(&early));
-    auto* connection = ScriptedConnection::create(1);
+    ComPtr<_clsDatabase> early;
+    database->QueryInterface(IID__clsDatabase, early.putVoid());
+    const auto connection = ScriptedConnection::create(1);
     connection->failures[L"BeginTrans"] = {0, 3251, L"No transactions."};
     connection->failures[L"RollbackTrans"] = rows[0].rollback;
-    early->putref_cnnDatabase(reinterpret_cast<_Connection*>(connection));
+    early->putref_cnnDatabase(reinterpret_cast<_Connection*>(connection.get()));
     BSTR sql = SysAllocString(L"UPDATE book SET title = 'Kim'");
     short inTransaction = 0;
     LONG result = -1;
     SetErrorInfo(0, nullptr);
     const HRESULT status = early->ExecuteCmd(&sql, &inTransaction, &result);
-    IErrorInfo* info = nullptr;
+    ComPtr<IErrorInfo> info;
     BSTR description = nullptr;
-    if (GetErrorInfo(0, &info) == S_OK && info != nullptr) {
+    if (GetErrorInfo(0, info.put()) == S_OK && info)
         info->GetDescription(&description);
-        info->Release();
-    }
     check("early ExecuteCmd: failing rollback as the result with error info",
           status == rows[0].expected &&
               comkit::testing::textOf(description) == rows[0].rollback.description,
@@ -204,8 +195,6 @@ void checkFailingRollback(IDispatch* database, MessageCapture& capture) {
     SysFreeString(description);
     SysFreeString(sql);
     early->putref_cnnDatabase(nullptr);
-    early->Release();
-    connection->Release();
     capture.clear();
 }
 

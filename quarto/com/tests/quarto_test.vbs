@@ -1,12 +1,14 @@
 ' Late-bound use of Quarto.clsDatabase as a script host sees it, against the
 ' fake ADO registered in the test prefix under ADO's identifiers. Prints one
-' "ok"/"not ok" line per check and a closing pass line the runner looks for.
+' "ok"/"not ok" line per check, the counts, and a closing pass line the runner looks for.
 Option Explicit
 
+Dim passes : passes = 0
 Dim failures : failures = 0
 
 Sub Check(name, actual, expected)
     If actual = expected And TypeName(actual) = TypeName(expected) Then
+        passes = passes + 1
         WScript.Echo "ok - vbs " & name
     Else
         failures = failures + 1
@@ -50,4 +52,5 @@ Check "CreateDSN without user and password", _
     db.CreateDSN("QuartoScript", (17), "books.mdb", "C:\Data\"), CLng(0)
 
 Set db = Nothing
+WScript.Echo "vbs: " & passes & " passed, " & failures & " failed"
 If failures = 0 Then WScript.Echo "pass: quarto_test.vbs"

@@ -12,8 +12,8 @@ constexpr std::array<const wchar_t*, 4> kMembers = {L"State", L"BeginTrans", L"C
 
 } // namespace
 
-ScriptedConnection* ScriptedConnection::create(long state) {
-    return new ScriptedConnection(state);
+comkit::ComPtr<ScriptedConnection> ScriptedConnection::create(long state) {
+    return comkit::ComPtr<ScriptedConnection>(new ScriptedConnection(state));
 }
 
 ULONG ScriptedConnection::references() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "com_ptr.h"
+
 #include <windows.h>
 
 #include <map>
@@ -24,7 +26,7 @@ struct RaisedError {
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 class ScriptedConnection final : public IDispatch {
 public:
-    static ScriptedConnection* create(long state);
+    static comkit::ComPtr<ScriptedConnection> create(long state);
 
     std::vector<std::wstring> calls;
     std::map<std::wstring, RaisedError> failures;

@@ -1,6 +1,6 @@
 #include "uno_connection.h"
 
-#include "office_errors.h"
+#include "office_failures.h"
 #include "workbook_path.h"
 
 #include <com/sun/star/bridge/BridgeFactory.hpp>
@@ -35,10 +35,9 @@ Reference<css::uno::XComponentContext> localContext(const std::string& programDi
     // Bootstrapping without the type libraries succeeds, and the first office
     // call then crashes.
     if (const auto missing = missingOfficeFiles(programDir))
-        throw SpreadsheetError(kCannotReachApplication,
-                               "Cannot reach the spreadsheet application: LibreOffice is not "
-                               "installed in '" +
-                                   programDir + "' (" + *missing + " is missing).");
+        throw cannotReachOffice("Cannot reach the spreadsheet application: LibreOffice is not "
+                                "installed in " +
+                                quotedName(programDir) + " (" + *missing + " is missing).");
     // A call into an office that died writes to a closed pipe: that must be an
     // error from the call, not SIGPIPE ending the program. A handler the
     // program installed itself stays.
@@ -50,13 +49,9 @@ Reference<css::uno::XComponentContext> localContext(const std::string& programDi
     try {
         context = cppu::defaultBootstrap_InitialComponentContext();
     } catch (const cppu::BootstrapException& error) {
-        throw SpreadsheetError(kCannotReachApplication, "Cannot load the office runtime from '" +
-                                                            programDir +
-                                                            "': " + toUtf8(error.getMessage()));
+        throw runtimeNotLoaded(programDir, toUtf8(error.getMessage()));
     } catch (const css::uno::Exception& error) {
-        throw SpreadsheetError(kCannotReachApplication, "Cannot load the office runtime from '" +
-                                                            programDir +
-                                                            "': " + toUtf8(error.Message));
+        throw runtimeNotLoaded(programDir, toUtf8(error.Message));
     }
     return context;
 }
@@ -76,8 +71,7 @@ OUString fileUrl(const std::string& absolutePath) {
     OUString url;
     if (osl::FileBase::getFileURLFromSystemPath(toUString(absolutePath), url) !=
         osl::FileBase::E_None)
-        throw SpreadsheetError(kBadFileName,
-                               "Bad file name: '" + absolutePath + "' has no file URL.");
+        throw badFileName(quotedName(absolutePath) + " has no file URL.");
     return url;
 }
 
@@ -171,13 +165,9 @@ void raiseFromCurrentException() {
     try {
         throw;
     } catch (const css::lang::DisposedException& error) {
-        throw SpreadsheetError(kApplicationGone,
-                               "The spreadsheet application is no longer available (" +
-                                   toUtf8(error.Message) + ").");
+        throw officeGone(toUtf8(error.Message));
     } catch (const css::uno::Exception& error) {
-        throw SpreadsheetError(kApplicationError,
-                               "The spreadsheet application reported an error: " +
-                                   toUtf8(error.Message));
+        throw officeError(toUtf8(error.Message));
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "spreadsheet.h"
+#include "automation/automation_error.h"
 
 #include <com/sun/star/bridge/XBridge.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
@@ -62,7 +62,7 @@ private:
     Reference<css::frame::XDesktop2> desktop_;
 };
 
-// Runs `call` against the office and turns what it throws into SpreadsheetError:
+// Runs `call` against the office and turns what it throws into AutomationError:
 // a dropped bridge is the application gone, anything else an application error.
 template <typename Call> auto guarded(Call&& call) -> decltype(call());
 [[noreturn]] void raiseFromCurrentException();
@@ -70,7 +70,7 @@ template <typename Call> auto guarded(Call&& call) -> decltype(call());
 template <typename Call> auto guarded(Call&& call) -> decltype(call()) {
     try {
         return call();
-    } catch (const SpreadsheetError&) {
+    } catch (const automation::AutomationError&) {
         throw;
     } catch (...) {
         raiseFromCurrentException();

@@ -1,8 +1,7 @@
 #include "uno_interaction.h"
 
-#include "office_errors.h"
+#include "office_failures.h"
 #include "uno_connection.h"
-#include "workbook_path.h"
 
 #include <com/sun/star/document/BrokenPackageRequest.hpp>
 #include <com/sun/star/document/FilterOptionsRequest.hpp>
@@ -44,32 +43,28 @@ std::vector<css::uno::Any> AbortingInteractionHandler::requests() const {
 
 namespace {
 
-SpreadsheetError fromIoError(css::ucb::IOErrorCode code, const std::string& path) {
+using automation::AutomationError;
+
+AutomationError fromIoError(css::ucb::IOErrorCode code, const std::string& path) {
     switch (code) {
     case css::ucb::IOErrorCode_NOT_EXISTING:
     case css::ucb::IOErrorCode_NOT_EXISTING_PATH:
-        return SpreadsheetError(kFileNotFound,
-                                "Workbook file not found: " + quotedName(path) + ".");
+        return workbookNotFound(path);
     case css::ucb::IOErrorCode_ACCESS_DENIED:
     case css::ucb::IOErrorCode_LOCKING_VIOLATION:
     case css::ucb::IOErrorCode_WRITE_PROTECTED:
-        return SpreadsheetError(kPermissionDenied,
-                                "Permission denied: " + quotedName(path) + " cannot be opened.");
+        return permissionDenied(quotedName(path) + " cannot be opened.");
     default:
-        return SpreadsheetError(kPathAccessError,
-                                "Cannot read " + quotedName(path) + " (input/output error " +
-                                    std::to_string(static_cast<int>(code)) + ").");
+        return cannotRead(path, static_cast<int>(code));
     }
 }
 
-SpreadsheetError lockedBy(const std::string& who, const std::string& path) {
-    return SpreadsheetError(kPermissionDenied,
-                            "Permission denied: " + quotedName(path) +
-                                " is locked for editing by " + who +
-                                ". Close it there (or delete a lock left behind) and try again.");
+AutomationError lockedBy(const std::string& who, const std::string& path) {
+    return permissionDenied(quotedName(path) + " is locked for editing by " + who +
+                            ". Close it there (or delete a lock left behind) and try again.");
 }
 
-SpreadsheetError fromRequest(const css::uno::Any& request, const std::string& path) {
+AutomationError fromRequest(const css::uno::Any& request, const std::string& path) {
     css::document::LockedDocumentRequest locked;
     if (request >>= locked)
         return lockedBy(locked.UserInfo.isEmpty() ? "another user" : toUtf8(locked.UserInfo), path);
@@ -82,12 +77,10 @@ SpreadsheetError fromRequest(const css::uno::Any& request, const std::string& pa
         return lockedBy("someone whose lock file cannot be read", path);
     css::document::BrokenPackageRequest broken;
     if (request >>= broken)
-        return SpreadsheetError(kInvalidFileFormat, "Invalid file format: " + quotedName(path) +
-                                                        " is damaged or is not a workbook.");
+        return invalidFileFormat(path, " is damaged or is not a workbook.");
     css::document::FilterOptionsRequest filterOptions;
     if (request >>= filterOptions)
-        return SpreadsheetError(kInvalidFileFormat, "Invalid file format: " + quotedName(path) +
-                                                        " is not a workbook (it holds text).");
+        return invalidFileFormat(path, " is not a workbook (it holds text).");
     css::ucb::InteractiveIOException io;
     if (request >>= io)
         return fromIoError(io.Code, path);
@@ -95,28 +88,22 @@ SpreadsheetError fromRequest(const css::uno::Any& request, const std::string& pa
     if (request >>= code) {
         char number[16];
         std::snprintf(number, sizeof number, "0x%X", static_cast<unsigned>(code.ErrCode));
-        return SpreadsheetError(kInvalidFileFormat, "Invalid file format: " + quotedName(path) +
-                                                        " cannot be read (the office reports " +
-                                                        number + ").");
+        return invalidFileFormat(path, " cannot be read (the office reports " +
+                                           std::string(number) + ").");
     }
     // DocumentPasswordRequest, DocumentMSPasswordRequest2 and their kin.
     if (toUtf8(request.getValueTypeName()).find("PasswordRequest") != std::string::npos)
-        return SpreadsheetError(kPermissionDenied, "Permission denied: " + quotedName(path) +
-                                                       " is protected by a password.");
-    return SpreadsheetError(kApplicationError, "Cannot open " + quotedName(path) +
-                                                   ": the office asked " +
-                                                   toUtf8(request.getValueTypeName()) + ".");
+        return permissionDenied(quotedName(path) + " is protected by a password.");
+    return cannotOpen(path, "the office asked " + toUtf8(request.getValueTypeName()) + ".");
 }
 
 } // namespace
 
-SpreadsheetError loadFailure(const std::vector<css::uno::Any>& requests, const std::string& path,
-                             const std::string& detail) {
+AutomationError loadFailure(const std::vector<css::uno::Any>& requests, const std::string& path,
+                            const std::string& detail) {
     if (!requests.empty())
         return fromRequest(requests.front(), path);
-    std::string description = "Cannot open " + quotedName(path);
-    description += detail.empty() ? "." : ": " + detail;
-    return SpreadsheetError(kApplicationError, description);
+    return cannotOpen(path, detail);
 }
 
 } // namespace quillmoor::uno

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "spreadsheet.h"
+#include "automation/automation_error.h"
 
 #include <com/sun/star/task/XInteractionHandler.hpp>
 #include <cppuhelper/implbase1.hxx>
@@ -29,7 +29,7 @@ private:
 
 // Why loading `path` failed, from the questions the office asked on the way;
 // `detail` is the office's own message when it gave one.
-SpreadsheetError loadFailure(const std::vector<css::uno::Any>& requests, const std::string& path,
-                             const std::string& detail);
+automation::AutomationError loadFailure(const std::vector<css::uno::Any>& requests,
+                                        const std::string& path, const std::string& detail);
 
 } // namespace quillmoor::uno

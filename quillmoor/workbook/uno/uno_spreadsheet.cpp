@@ -1,6 +1,6 @@
 #include "uno_spreadsheet.h"
 
-#include "office_errors.h"
+#include "office_failures.h"
 #include "office_process.h"
 #include "uno_connection.h"
 #include "uno_workbook.h"
@@ -56,10 +56,9 @@ std::shared_ptr<OfficeConnection> tryConnect(const UnoEngineOptions& options) {
     } catch (const css::connection::NoConnectException&) {
         return nullptr;
     } catch (const css::uno::Exception& error) {
-        throw SpreadsheetError(
-            uno::kCannotReachApplication,
+        throw uno::cannotReachOffice(
             "The program on pipe '" + options.pipeName +
-                "' does not answer as a spreadsheet application: " + uno::toUtf8(error.Message));
+            "' does not answer as a spreadsheet application: " + uno::toUtf8(error.Message));
     }
 }
 
@@ -98,11 +97,9 @@ std::string UnoSpreadsheetEngine::State::makeProfileDir() {
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/quillmoor-office-XXXXXX";
     if (!mkdtemp(pattern.data()))
-        throw SpreadsheetError(uno::kCannotReachApplication,
-                               "Cannot start the spreadsheet application: no temporary profile "
-                               "folder (" +
-                                   std::error_code(errno, std::generic_category()).message() +
-                                   ").");
+        throw uno::cannotStartOffice(": no temporary profile folder (" +
+                                     std::error_code(errno, std::generic_category()).message() +
+                                     ").");
     return pattern;
 }
 
@@ -121,7 +118,7 @@ std::shared_ptr<OfficeConnection> UnoSpreadsheetEngine::State::waitForOffice() {
         std::shared_ptr<OfficeConnection> connection;
         try {
             connection = tryConnect(options);
-        } catch (const SpreadsheetError&) {
+        } catch (const automation::AutomationError&) {
             // Half up: the pipe exists before the office answers on it.
         }
         if (connection)
@@ -131,17 +128,13 @@ std::shared_ptr<OfficeConnection> UnoSpreadsheetEngine::State::waitForOffice() {
             exited = now;
         // Status 0 may mean our request went to an office that already ran.
         if (exited && (*process->exitStatus() != 0 || now - *exited > kForwardedGrace))
-            throw SpreadsheetError(uno::kCannotReachApplication,
-                                   "Cannot start the spreadsheet application: '" +
-                                       options.programDir + "/soffice' ended with status " +
-                                       std::to_string(*process->exitStatus()) +
-                                       " before it took connections.");
+            throw uno::cannotStartOffice(
+                ": '" + options.programDir + "/soffice' ended with status " +
+                std::to_string(*process->exitStatus()) + " before it took connections.");
         if (now - started > options.startTimeout)
-            throw SpreadsheetError(uno::kCannotReachApplication,
-                                   "Cannot start the spreadsheet application: '" +
-                                       options.programDir + "/soffice' did not answer on pipe '" +
-                                       options.pipeName + "' within " +
-                                       seconds(options.startTimeout) + ".");
+            throw uno::cannotStartOffice(": '" + options.programDir +
+                                         "/soffice' did not answer on pipe '" + options.pipeName +
+                                         "' within " + seconds(options.startTimeout) + ".");
         std::this_thread::sleep_for(kRetryInterval);
     }
 }
@@ -201,9 +194,9 @@ UnoSpreadsheetEngine::~UnoSpreadsheetEngine() {
 std::shared_ptr<SpreadsheetApplication> UnoSpreadsheetEngine::attachRunning() {
     std::shared_ptr<OfficeConnection> connection = tryConnect(state_->options);
     if (!connection)
-        throw SpreadsheetError(uno::kCannotReachApplication,
-                               "No spreadsheet application is running: nothing listens on pipe '" +
-                                   state_->options.pipeName + "'.");
+        throw uno::cannotReachOffice(
+            "No spreadsheet application is running: nothing listens on pipe '" +
+            state_->options.pipeName + "'.");
     return state_->application(std::move(connection));
 }
 
@@ -218,10 +211,9 @@ std::shared_ptr<SpreadsheetApplication> UnoSpreadsheetEngine::start() {
     // A second office on a pipe already taken could not be reached, and ending
     // it later could hit the wrong one.
     if (tryConnect(state.options))
-        throw SpreadsheetError(uno::kCannotReachApplication,
-                               "Cannot start a new spreadsheet application: one already runs on "
-                               "pipe '" +
-                                   state.options.pipeName + "'.");
+        throw uno::cannotReachOffice(
+            "Cannot start a new spreadsheet application: one already runs on pipe '" +
+            state.options.pipeName + "'.");
 
     std::vector<std::string> arguments{"--headless",  "--invisible", "--nologo",
                                        "--norestore", "--nodefault", "--nolockcheck"};
@@ -236,9 +228,7 @@ std::shared_ptr<SpreadsheetApplication> UnoSpreadsheetEngine::start() {
         state.process = std::make_unique<OfficeProcess>(program, arguments);
     } catch (const std::system_error& error) {
         state.removeProfileDir();
-        throw SpreadsheetError(uno::kCannotReachApplication,
-                               "Cannot start the spreadsheet application '" + program +
-                                   "': " + error.code().message() + ".");
+        throw uno::cannotStartOffice(" '" + program + "': " + error.code().message() + ".");
     }
     try {
         std::shared_ptr<OfficeConnection> connection = state.waitForOffice();

@@ -77,10 +77,9 @@ std::string fileContent(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-SpreadsheetError notAWorkbook(const std::string& given, const std::string& what) {
-    return SpreadsheetError(kInvalidFileFormat,
-                            "Invalid file format: " + quotedName(given) + " is " + what +
-                                ", not a workbook that can be saved in its own format.");
+automation::AutomationError notAWorkbook(const std::string& given, const std::string& what) {
+    return invalidFileFormat(given, " is " + what +
+                                        ", not a workbook that can be saved in its own format.");
 }
 
 } // namespace
@@ -165,8 +164,7 @@ Reference<css::frame::XModel> UnoApplication::load(const std::string& given,
     if (!handler->requests().empty())
         throw loadFailure(handler->requests(), given, "");
     if (type.isEmpty())
-        throw SpreadsheetError(kInvalidFileFormat, "Invalid file format: " + quotedName(given) +
-                                                       " is damaged or is not a workbook.");
+        throw invalidFileFormat(given, " is damaged or is not a workbook.");
     const Sequence<PropertyValue> typeInfo =
         Reference<css::container::XNameAccess>(detection, UNO_QUERY_THROW)
             ->getByName(type)
@@ -176,16 +174,13 @@ Reference<css::frame::XModel> UnoApplication::load(const std::string& given,
         filter = lookup<OUString>(typeInfo, "PreferredFilter");
     if (!isWorkbookFilter(toUtf8(filter))) {
         if (type == "generic_Text" || filter.startsWith("Text"))
-            throw SpreadsheetError(kInvalidFileFormat,
-                                   "Invalid file format: " + quotedName(given) +
-                                       " is not a workbook: it holds plain text, or it is "
-                                       "damaged.");
+            throw invalidFileFormat(given,
+                                    " is not a workbook: it holds plain text, or it is damaged.");
         OUString kind = lookup<OUString>(typeInfo, "UIName");
         throw notAWorkbook(given, "a " + toUtf8(kind.isEmpty() ? type : kind) + " file");
     }
     if (const auto damage = findZipDamage(path))
-        throw SpreadsheetError(kInvalidFileFormat, "Invalid file format: " + quotedName(given) +
-                                                       " is damaged: " + *damage + ".");
+        throw invalidFileFormat(given, " is damaged: " + *damage + ".");
 
     const Sequence<PropertyValue> arguments = properties(
         {property("Hidden", Any(true)),
@@ -262,10 +257,7 @@ std::shared_ptr<Worksheet> UnoWorkbook::worksheet(std::int16_t position) {
             UNO_QUERY_THROW);
         const sal_Int32 count = sheets->getCount();
         if (position < 1 || position > count)
-            throw SpreadsheetError(kSubscriptOutOfRange,
-                                   "Subscript out of range: " + quotedName(path_) + " has " +
-                                       std::to_string(count) + " sheet(s), so no sheet " +
-                                       std::to_string(position) + ".");
+            throw noSuchSheet(path_, count, position);
         Reference<css::sheet::XSpreadsheet> sheet(sheets->getByIndex(position - 1),
                                                   UNO_QUERY_THROW);
         return std::make_shared<UnoWorksheet>(shared_from_this(), sheet);
@@ -278,10 +270,8 @@ void UnoWorkbook::save() {
             throw css::lang::DisposedException("closed", nullptr);
         const Reference<css::frame::XStorable> storable(model_, UNO_QUERY_THROW);
         if (storable->isReadonly())
-            throw SpreadsheetError(kPermissionDenied,
-                                   "Permission denied: cannot save " + quotedName(path_) +
-                                       ": it was opened read-only (the file or its folder "
-                                       "cannot be written).");
+            throw saveDenied(path_, "it was opened read-only (the file or its folder cannot "
+                                    "be written).");
         try {
             storable->store();
         } catch (const css::io::IOException& error) {
@@ -295,15 +285,12 @@ UnoWorksheet::UnoWorksheet(std::shared_ptr<UnoWorkbook> workbook,
     : workbook_(std::move(workbook)), sheet_(std::move(sheet)) {}
 
 Reference<css::uno::XInterface> UnoWorksheet::cell(std::int16_t row, std::int16_t column) {
-    const std::string where =
-        "Cell (row " + std::to_string(row) + ", column " + std::to_string(column) + ")";
     if (row < 1 || column < 1)
-        throw SpreadsheetError(kApplicationError,
-                               where + " is outside the sheet: rows and columns count from 1.");
+        throw cellError(row, column, " is outside the sheet: rows and columns count from 1.");
     try {
         return sheet_->getCellByPosition(column - 1, row - 1);
     } catch (const css::lang::IndexOutOfBoundsException&) {
-        throw SpreadsheetError(kApplicationError, where + " is outside the sheet.");
+        throw cellError(row, column, " is outside the sheet.");
     }
 }
 
@@ -321,10 +308,9 @@ Reference<css::beans::XPropertySet> UnoWorksheet::markableCell(std::int16_t row,
     // without a word; the marks would be lost unnoticed.
     if (Reference<css::util::XProtectable>(sheet_, UNO_QUERY_THROW)->isProtected() &&
         properties->getPropertyValue("CellProtection").get<css::util::CellProtection>().IsLocked)
-        throw SpreadsheetError(
-            kApplicationError,
-            "Cell (row " + std::to_string(row) + ", column " + std::to_string(column) + ") of " +
-                quotedName(workbook_->path()) + " is on a protected sheet and cannot be marked.");
+        throw cellError(row, column,
+                        " of " + quotedName(workbook_->path()) +
+                            " is on a protected sheet and cannot be marked.");
     return properties;
 }
 
@@ -337,9 +323,7 @@ void UnoWorksheet::setCellBold(std::int16_t row, std::int16_t column) {
 void UnoWorksheet::setCellColour(std::int16_t row, std::int16_t column, std::int32_t colour) {
     const std::optional<std::int32_t> rgb = rgbFromBgr(colour);
     if (!rgb)
-        throw SpreadsheetError(kInvalidArgument,
-                               "Invalid procedure call or argument: " + std::to_string(colour) +
-                                   " is not a colour number (0 to 16777215).");
+        throw notAColour(colour);
     workbook_->run([&] {
         markableCell(row, column)->setPropertyValue("CharColor", Any(static_cast<sal_Int32>(*rgb)));
     });

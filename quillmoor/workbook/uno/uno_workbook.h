@@ -1,6 +1,6 @@
 #pragma once
 
-#include "office_errors.h"
+#include "office_failures.h"
 #include "spreadsheet.h"
 #include "uno_connection.h"
 
@@ -97,11 +97,10 @@ private:
 template <typename Call> auto UnoWorkbook::run(Call&& call) -> decltype(call()) {
     try {
         return guarded(call);
-    } catch (const SpreadsheetError& error) {
-        if (error.number() != kApplicationGone)
+    } catch (const automation::AutomationError& error) {
+        if (!error.is(automation::HostError::ServerUnavailable))
             throw;
-        throw SpreadsheetError(error.number(), "The workbook '" + path_ +
-                                                   "' is no longer open: " + error.description());
+        throw workbookGone(path_, error);
     }
 }
 

@@ -1,7 +1,6 @@
 #include "workbook_path.h"
 
-#include "office_errors.h"
-#include "spreadsheet.h"
+#include "office_failures.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,24 +14,17 @@
 
 namespace quillmoor::uno {
 
-std::string quotedName(const std::string& path) {
-    return "'" + path + "'";
-}
-
-SpreadsheetError saveFailure(const std::string& path, const std::string& detail) {
+automation::AutomationError saveFailure(const std::string& path, const std::string& detail) {
     const std::string folder = std::filesystem::path(path).parent_path().string();
     struct stat info {};
     if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-        return SpreadsheetError(kPathAccessError, "Cannot save " + quotedName(path) +
-                                                      ": its folder no longer exists.");
+        return cannotSave(path, ": its folder no longer exists.");
     // access() also sees what stops root: read-only mounts and immutable files.
     const bool fileLocked = access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0;
     if (fileLocked || access(folder.c_str(), W_OK) != 0)
-        return SpreadsheetError(kPermissionDenied,
-                                "Permission denied: cannot save " + quotedName(path) + ": " +
-                                    (fileLocked ? "the file" : "its folder") + " is read-only.");
-    return SpreadsheetError(kPathAccessError, "Cannot save " + quotedName(path) +
-                                                  " (the office reports: " + detail + ").");
+        return saveDenied(path,
+                          std::string(fileLocked ? "the file" : "its folder") + " is read-only.");
+    return cannotSave(path, " (the office reports: " + detail + ").");
 }
 
 std::optional<std::string> missingOfficeFiles(const std::string& programDir) {
@@ -46,40 +38,32 @@ std::optional<std::string> missingOfficeFiles(const std::string& programDir) {
 
 std::string resolveWorkbookPath(const std::string& path) {
     if (path.empty())
-        throw SpreadsheetError(kBadFileName, "Bad file name: no workbook file was given.");
+        throw badFileName("no workbook file was given.");
     if (path.find('\0') != std::string::npos) {
         std::string shown = path;
         std::replace(shown.begin(), shown.end(), '\0', '?');
-        throw SpreadsheetError(kBadFileName,
-                               "Bad file name: " + quotedName(shown) + " holds a NUL character.");
+        throw badFileName(quotedName(shown) + " holds a NUL character.");
     }
     struct stat info {};
     if (stat(path.c_str(), &info) != 0) {
         const int error = errno;
         if (error == ENOENT || error == ENOTDIR)
-            throw SpreadsheetError(kFileNotFound,
-                                   "Workbook file not found: " + quotedName(path) + ".");
+            throw workbookNotFound(path);
         if (error == EACCES)
-            throw SpreadsheetError(kPermissionDenied, "Permission denied: " + quotedName(path) +
-                                                          " cannot be reached.");
+            throw permissionDenied(quotedName(path) + " cannot be reached.");
         if (error == ENAMETOOLONG)
-            throw SpreadsheetError(kBadFileName,
-                                   "Bad file name: " + quotedName(path) + " is too long.");
-        throw SpreadsheetError(kPathAccessError, "Cannot reach " + quotedName(path) + ": " +
-                                                     std::strerror(error) + ".");
+            throw badFileName(quotedName(path) + " is too long.");
+        throw cannotReach(path, std::strerror(error));
     }
     if (S_ISDIR(info.st_mode))
-        throw SpreadsheetError(kPathAccessError,
-                               quotedName(path) + " is a folder, not a workbook file.");
+        throw notAFile(path, " is a folder, not a workbook file.");
     if (!S_ISREG(info.st_mode))
-        throw SpreadsheetError(kPathAccessError,
-                               quotedName(path) + " is not a plain file, so not a workbook.");
+        throw notAFile(path, " is not a plain file, so not a workbook.");
     // One name per file, so a symlink or a relative name finds a workbook already open.
     std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr),
                                                          &std::free);
     if (!resolved)
-        throw SpreadsheetError(kPathAccessError, "Cannot reach " + quotedName(path) + ": " +
-                                                     std::strerror(errno) + ".");
+        throw cannotReach(path, std::strerror(errno));
     return resolved.get();
 }
 

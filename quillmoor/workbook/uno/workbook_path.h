@@ -1,6 +1,6 @@
 #pragma once
 
-#include "spreadsheet.h"
+#include "automation/automation_error.h"
 
 #include <optional>
 #include <string>
@@ -8,19 +8,16 @@
 namespace quillmoor::uno {
 
 // The absolute, symlink-free name of the workbook file at `path` (relative
-// names count from the working folder). Raises SpreadsheetError when there is
+// names count from the working folder). Raises AutomationError when there is
 // no name, nothing at that place, or something that is not a plain file.
 std::string resolveWorkbookPath(const std::string& path);
 
 // Why saving the workbook at `path` failed, as far as the file system tells;
 // `detail` is the office's own report, for what it does not explain.
-SpreadsheetError saveFailure(const std::string& path, const std::string& detail);
+automation::AutomationError saveFailure(const std::string& path, const std::string& detail);
 
 // What the office program folder lacks for this process to speak to an office
 // (its bootstrap file and API type library), or nothing when all is there.
 std::optional<std::string> missingOfficeFiles(const std::string& programDir);
-
-// `path` in quotes for messages, so blanks at either end show.
-std::string quotedName(const std::string& path);
 
 } // namespace quillmoor::uno

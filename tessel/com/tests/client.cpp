@@ -21,6 +21,7 @@
 
 namespace {
 
+using comkit::ComPtr;
 using comkit::testing::Arguments;
 using comkit::testing::call;
 using comkit::testing::CallResult;
@@ -223,22 +224,19 @@ void checkEarlyBound(_clsTessel* tessel) {
     SetErrorInfo(0, nullptr);
     const HRESULT overflow = tessel->ReportRightPos(nullptr, -32768, &column);
     check("early overflow result", overflow == static_cast<HRESULT>(0x800A0006), hex(overflow));
-    ISupportErrorInfo* support = nullptr;
-    check("supports error info", SUCCEEDED(tessel->QueryInterface(
-                                     IID_ISupportErrorInfo, reinterpret_cast<void**>(&support))) &&
-                                     support->InterfaceSupportsErrorInfo(IID__clsTessel) == S_OK);
-    if (support)
-        support->Release();
-    IErrorInfo* info = nullptr;
+    ComPtr<ISupportErrorInfo> support;
+    check("supports error info",
+          SUCCEEDED(tessel->QueryInterface(IID_ISupportErrorInfo, support.putVoid())) &&
+              support->InterfaceSupportsErrorInfo(IID__clsTessel) == S_OK);
+    ComPtr<IErrorInfo> info;
     BSTR description = nullptr;
     BSTR source = nullptr;
     GUID guid{};
-    const bool haveInfo = GetErrorInfo(0, &info) == S_OK && info != nullptr;
+    const bool haveInfo = GetErrorInfo(0, info.put()) == S_OK && info;
     if (haveInfo) {
         info->GetDescription(&description);
         info->GetSource(&source);
         info->GetGUID(&guid);
-        info->Release();
     }
     check("early overflow error info", haveInfo && textOf(description) == L"Overflow" &&
                                            textOf(source) == L"Tessel.clsTessel" &&
@@ -247,8 +245,6 @@ void checkEarlyBound(_clsTessel* tessel) {
     SysFreeString(source);
 }
 
-// Function-table positions as the registered type library records them, each
-// one called through DispCallFunc.
 // Function-table positions as the registered type library records them, each
 // one called through DispCallFunc.
 void checkFunctionTable(IDispatch* tessel) {
@@ -305,20 +301,17 @@ void checkFunctionTable(IDispatch* tessel) {
     check("DispCallFunc ReportRightPos",
           rightPos && callAt(rightPos, {text, width, columnOut}) == S_OK && column == 131);
 
-    IDispatch* form = host::makeForm({}, std::make_shared<host::Log>(), std::make_shared<int>());
+    const auto form = host::makeForm({}, std::make_shared<host::Log>(), std::make_shared<int>());
     VARIANT formArgument;
     formArgument.vt = VT_DISPATCH;
-    formArgument.pdispVal = form;
-    IDispatch* back = nullptr;
+    formArgument.pdispVal = form.get();
+    ComPtr<IDispatch> back;
     VARIANT backOut;
     backOut.vt = VT_BYREF | VT_DISPATCH;
-    backOut.ppdispVal = &back;
+    backOut.ppdispVal = back.put();
     const bool set = setter && callAt(setter, {formArgument}) == S_OK;
     const bool got = getter && callAt(getter, {backOut}) == S_OK;
-    check("DispCallFunc frm putref then get", set && got && back == form);
-    if (back)
-        back->Release();
-    form->Release();
+    check("DispCallFunc frm putref then get", set && got && back.get() == form.get());
 }
 
 void setForm(IDispatch* tessel, IDispatch* form) {
@@ -381,8 +374,8 @@ void checkClearing(IDispatch* tessel) {
     for (const auto& test : cases) {
         auto log = std::make_shared<host::Log>();
         auto enumerations = std::make_shared<int>(0);
-        IDispatch* form = host::makeForm(sampleControls(), log, enumerations);
-        setForm(tessel, form);
+        const auto form = host::makeForm(sampleControls(), log, enumerations);
+        setForm(tessel, form.get());
         Arguments none;
         CallResult result;
         call(tessel, test.member, none, result);
@@ -393,19 +386,17 @@ void checkClearing(IDispatch* tessel) {
               result.status == S_OK && result.value.vt == VT_EMPTY && *log == test.writes &&
                   *enumerations == 1,
               hex(result.status) + L" " + seen);
-        form->Release();
     }
 
     // A form with no controls: nothing to do, an empty result.
     {
         auto log = std::make_shared<host::Log>();
-        IDispatch* form = host::makeForm({}, log, std::make_shared<int>());
-        setForm(tessel, form);
+        const auto form = host::makeForm({}, log, std::make_shared<int>());
+        setForm(tessel, form.get());
         Arguments none;
         CallResult result;
         call(tessel, L"ClearTextBoxes", none, result);
         check("clearing an empty form", result.status == S_OK && log->empty());
-        form->Release();
     }
 
     // A control that refuses: the earlier one stays cleared, the later one untouched.
@@ -418,8 +409,8 @@ void checkClearing(IDispatch* tessel) {
         refusing.name = L"txtLocked";
         refusing.failingProperty = L"Text";
         controls.insert(controls.begin() + 1, refusing);
-        IDispatch* form = host::makeForm(controls, log, std::make_shared<int>());
-        setForm(tessel, form);
+        const auto form = host::makeForm(controls, log, std::make_shared<int>());
+        setForm(tessel, form.get());
         Arguments none;
         CallResult result;
         call(tessel, L"ClearTextBoxes", none, result);
@@ -427,29 +418,27 @@ void checkClearing(IDispatch* tessel) {
               result.status == DISP_E_EXCEPTION &&
                   result.exception.scode == static_cast<SCODE>(0x800A017C) &&
                   result.description() == L"Invalid property value" &&
-                  host::propertyOf(form, L"txtName", L"Text").empty() &&
-                  host::propertyOf(form, L"txtCity", L"Text") == L"Pune",
+                  host::propertyOf(form.get(), L"txtName", L"Text").empty() &&
+                  host::propertyOf(form.get(), L"txtCity", L"Text") == L"Pune",
               hex(result.exception.scode) + L" " + result.description());
-        form->Release();
     }
 
     // frm read back is the object set.
     {
-        IDispatch* form =
+        const auto form =
             host::makeForm({}, std::make_shared<host::Log>(), std::make_shared<int>());
-        setForm(tessel, form);
+        setForm(tessel, form.get());
         Arguments none;
         CallResult result;
         call(tessel, L"frm", none, result, DISPATCH_PROPERTYGET);
         check("late frm read back", result.status == S_OK && result.value.vt == VT_DISPATCH &&
-                                        result.value.pdispVal == form);
-        form->Release();
+                                        result.value.pdispVal == form.get());
     }
 
     // An object that is not a form: fails and touches nothing.
     {
-        IDispatch* other = host::makeNonForm();
-        setForm(tessel, other);
+        const auto other = host::makeNonForm();
+        setForm(tessel, other.get());
         Arguments none;
         CallResult result;
         call(tessel, L"ClearCheckBoxes", none, result);
@@ -457,14 +446,13 @@ void checkClearing(IDispatch* tessel) {
               result.status == DISP_E_EXCEPTION &&
                   result.exception.scode == static_cast<SCODE>(0x800A000D),
               hex(result.exception.scode));
-        other->Release();
     }
 }
 
 void checkUnsetForm() {
-    _clsTessel* tessel = nullptr;
+    ComPtr<_clsTessel> tessel;
     CoCreateInstance(CLSID_clsTessel, nullptr, CLSCTX_INPROC_SERVER, IID__clsTessel,
-                     reinterpret_cast<void**>(&tessel));
+                     tessel.putVoid());
     IDispatch* unset = reinterpret_cast<IDispatch*>(1);
     check("frm starts unset", tessel->get_frm(&unset) == S_OK && unset == nullptr);
     const struct {
@@ -479,17 +467,16 @@ void checkUnsetForm() {
     for (const auto& operation : operations) {
         VARIANT result;
         VariantInit(&result);
-        const HRESULT status = (tessel->*operation.member)(&result);
+        const HRESULT status = (tessel.get()->*operation.member)(&result);
         check(std::string("unset frm ") + operation.name,
               status == static_cast<HRESULT>(0x800A005B), hex(status));
     }
     // Setting a form and then nothing releases the old one.
-    IDispatch* form = host::makeForm({}, std::make_shared<host::Log>(), std::make_shared<int>());
-    tessel->putref_frm(form);
+    const auto form = host::makeForm({}, std::make_shared<host::Log>(), std::make_shared<int>());
+    tessel->putref_frm(form.get());
     tessel->putref_frm(nullptr);
+    // Ours is the only reference left.
     check("putref releases the previous form", form->AddRef() == 2 && form->Release() == 1);
-    form->Release();
-    tessel->Release();
 }
 
 int benchmark(IDispatch* tessel) {
@@ -529,33 +516,34 @@ int wmain(int argc, wchar_t** argv) {
     CLSID classId{};
     HRESULT status = CLSIDFromProgID(L"Tessel.clsTessel", &classId);
     check("ProgID names the class", status == S_OK && classId == CLSID_clsTessel, hex(status));
-    IDispatch* tessel = nullptr;
-    status = CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
-                              reinterpret_cast<void**>(&tessel));
+    ComPtr<IDispatch> tessel;
+    status =
+        CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, tessel.putVoid());
     check("CoCreateInstance by ProgID", status == S_OK, hex(status));
     if (status != S_OK)
         return comkit::testing::finish("tessel_com_client");
     if (argc > 1 && std::wstring(argv[1]) == L"bench") {
-        const int result = benchmark(tessel);
-        tessel->Release();
+        const int result = benchmark(tessel.get());
+        tessel.reset();
         CoUninitialize();
         return result;
     }
 
-    checkDispatchIds(tessel);
-    checkLateBoundText(tessel);
-    checkLateBoundIntegers(tessel);
-    _clsTessel* early = nullptr;
-    tessel->QueryInterface(IID__clsTessel, reinterpret_cast<void**>(&early));
-    check("dual interface answers", early != nullptr);
-    if (early) {
-        checkEarlyBound(early);
-        early->Release();
+    checkDispatchIds(tessel.get());
+    checkLateBoundText(tessel.get());
+    checkLateBoundIntegers(tessel.get());
+    {
+        ComPtr<_clsTessel> early;
+        tessel->QueryInterface(IID__clsTessel, early.putVoid());
+        check("dual interface answers", static_cast<bool>(early));
+        if (early)
+            checkEarlyBound(early.get());
     }
     comkit::testing::checkServerFile(L"Tessel.dll", L"Tessel");
-    checkFunctionTable(tessel);
-    checkClearing(tessel);
-    tessel->Release();
+    checkFunctionTable(tessel.get());
+    checkClearing(tessel.get());
+    // The unload checks below need every object of the server gone.
+    tessel.reset();
     checkUnsetForm();
     comkit::testing::checkUnload(
         L"Tessel.dll", CLSID_clsTessel, IID__clsTessel, [](IUnknown* object) {

@@ -126,24 +126,17 @@ private:
     std::shared_ptr<Log> log_;
 };
 
+using Items = std::vector<comkit::ComPtr<IDispatch>>;
+
 class Enumerator final : public Unknown<IEnumVARIANT> {
 public:
-    explicit Enumerator(std::vector<IDispatch*> items)
-        : Unknown(nullptr), items_(std::move(items)) {
-        for (auto* item : items_)
-            item->AddRef();
-    }
-    ~Enumerator() override {
-        for (auto* item : items_)
-            item->Release();
-    }
+    explicit Enumerator(Items items) : Unknown(nullptr), items_(std::move(items)) {}
     STDMETHODIMP Next(ULONG count, VARIANT* out, ULONG* fetched) override {
         ULONG done = 0;
         while (done < count && next_ < items_.size()) {
             VariantInit(&out[done]);
             out[done].vt = VT_DISPATCH;
-            out[done].pdispVal = items_[next_++];
-            out[done].pdispVal->AddRef();
+            out[done].pdispVal = comkit::ComPtr<IDispatch>(items_[next_++]).detach();
             ++done;
         }
         if (fetched != nullptr)
@@ -161,18 +154,14 @@ public:
     STDMETHODIMP Clone(IEnumVARIANT**) override { return E_NOTIMPL; }
 
 private:
-    std::vector<IDispatch*> items_;
+    Items items_;
     std::size_t next_ = 0;
 };
 
 class Collection final : public Dispatch {
 public:
-    Collection(std::vector<IDispatch*> items, std::shared_ptr<int> enumerations)
+    Collection(Items items, std::shared_ptr<int> enumerations)
         : Dispatch(nullptr, {}), items_(std::move(items)), enumerations_(std::move(enumerations)) {}
-    ~Collection() override {
-        for (auto* item : items_)
-            item->Release();
-    }
     STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT* result, EXCEPINFO*,
                         UINT*) override {
         if (id != DISPID_NEWENUM || result == nullptr)
@@ -183,10 +172,10 @@ public:
         result->punkVal = new Enumerator(items_);
         return S_OK;
     }
-    const std::vector<IDispatch*>& items() const { return items_; }
+    const Items& items() const { return items_; }
 
 private:
-    std::vector<IDispatch*> items_;
+    Items items_;
     std::shared_ptr<int> enumerations_;
 };
 
@@ -194,21 +183,19 @@ class Form final : public Dispatch {
 public:
     explicit Form(Collection* controls)
         : Dispatch(&tessel::com::kFormInterface, {L"Controls"}), controls_(controls) {}
-    ~Form() override { controls_->Release(); }
     STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS*, VARIANT* result,
                         EXCEPINFO*, UINT*) override {
         if (memberName(id) != L"Controls" || !(flags & DISPATCH_PROPERTYGET) || result == nullptr)
             return DISP_E_MEMBERNOTFOUND;
         VariantInit(result);
         result->vt = VT_DISPATCH;
-        result->pdispVal = controls_;
-        controls_->AddRef();
+        result->pdispVal = comkit::ComPtr<Collection>(controls_).detach();
         return S_OK;
     }
-    Collection* controls() const { return controls_; }
+    const Collection& controls() const { return *controls_.get(); }
 
 private:
-    Collection* controls_;
+    comkit::ComPtr<Collection> controls_;
 };
 
 class NonForm final : public Dispatch {
@@ -224,21 +211,22 @@ public:
 
 } // namespace
 
-IDispatch* makeForm(const std::vector<ControlSpec>& controls, std::shared_ptr<Log> log,
-                    std::shared_ptr<int> enumerations) {
-    std::vector<IDispatch*> items;
+comkit::ComPtr<IDispatch> makeForm(const std::vector<ControlSpec>& controls,
+                                   std::shared_ptr<Log> log, std::shared_ptr<int> enumerations) {
+    Items items;
     for (const auto& props : controls)
-        items.push_back(new Control(props, log));
-    return new Form(new Collection(std::move(items), std::move(enumerations)));
+        items.emplace_back(new Control(props, log));
+    return comkit::ComPtr<IDispatch>(
+        new Form(new Collection(std::move(items), std::move(enumerations))));
 }
 
-IDispatch* makeNonForm() {
-    return new NonForm();
+comkit::ComPtr<IDispatch> makeNonForm() {
+    return comkit::ComPtr<IDispatch>(new NonForm());
 }
 
 std::wstring propertyOf(IDispatch* form, const std::wstring& name, const std::wstring& property) {
-    for (auto* item : static_cast<Form*>(form)->controls()->items()) {
-        auto* control = static_cast<Control*>(item);
+    for (const auto& item : static_cast<Form*>(form)->controls().items()) {
+        auto* control = static_cast<Control*>(item.get());
         if (control->property(L"Name") == name)
             return control->property(property);
     }

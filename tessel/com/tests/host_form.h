@@ -3,6 +3,7 @@
 // A small host form made of test COM objects: a form answering the form
 // interface, its Controls collection, and controls answering the kind
 // interfaces, with Text/Style/Value/Mask properties reached by name.
+#include "com_ptr.h"
 #include "control_kinds.h"
 
 #include <windows.h>
@@ -25,10 +26,10 @@ struct ControlSpec {
 };
 
 // Builds the form; every property write is appended to `log` as "name.Property=value".
-IDispatch* makeForm(const std::vector<ControlSpec>& controls, std::shared_ptr<Log> log,
-                    std::shared_ptr<int> enumerations);
+comkit::ComPtr<IDispatch> makeForm(const std::vector<ControlSpec>& controls,
+                                   std::shared_ptr<Log> log, std::shared_ptr<int> enumerations);
 // An automation object that is not a form.
-IDispatch* makeNonForm();
+comkit::ComPtr<IDispatch> makeNonForm();
 
 // The current properties of the control named `name` on a form built above.
 std::wstring propertyOf(IDispatch* form, const std::wstring& name, const std::wstring& property);

@@ -1,9 +1,11 @@
 // Late-bound use of Tessel.clsTessel from JScript. One "ok"/"not ok" line per
-// check and a closing pass line the runner looks for.
+// check, the counts, and a closing pass line the runner looks for.
+var passes = 0;
 var failures = 0;
 
 function check(name, actual, expected) {
     if (actual === expected) {
+        passes++;
         WScript.Echo("ok - js " + name);
     } else {
         failures++;
@@ -56,4 +58,5 @@ check("RemoveEnters overflow number",
 check("ClearComboBoxes unset frm number", errorNumber(function () { t.ClearComboBoxes(); })[0], 91);
 
 t = null;
+WScript.Echo("js: " + passes + " passed, " + failures + " failed");
 if (failures === 0) WScript.Echo("pass: tessel_test.js");

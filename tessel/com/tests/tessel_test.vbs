@@ -1,11 +1,13 @@
 ' Late-bound use of Tessel.clsTessel as a script host sees it. Prints one
-' "ok"/"not ok" line per check and a closing pass line the runner looks for.
+' "ok"/"not ok" line per check, the counts, and a closing pass line the runner looks for.
 Option Explicit
 
+Dim passes : passes = 0
 Dim failures : failures = 0
 
 Sub Check(name, actual, expected)
     If actual = expected And TypeName(actual) = TypeName(expected) Then
+        passes = passes + 1
         WScript.Echo "ok - vbs " & name
     Else
         failures = failures + 1
@@ -71,4 +73,5 @@ Err.Clear
 On Error GoTo 0
 
 Set t = Nothing
+WScript.Echo "vbs: " & passes & " passed, " & failures & " failed"
 If failures = 0 Then WScript.Echo "pass: tessel_test.vbs"

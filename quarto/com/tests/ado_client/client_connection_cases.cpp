@@ -31,9 +31,9 @@ void checkOwnConnection(FakeAdo& fake, quarto::testing::MessageCapture& capture)
                L"Recordset#1 free", L"Connection#2 call CommitTrans()", L"Command#1 free"},
               {});
 
-    IDispatch* rsName = nullptr;
+    comkit::ComPtr<IDispatch> rsName;
     Outcome created;
-    session.createRecordset(created, &rsName, 1, 0, L"SELECT * FROM Loans");
+    session.createRecordset(created, rsName.addressOf(), 1, 0, L"SELECT * FROM Loans");
     checkStep(L"CreateRecordset on the client's connection", session, created, returnsI2(0),
               {L"Connection#2 get State()", L"Recordset#2 new",
                L"Recordset#2 put Source(BSTR \"SELECT * FROM Loans\")",
@@ -43,8 +43,6 @@ void checkOwnConnection(FakeAdo& fake, quarto::testing::MessageCapture& capture)
                L"Recordset#2 call Open(missing, missing, I4 -1, I4 -1, I4 -1)",
                L"Recordset#2 get State()"},
               {});
-    if (rsName != nullptr)
-        rsName->Release();
 }
 
 // Nothing stored: reading gives no object, and the methods take their error path.

@@ -57,21 +57,19 @@ void checkEarlyBound(FakeAdo& fake, quarto::testing::MessageCapture& capture) {
                   calls[4] == L"Connection#1 call Open(BSTR \"\", BSTR \"\", BSTR \"\", I4 -1)",
               calls.size() > 4 ? calls[4] : L"");
 
-        _Recordset* rsName = nullptr;
+        comkit::ComPtr<_Recordset> rsName;
         LockTypeEnum lock = adLockOptimistic;
         CursorTypeEnum cursor = adOpenStatic;
         Text source(L"SELECT * FROM Books");
         VARIANT value;
         VariantInit(&value);
-        const HRESULT created =
-            database ? database->CreateRecordset(&rsName, &lock, &cursor, &source, &value)
-                     : E_NOINTERFACE;
+        const HRESULT created = database ? database->CreateRecordset(rsName.addressOf(), &lock,
+                                                                     &cursor, &source, &value)
+                                         : E_NOINTERFACE;
         check(L"early CreateRecordset writes rsName through",
               created == S_OK && value.vt == VT_I2 && value.iVal == 0 &&
-                  session.nameOf(rsName) == L"Recordset#1",
+                  session.nameOf(rsName.get()) == L"Recordset#1",
               hex(created) + L" " + describe(value));
-        if (rsName != nullptr)
-            rsName->Release();
     }
     {
         Session session(fake, capture, false);

@@ -44,10 +44,8 @@ void checkNulInSqlText(FakeAdo& fake, quarto::testing::MessageCapture& capture) 
          [](long number) { return std::labs(number); }},
         {L"CreateRecordset refuses a source with a NUL",
          [&](Session& s, Outcome& o) {
-             IDispatch* rsName = nullptr;
-             s.createRecordset(o, &rsName, 1, 0, sql);
-             if (rsName != nullptr)
-                 rsName->Release();
+             comkit::ComPtr<IDispatch> rsName;
+             s.createRecordset(o, rsName.addressOf(), 1, 0, sql);
          },
          [](long number) { return number; }},
     };

@@ -173,21 +173,19 @@ void checkTable(FakeAdo& fake, quarto::testing::MessageCapture& capture) {
             continue;
         }
         // The caller's rsName already holds a recordset of its own: Recordset#1.
-        IDispatch* rsName = createAdo(fake_ado::Kind::Recordset).detach();
-        IDispatch* const before = rsName;
+        comkit::ComPtr<IDispatch> rsName = createAdo(fake_ado::Kind::Recordset);
+        IDispatch* const before = rsName.get();
         session.calls();
         row.arrange(fake);
         Outcome outcome;
-        session.createRecordset(outcome, &rsName, row.lockType, row.cursorType,
+        session.createRecordset(outcome, rsName.addressOf(), row.lockType, row.cursorType,
                                 L"SELECT * FROM Books");
         checkStep(row.name, session, outcome, row.result, row.calls, row.messages);
         if (row.rsName == RsName::Untouched)
-            check(std::wstring(row.name) + L": rsName untouched", rsName == before);
+            check(std::wstring(row.name) + L": rsName untouched", rsName.get() == before);
         else
             check(std::wstring(row.name) + L": rsName holds the new recordset",
-                  session.nameOf(rsName) == L"Recordset#2", session.nameOf(rsName));
-        if (rsName != nullptr)
-            rsName->Release();
+                  session.nameOf(rsName.get()) == L"Recordset#2", session.nameOf(rsName.get()));
     }
     check(L"CreateRecordset leaves no ADO object behind", fake.liveTotal() == 0,
           std::to_wstring(fake.liveTotal()) + L" alive");
@@ -196,9 +194,9 @@ void checkTable(FakeAdo& fake, quarto::testing::MessageCapture& capture) {
 // An empty rsName receives the recordset, which then belongs to the caller alone.
 void checkEmptyRsName(FakeAdo& fake, quarto::testing::MessageCapture& capture) {
     Session session(fake, capture, true);
-    IDispatch* rsName = nullptr;
+    comkit::ComPtr<IDispatch> rsName;
     Outcome outcome;
-    session.createRecordset(outcome, &rsName, 1, 0, L"SELECT 1");
+    session.createRecordset(outcome, rsName.addressOf(), 1, 0, L"SELECT 1");
     auto calls = creating(1, 0, 0, L"\"SELECT 1\"");
     for (auto& line : calls)
         if (line.starts_with(L"Recordset#2"))
@@ -206,9 +204,8 @@ void checkEmptyRsName(FakeAdo& fake, quarto::testing::MessageCapture& capture) {
     calls.pop_back();
     checkStep(L"CreateRecordset into an empty rsName", session, outcome, returnsI2(0), calls, {});
     check(L"CreateRecordset into an empty rsName: rsName holds it",
-          session.nameOf(rsName) == L"Recordset#1");
-    if (rsName != nullptr)
-        rsName->Release();
+          session.nameOf(rsName.get()) == L"Recordset#1");
+    rsName.reset();
     check(L"CreateRecordset: the caller's release ends the recordset",
           fake.liveObjects(L"Recordset") == 0);
 }

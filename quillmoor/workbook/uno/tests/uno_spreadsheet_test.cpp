@@ -24,6 +24,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace quillmoor;
+using automation::AutomationError;
 using quillmoor::uno::testing::readFile;
 using quillmoor::uno::testing::runCommand;
 using quillmoor::uno::testing::runFixtures;
@@ -69,7 +70,7 @@ public:
         const auto before = std::chrono::steady_clock::now();
         try {
             application = engine->start();
-        } catch (const SpreadsheetError& error) {
+        } catch (const AutomationError& error) {
             FAIL() << "no office to test against: " << error.description(); // skips the cases
         }
         std::cout
@@ -89,7 +90,7 @@ public:
         // Nothing of ours stays behind: no process, and the pipe is free again.
         EXPECT_FALSE(groupRuns(pid));
         UnoSpreadsheetEngine probe(throwawayOptions(""));
-        EXPECT_THROW(probe.attachRunning(), SpreadsheetError);
+        EXPECT_THROW(probe.attachRunning(), AutomationError);
     }
 
     TemporaryFolder fixtures;
@@ -115,7 +116,7 @@ struct OfficeTest : ::testing::Test {
 template <typename Call> std::pair<int, std::string> failure(Call&& call) {
     try {
         call();
-    } catch (const SpreadsheetError& error) {
+    } catch (const AutomationError& error) {
         return {error.number(), error.description()};
     }
     return {0, "no error"};

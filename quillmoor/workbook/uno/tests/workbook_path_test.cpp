@@ -11,7 +11,7 @@
 
 namespace {
 
-using quillmoor::SpreadsheetError;
+using automation::AutomationError;
 using quillmoor::uno::resolveWorkbookPath;
 using quillmoor::uno::testing::runCommand;
 using quillmoor::uno::testing::shellWord;
@@ -51,7 +51,7 @@ TEST_F(PathFixture, BadNamesGiveNumberedErrorsNamingTheFile) {
         try {
             resolveWorkbookPath(row.path);
             ADD_FAILURE() << row.path << " was accepted";
-        } catch (const SpreadsheetError& error) {
+        } catch (const AutomationError& error) {
             EXPECT_EQ(error.number(), row.number) << row.path;
             EXPECT_NE(error.description().find(row.said), std::string::npos) << error.description();
         }
@@ -93,7 +93,7 @@ TEST_F(PathFixture, SaveFailuresSayWhatStoodInTheWay) {
                 continue;
             }
         }
-        const SpreadsheetError error = quillmoor::uno::saveFailure(row.path, "0xc10");
+        const AutomationError error = quillmoor::uno::saveFailure(row.path, "0xc10");
         if (!row.immutable.empty())
             runCommand("chattr -i " + shellWord(row.immutable), status);
         EXPECT_EQ(error.number(), row.number) << row.path;

@@ -1,0 +1,56 @@
+# The Wine tests of the mingw preset (`ctest --preset mingw -L wine`). Each runs
+# under Wine, the toolchain's CMAKE_CROSSCOMPILING_EMULATOR, in the throwaway
+# prefix that WINEPREFIX names (scripts/run-wine-tests.sh makes one), and is
+# labelled with its component and "wine". The fixture `wine_prefix` prepares
+# the prefix before the first of them and ends its server after the last.
+
+# The labels and environment of Wine test `name`: no debug output but
+# cscript's reports of script errors, no Mono or Gecko installer, and no crash
+# dialog left waiting for a click.
+function(comkit_wine_test_properties name component)
+  set(environment WINEARCH=win64 WINEDEBUG=-all,fixme+wscript
+    "WINEDLLOVERRIDES=mscoree,mshtml=\\;winedbg.exe=d")
+  set_tests_properties(${name} PROPERTIES LABELS "${component};wine" ENVIRONMENT "${environment}")
+endfunction()
+
+# comkit_wine_test(NAME COMPONENT COMMAND command... [TIMEOUT seconds]
+#                  [REQUIRES fixture...] [SETUP fixture] [CLEANUP fixture])
+function(comkit_wine_test name component)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "TIMEOUT;SETUP;CLEANUP" "COMMAND;REQUIRES")
+  if(NOT arg_TIMEOUT)
+    set(arg_TIMEOUT 60)
+  endif()
+  add_test(NAME ${name} COMMAND ${arg_COMMAND})
+  comkit_wine_test_properties(${name} ${component})
+  set_tests_properties(${name} PROPERTIES
+    TIMEOUT ${arg_TIMEOUT}
+    FIXTURES_REQUIRED "wine_prefix;${arg_REQUIRES}")
+  if(arg_SETUP)
+    set_tests_properties(${name} PROPERTIES FIXTURES_SETUP ${arg_SETUP})
+  endif()
+  if(arg_CLEANUP)
+    set_tests_properties(${name} PROPERTIES FIXTURES_CLEANUP ${arg_CLEANUP})
+  endif()
+endfunction()
+
+# A test client run by testing/wine_client.sh, which checks its exit status,
+# its closing "pass: NAME" line and its standard error for script errors.
+# `program` is an .exe target's file, or a .vbs or .js script run by cscript.
+# comkit_wine_client(NAME COMPONENT PROGRAM [REQUIRES fixture...])
+function(comkit_wine_client name component program)
+  comkit_wine_test(${name} ${component}
+    COMMAND ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/testing/wine_client.sh
+            ${CMAKE_CROSSCOMPILING_EMULATOR} ${program}
+    TIMEOUT 150 ${ARGN})
+endfunction()
+
+# The prefix itself: the first Wine test and the last.
+function(comkit_wine_prefix_tests)
+  set(script ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/testing/wine_prefix.sh)
+  add_test(NAME wine_prefix_start COMMAND ${script} start)
+  add_test(NAME wine_prefix_stop COMMAND ${script} stop)
+  comkit_wine_test_properties(wine_prefix_start comkit)
+  comkit_wine_test_properties(wine_prefix_stop comkit)
+  set_tests_properties(wine_prefix_start PROPERTIES FIXTURES_SETUP wine_prefix TIMEOUT 120)
+  set_tests_properties(wine_prefix_stop PROPERTIES FIXTURES_CLEANUP wine_prefix TIMEOUT 60)
+endfunction()
