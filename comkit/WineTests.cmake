@@ -13,10 +13,12 @@ function(comkit_wine_test_properties name component)
   set_tests_properties(${name} PROPERTIES LABELS "${component};wine" ENVIRONMENT "${environment}")
 endfunction()
 
-# comkit_wine_test(NAME COMPONENT COMMAND command... [TIMEOUT seconds]
+# The test is named COMPONENT.AREA, as every test of the project.
+# comkit_wine_test(AREA COMPONENT COMMAND command... [TIMEOUT seconds]
 #                  [REQUIRES fixture...] [SETUP fixture] [CLEANUP fixture])
-function(comkit_wine_test name component)
+function(comkit_wine_test area component)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "TIMEOUT;SETUP;CLEANUP" "COMMAND;REQUIRES")
+  set(name "${component}.${area}")
   if(NOT arg_TIMEOUT)
     set(arg_TIMEOUT 60)
   endif()
@@ -36,9 +38,9 @@ endfunction()
 # A test client run by testing/wine_client.sh, which checks its exit status,
 # its closing "pass: NAME" line and its standard error for script errors.
 # `program` is an .exe target's file, or a .vbs or .js script run by cscript.
-# comkit_wine_client(NAME COMPONENT PROGRAM [REQUIRES fixture...])
-function(comkit_wine_client name component program)
-  comkit_wine_test(${name} ${component}
+# comkit_wine_client(AREA COMPONENT PROGRAM [REQUIRES fixture...])
+function(comkit_wine_client area component program)
+  comkit_wine_test(${area} ${component}
     COMMAND ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/testing/wine_client.sh
             ${CMAKE_CROSSCOMPILING_EMULATOR} ${program}
     TIMEOUT 150 ${ARGN})
@@ -47,10 +49,10 @@ endfunction()
 # The prefix itself: the first Wine test and the last.
 function(comkit_wine_prefix_tests)
   set(script ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/testing/wine_prefix.sh)
-  add_test(NAME wine_prefix_start COMMAND ${script} start)
-  add_test(NAME wine_prefix_stop COMMAND ${script} stop)
-  comkit_wine_test_properties(wine_prefix_start comkit)
-  comkit_wine_test_properties(wine_prefix_stop comkit)
-  set_tests_properties(wine_prefix_start PROPERTIES FIXTURES_SETUP wine_prefix TIMEOUT 120)
-  set_tests_properties(wine_prefix_stop PROPERTIES FIXTURES_CLEANUP wine_prefix TIMEOUT 60)
+  add_test(NAME comkit.wine_prefix_start COMMAND ${script} start)
+  add_test(NAME comkit.wine_prefix_stop COMMAND ${script} stop)
+  comkit_wine_test_properties(comkit.wine_prefix_start comkit)
+  comkit_wine_test_properties(comkit.wine_prefix_stop comkit)
+  set_tests_properties(comkit.wine_prefix_start PROPERTIES FIXTURES_SETUP wine_prefix TIMEOUT 120)
+  set_tests_properties(comkit.wine_prefix_stop PROPERTIES FIXTURES_CLEANUP wine_prefix TIMEOUT 60)
 endfunction()
