@@ -90,6 +90,15 @@ AutomationError workbookGone(const std::string& path, const AutomationError& gon
                                " is no longer open: " + gone.description());
 }
 
+AutomationError officeHung(std::chrono::milliseconds limit) {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(limit).count();
+    const std::string span =
+        seconds > 0 ? std::to_string(seconds) + " s" : std::to_string(limit.count()) + " ms";
+    return AutomationError(HostError::ServerUnavailable,
+                           "The spreadsheet application did not answer within " + span +
+                               " and is no longer used.");
+}
+
 AutomationError officeError(std::string_view message) {
     return AutomationError(HostError::ApplicationDefined,
                            "The spreadsheet application reported an error: " +

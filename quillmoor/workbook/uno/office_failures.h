@@ -2,6 +2,7 @@
 
 #include "automation/automation_error.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -42,6 +43,8 @@ automation::AutomationError cannotReachOffice(std::string description);
 automation::AutomationError officeGone(std::string_view message);
 automation::AutomationError workbookGone(const std::string& path,
                                          const automation::AutomationError& gone);
+// 462: the office did not answer a call within `limit` and counts as gone.
+automation::AutomationError officeHung(std::chrono::milliseconds limit);
 // 1004: the office refused; `path` could not be opened; a cell cannot be used.
 automation::AutomationError officeError(std::string_view message);
 automation::AutomationError cannotOpen(const std::string& path, std::string_view why);

@@ -93,7 +93,8 @@ private:
 };
 
 std::shared_ptr<OfficeConnection> OfficeConnection::open(const std::string& programDir,
-                                                         const std::string& pipeName) {
+                                                         const std::string& pipeName,
+                                                         CallLimits limits) {
     static std::mutex mutex;
     static std::map<std::string, std::weak_ptr<OfficeConnection>> bridges;
     std::lock_guard lock(mutex);
@@ -102,26 +103,54 @@ std::shared_ptr<OfficeConnection> OfficeConnection::open(const std::string& prog
         return open;
 
     const Reference<css::uno::XComponentContext> local = localContext(programDir);
-    const Reference<css::connection::XConnection> connection =
-        css::connection::Connector::create(local)->connect(toUString("pipe,name=" + pipeName));
-    const Reference<css::bridge::XBridge> bridge =
-        css::bridge::BridgeFactory::create(local)->createBridge(
-            OUString(), "urp", connection, Reference<css::bridge::XInstanceProvider>());
-    Reference<css::uno::XComponentContext> remote;
-    try {
-        remote.set(bridge->getInstance("StarOffice.ComponentContext"), css::uno::UNO_QUERY_THROW);
-    } catch (...) {
-        Reference<css::lang::XComponent>(bridge, css::uno::UNO_QUERY_THROW)->dispose();
-        throw;
+    // The office at the pipe may take the connection and never answer: the
+    // attempt runs on a thread of its own that owns all it uses, so it can be
+    // left behind at the deadline.
+    struct Attempt {
+        std::shared_ptr<OfficeConnection> connection;
+        std::exception_ptr failure;
+    };
+    auto attempt = std::make_shared<Attempt>();
+    DeadlineRunner runner;
+    const bool answered = runner.run(
+        [attempt, local, pipeName, limits] {
+            try {
+                const Reference<css::connection::XConnection> connection =
+                    css::connection::Connector::create(local)->connect(
+                        toUString("pipe,name=" + pipeName));
+                const Reference<css::bridge::XBridge> bridge =
+                    css::bridge::BridgeFactory::create(local)->createBridge(
+                        OUString(), "urp", connection, Reference<css::bridge::XInstanceProvider>());
+                Reference<css::uno::XComponentContext> remote;
+                try {
+                    remote.set(bridge->getInstance("StarOffice.ComponentContext"),
+                               css::uno::UNO_QUERY_THROW);
+                } catch (...) {
+                    Reference<css::lang::XComponent>(bridge, css::uno::UNO_QUERY_THROW)->dispose();
+                    throw;
+                }
+                attempt->connection = std::make_shared<OfficeConnection>(bridge, remote, limits);
+            } catch (...) {
+                attempt->failure = std::current_exception();
+            }
+        },
+        limits.quick);
+    if (!answered) {
+        runner.abandon();
+        throw cannotReachOffice("The spreadsheet application on pipe '" + pipeName +
+                                "' took the connection but did not answer within " +
+                                std::to_string(limits.quick.count() / 1000) + " s.");
     }
-    auto opened = std::make_shared<OfficeConnection>(bridge, remote);
-    bridges[pipeName] = opened;
-    return opened;
+    if (attempt->failure)
+        std::rethrow_exception(attempt->failure);
+    bridges[pipeName] = attempt->connection;
+    return attempt->connection;
 }
 
 OfficeConnection::OfficeConnection(Reference<css::bridge::XBridge> bridge,
-                                   Reference<css::uno::XComponentContext> context)
-    : bridge_(std::move(bridge)), watch_(new Watch), context_(std::move(context)) {
+                                   Reference<css::uno::XComponentContext> context,
+                                   CallLimits limits)
+    : bridge_(std::move(bridge)), watch_(new Watch), context_(std::move(context)), limits_(limits) {
     try {
         Reference<css::lang::XComponent>(bridge_, css::uno::UNO_QUERY_THROW)
             ->addEventListener(Reference<css::lang::XEventListener>(watch_.get()));
@@ -135,25 +164,50 @@ OfficeConnection::OfficeConnection(Reference<css::bridge::XBridge> bridge,
 OfficeConnection::~OfficeConnection() {
     desktop_.clear();
     context_.clear();
+    dispose();
+}
+
+void OfficeConnection::dispose() noexcept {
     try {
         Reference<css::lang::XComponent>(bridge_, css::uno::UNO_QUERY_THROW)->dispose();
-    } catch (const css::uno::Exception&) {
+    } catch (...) {
         // Already gone with the office: nothing left to release.
     }
 }
 
 bool OfficeConnection::alive() const {
-    return !watch_->gone();
+    return !hung_ && !watch_->gone();
 }
 
-bool OfficeConnection::answers() const {
+bool OfficeConnection::answers() {
     if (!alive())
         return false;
     try {
-        return context_->getServiceManager().is();
-    } catch (const css::uno::RuntimeException&) {
+        return call(CallLength::Quick, [this] { return context_->getServiceManager().is(); });
+    } catch (const automation::AutomationError&) {
         return false;
     }
+}
+
+void OfficeConnection::runBounded(CallLength length, const std::function<void()>& task) {
+    if (hung_)
+        throw officeHung(hungAfter_);
+    // A call made inside another (a callback) is already on the runner's thread.
+    if (runner_.onRunnerThread()) {
+        task();
+        return;
+    }
+    const auto limit = length == CallLength::Quick ? limits_.quick : limits_.lengthy;
+    if (runner_.run(task, limit))
+        return;
+    hungAfter_ = limit;
+    hung_ = true;
+    if (hangHandler_)
+        hangHandler_();
+    // Dropping the bridge ends the call still waiting for an answer.
+    dispose();
+    runner_.waitUntilIdle();
+    throw officeHung(limit);
 }
 
 Reference<css::uno::XInterface> OfficeConnection::createService(const char* name) const {
@@ -161,8 +215,10 @@ Reference<css::uno::XInterface> OfficeConnection::createService(const char* name
                                                                     context_);
 }
 
-void raiseFromCurrentException() {
+void raiseOfficeError(std::exception_ptr failure) {
     try {
+        std::rethrow_exception(failure);
+    } catch (const automation::AutomationError&) {
         throw;
     } catch (const css::lang::DisposedException& error) {
         throw officeGone(toUtf8(error.Message));

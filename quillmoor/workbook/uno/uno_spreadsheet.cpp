@@ -11,6 +11,7 @@
 #include <com/sun/star/util/XCloseable.hpp>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -52,7 +53,9 @@ std::string seconds(std::chrono::milliseconds span) {
 // The office at the pipe, or nothing when no office listens there.
 std::shared_ptr<OfficeConnection> tryConnect(const UnoEngineOptions& options) {
     try {
-        return OfficeConnection::open(options.programDir, options.pipeName);
+        return OfficeConnection::open(
+            options.programDir, options.pipeName,
+            {.quick = options.quickCallLimit, .lengthy = options.lengthyCallLimit});
     } catch (const css::connection::NoConnectException&) {
         return nullptr;
     } catch (const css::uno::Exception& error) {
@@ -85,6 +88,11 @@ struct UnoSpreadsheetEngine::State {
     std::string profileDir;
 
     std::shared_ptr<SpreadsheetApplication> application(std::shared_ptr<OfficeConnection> link) {
+        // While we own the office on this pipe, one that stops answering is killed.
+        if (process) {
+            const pid_t group = process->id();
+            link->setHangHandler([group] { kill(-group, SIGKILL); });
+        }
         return std::make_shared<uno::UnoApplication>(std::move(link), workbooks);
     }
     std::string makeProfileDir();
@@ -149,20 +157,23 @@ void UnoSpreadsheetEngine::State::stopOffice() noexcept {
         std::shared_ptr<OfficeConnection> connection = processConnection;
         if (!connection && !process->exitStatus())
             connection = tryConnect(options);
-        if (connection) {
-            for (const auto& component : openComponents(*connection)) {
-                // A throwaway profile is ours alone; in the user's profile a
-                // document we did not load belongs to the user: keep the office.
-                if (options.profile == OfficeProfile::User) {
-                    othersOpen = true;
-                    break;
+        if (connection && connection->alive()) {
+            connection->call(uno::CallLength::Quick, [&] {
+                for (const auto& component : openComponents(*connection)) {
+                    // A throwaway profile is ours alone; in the user's profile a
+                    // document we did not load belongs to the user: keep the office.
+                    if (options.profile == OfficeProfile::User) {
+                        othersOpen = true;
+                        break;
+                    }
+                    const Reference<css::util::XCloseable> closeable(component,
+                                                                     css::uno::UNO_QUERY);
+                    if (closeable.is())
+                        closeable->close(true);
                 }
-                const Reference<css::util::XCloseable> closeable(component, css::uno::UNO_QUERY);
-                if (closeable.is())
-                    closeable->close(true);
-            }
-            if (!othersOpen)
-                connection->desktop()->terminate();
+                if (!othersOpen)
+                    connection->desktop()->terminate();
+            });
         }
     } catch (...) {
         // The bridge drops while the office ends; the wait below decides.

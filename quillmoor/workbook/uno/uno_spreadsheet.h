@@ -24,7 +24,12 @@ struct UnoEngineOptions {
     std::string pipeName = "quillmoor";
     OfficeProfile profile = OfficeProfile::User;
     // How long start() waits for a new office to take connections.
-    std::chrono::milliseconds startTimeout = std::chrono::seconds(30);
+    std::chrono::milliseconds startTimeout = std::chrono::seconds(60);
+    // How long an open or a save (lengthy) and any other call (quick) may
+    // take before the office counts as hung; an office we started is then
+    // killed, and the next start() starts a fresh one.
+    std::chrono::milliseconds quickCallLimit = std::chrono::seconds(10);
+    std::chrono::milliseconds lengthyCallLimit = std::chrono::seconds(60);
 };
 
 // The spreadsheet engine over a LibreOffice Calc process, through UNO.

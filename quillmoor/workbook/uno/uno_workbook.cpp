@@ -118,7 +118,8 @@ std::shared_ptr<Workbook> UnoApplication::open(const std::string& path) {
     // One that lost its office (ended, or killed) is replaced, not handed out again.
     if (std::shared_ptr<UnoWorkbook> open = workbooks_->find(resolved); open && open->usable())
         return open;
-    std::shared_ptr<UnoWorkbook> workbook = guarded([&] { return openResolved(path, resolved); });
+    std::shared_ptr<UnoWorkbook> workbook =
+        connection_->call(CallLength::Lengthy, [&] { return openResolved(path, resolved); });
     workbooks_->add(resolved, workbook);
     return workbook;
 }
@@ -237,10 +238,12 @@ void UnoWorkbook::close() noexcept {
         return;
     bool closed = false;
     try {
-        Reference<css::util::XCloseable>(model_, UNO_QUERY_THROW)->close(true);
+        connection_->call(CallLength::Quick, [&] {
+            Reference<css::util::XCloseable>(model_, UNO_QUERY_THROW)->close(true);
+        });
         closed = true;
     } catch (...) {
-        // Gone with the office, or closed there already.
+        // Gone with the office, hung, or closed there already.
     }
     model_.clear();
     if (!closed && !lockContent_.empty() && !connection_->answers() &&
@@ -265,19 +268,21 @@ std::shared_ptr<Worksheet> UnoWorkbook::worksheet(std::int16_t position) {
 }
 
 void UnoWorkbook::save() {
-    run([&] {
-        if (!model_.is())
-            throw css::lang::DisposedException("closed", nullptr);
-        const Reference<css::frame::XStorable> storable(model_, UNO_QUERY_THROW);
-        if (storable->isReadonly())
-            throw saveDenied(path_, "it was opened read-only (the file or its folder cannot "
-                                    "be written).");
-        try {
-            storable->store();
-        } catch (const css::io::IOException& error) {
-            throw saveFailure(path_, toUtf8(error.Message));
-        }
-    });
+    run(
+        [&] {
+            if (!model_.is())
+                throw css::lang::DisposedException("closed", nullptr);
+            const Reference<css::frame::XStorable> storable(model_, UNO_QUERY_THROW);
+            if (storable->isReadonly())
+                throw saveDenied(path_, "it was opened read-only (the file or its folder cannot "
+                                        "be written).");
+            try {
+                storable->store();
+            } catch (const css::io::IOException& error) {
+                throw saveFailure(path_, toUtf8(error.Message));
+            }
+        },
+        CallLength::Lengthy);
 }
 
 UnoWorksheet::UnoWorksheet(std::shared_ptr<UnoWorkbook> workbook,

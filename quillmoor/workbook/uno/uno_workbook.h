@@ -65,8 +65,10 @@ public:
     // its office be gone, the lock file it left is removed, or the file could
     // not be opened again until someone deleted it by hand.
     void close() noexcept;
-    // Runs `call`, naming this workbook when the office lost it.
-    template <typename Call> auto run(Call&& call) -> decltype(call());
+    // Runs `call` against the office in time, naming this workbook when the
+    // office lost it.
+    template <typename Call>
+    auto run(Call&& call, CallLength length = CallLength::Quick) -> decltype(call());
 
 private:
     std::shared_ptr<OfficeConnection> connection_;
@@ -94,9 +96,9 @@ private:
     Reference<css::sheet::XSpreadsheet> sheet_;
 };
 
-template <typename Call> auto UnoWorkbook::run(Call&& call) -> decltype(call()) {
+template <typename Call> auto UnoWorkbook::run(Call&& call, CallLength length) -> decltype(call()) {
     try {
-        return guarded(call);
+        return connection_->call(length, call);
     } catch (const automation::AutomationError& error) {
         if (!error.is(automation::HostError::ServerUnavailable))
             throw;

@@ -614,6 +614,43 @@ TEST(OfficeLifetime, AnOfficeThatDiesGivesErrorsNotCrashes) {
     removeDeadSockets(left);
 }
 
+// Stops its own office (SIGSTOP) under an open workbook: calls end at their
+// deadline with 462, the office is killed, and the next start is a fresh one.
+TEST(OfficeLifetime, AnOfficeThatStopsAnsweringIsEndedAtTheDeadline) {
+    TemporaryFolder folder;
+    const std::string path = folder / "book.xls";
+    std::filesystem::copy_file(office->fixtures / "book.xls", path);
+    UnoEngineOptions options = throwawayOptions("-stopped");
+    options.quickCallLimit = 2s;
+    options.lengthyCallLimit = 4s;
+    UnoSpreadsheetEngine engine(options);
+    const auto book = engine.start()->open(path);
+    const auto sheet = book->worksheet(1);
+    const pid_t pid = engine.officeProcessId();
+    ASSERT_GT(pid, 0);
+    kill(-pid, SIGSTOP);
+    const auto before = std::chrono::steady_clock::now();
+    const auto [number, description] = failure([&] { sheet->cellText(1, 1); });
+    const auto waited = std::chrono::steady_clock::now() - before;
+    EXPECT_EQ(number, 462);
+    EXPECT_TRUE(description.ends_with(
+        "is no longer open: The spreadsheet application did not answer within 2 s and is no "
+        "longer used."))
+        << description;
+    EXPECT_GE(waited, 2s);
+    EXPECT_LT(waited, 8s);
+    for (int wait = 0; wait < 500 && groupRuns(pid); ++wait)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_FALSE(groupRuns(pid));
+    // Later calls fail at once.
+    const auto again = std::chrono::steady_clock::now();
+    EXPECT_EQ(failure([&] { book->save(); }).first, 462);
+    EXPECT_LT(std::chrono::steady_clock::now() - again, 1s);
+    const auto reopened = engine.start()->open(path);
+    EXPECT_EQ(reopened->worksheet(1)->cellText(1, 1), "Texas > Austin");
+    EXPECT_NE(engine.officeProcessId(), pid);
+}
+
 } // namespace
 
 // Process groups of offices listening on pipes of the run with process id
