@@ -4,8 +4,10 @@
 #include "frm_splash.h"
 #include "launch_options.h"
 #include "office_spreadsheet_engine.h"
+#include "office_watcher.h"
 #include "posting_state.h"
 #include "qt_message_sink.h"
+#include "quit_on_signal.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -27,6 +29,8 @@ void prepareWebEngine() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Before any thread: the office we start must not outlive us, even by kill -9.
+    quillmoor::uno::OfficeWatcher::start();
     prepareWebEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName("QUILLMOOR");
@@ -81,6 +85,14 @@ int main(int argc, char** argv) {
             });
         }
     };
+
+    // Ended by a signal: as if the window were closed, then 128 + the signal.
+    quillmoor::QuitOnSignal quitOnSignal([&window](int signal) {
+        std::fprintf(stderr, "quillmoor: ended by signal %d\n", signal);
+        if (window)
+            window->close();
+        QApplication::exit(128 + signal);
+    });
 
     if (options.noSplash) {
         showMainWindow();

@@ -2,6 +2,7 @@
 
 #include "office_failures.h"
 #include "office_process.h"
+#include "office_watcher.h"
 #include "uno_connection.h"
 #include "uno_workbook.h"
 
@@ -116,6 +117,7 @@ void UnoSpreadsheetEngine::State::removeProfileDir() noexcept {
         return;
     std::error_code ignored;
     std::filesystem::remove_all(profileDir, ignored);
+    uno::OfficeWatcher::forgetFolder(profileDir);
     profileDir.clear();
 }
 
@@ -184,6 +186,7 @@ void UnoSpreadsheetEngine::State::stopOffice() noexcept {
     } else if (!process->waitForExit(kTerminateWait)) {
         process->stop(kKillGrace);
     }
+    uno::OfficeWatcher::forgetProcessGroup(process->id());
     process.reset();
     if (!othersOpen)
         removeProfileDir();
@@ -231,12 +234,14 @@ std::shared_ptr<SpreadsheetApplication> UnoSpreadsheetEngine::start() {
     if (state.options.profile == OfficeProfile::Throwaway) {
         state.removeProfileDir();
         state.profileDir = state.makeProfileDir();
+        uno::OfficeWatcher::watchFolder(state.profileDir);
         arguments.push_back("-env:UserInstallation=" + uno::toUtf8(uno::fileUrl(state.profileDir)));
     }
     arguments.push_back("--accept=pipe,name=" + state.options.pipeName + ";urp;");
     const std::string program = state.options.programDir + "/soffice";
     try {
         state.process = std::make_unique<OfficeProcess>(program, arguments);
+        uno::OfficeWatcher::watchProcessGroup(state.process->id());
     } catch (const std::system_error& error) {
         state.removeProfileDir();
         throw uno::cannotStartOffice(" '" + program + "': " + error.code().message() + ".");
@@ -246,6 +251,7 @@ std::shared_ptr<SpreadsheetApplication> UnoSpreadsheetEngine::start() {
         if (state.process->exitStatus()) {
             // Our launch handed the request to an office already running on
             // this profile: that one is the user's, not ours to end.
+            uno::OfficeWatcher::forgetProcessGroup(state.process->id());
             state.process.reset();
         } else {
             state.processConnection = connection;
@@ -253,6 +259,7 @@ std::shared_ptr<SpreadsheetApplication> UnoSpreadsheetEngine::start() {
         return state.application(std::move(connection));
     } catch (...) {
         state.process->stop(kKillGrace);
+        uno::OfficeWatcher::forgetProcessGroup(state.process->id());
         state.process.reset();
         state.removeProfileDir();
         throw;

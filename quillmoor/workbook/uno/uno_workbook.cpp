@@ -1,5 +1,6 @@
 #include "uno_workbook.h"
 
+#include "office_watcher.h"
 #include "uno_interaction.h"
 #include "workbook_formats.h"
 #include "workbook_path.h"
@@ -222,6 +223,9 @@ UnoWorkbook::UnoWorkbook(std::shared_ptr<OfficeConnection> connection,
     const std::filesystem::path file(path_);
     lockPath_ = (file.parent_path() / (".~lock." + file.filename().string() + "#")).string();
     lockContent_ = fileContent(lockPath_);
+    // Should the program die, its office's lock goes with the office.
+    if (!lockContent_.empty())
+        OfficeWatcher::watchLockFile(lockPath_, lockContent_);
 }
 
 UnoWorkbook::~UnoWorkbook() {
@@ -249,6 +253,8 @@ void UnoWorkbook::close() noexcept {
     if (!closed && !lockContent_.empty() && !connection_->answers() &&
         fileContent(lockPath_) == lockContent_)
         std::remove(lockPath_.c_str());
+    if (!lockContent_.empty())
+        OfficeWatcher::forgetLockFile(lockPath_);
 }
 
 std::shared_ptr<Worksheet> UnoWorkbook::worksheet(std::int16_t position) {
