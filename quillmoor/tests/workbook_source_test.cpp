@@ -129,14 +129,19 @@ TEST_F(WorkbookFixture, CellOutsideTheSheetIsReportedNotThrown) {
     EXPECT_EQ(messages.shown[0].text, "Error! 1004 Application-defined or object-defined error");
 }
 
-TEST_F(WorkbookFixture, RowHasCityLooksQuietly) {
+TEST_F(WorkbookFixture, RowHasCityLooksQuietlyButTellsFailures) {
     EXPECT_FALSE(source.rowHasCity(1)); // no workbook yet
     source.OpenWorkbook(1);
     EXPECT_TRUE(source.rowHasCity(1));
     EXPECT_FALSE(source.rowHasCity(2));
-    EXPECT_FALSE(source.rowHasCity(0));
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_TRUE(sheet().marks.empty());
+    std::vector<std::int32_t> heard;
+    source.setErrorListener(
+        [&](const automation::AutomationError& error) { heard.push_back(error.number()); });
+    EXPECT_FALSE(source.rowHasCity(0)); // the sheet refuses: a batch must hear of it
+    EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(heard, std::vector<std::int32_t>{1004});
 }
 
 TEST_F(WorkbookFixture, CloseSavesAndLetsGo) {
@@ -190,9 +195,9 @@ TEST_F(WorkbookFixture, PeekReadsARowQuietly) {
     ASSERT_TRUE(cells);
     EXPECT_EQ((std::vector<std::string>{cells->region, cells->city, cells->email}),
               (std::vector<std::string>{"Texas", "Austin", "ann@example.com"}));
-    EXPECT_FALSE(source.peekRow(0));
     EXPECT_TRUE(sheet().marks.empty());
     EXPECT_TRUE(messages.shown.empty());
+    EXPECT_FALSE(source.peekRow(0));
 }
 
 } // namespace

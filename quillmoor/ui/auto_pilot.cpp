@@ -145,6 +145,8 @@ void AutoPilot::rowEnded(const RowOutcome& outcome, bool durable) {
 void AutoPilot::workbookFailed(const std::string& what) {
     if (finished_)
         return;
+    // Known at once, so nothing decided before the stop below reads it as the batch's end.
+    exitCode_ = kExitWorkbookFailed;
     // Not in the middle of the handler that found it out.
     QTimer::singleShot(0, this,
                        [this, what] { stop("the batch stops: " + what, kExitWorkbookFailed); });
@@ -169,7 +171,8 @@ void AutoPilot::nextRow() {
         return;
     const std::int16_t row = state_.intCurrentRow;
     if (!window_.workbook().rowHasCity(row)) {
-        stop("no city in " + rowText(row) + ": the batch is over", kExitAllPosted);
+        if (exitCode_ != kExitWorkbookFailed) // else the failure's own stop is on its way
+            stop("no city in " + rowText(row) + ": the batch is over", kExitAllPosted);
         return;
     }
     if (skipIfPublished())

@@ -128,7 +128,8 @@ bool WorkbookSource::rowHasCity(std::int16_t row) {
         return false;
     try {
         return !objWorksheet->cellText(row, intCityColumn).empty();
-    } catch (const AutomationError&) {
+    } catch (const AutomationError& error) {
+        reportError(error);
         return false;
     }
 }
@@ -142,7 +143,8 @@ std::optional<WorkbookSource::RowCells> WorkbookSource::peekRow(std::int16_t row
                         .city = place.city,
                         .email =
                             std::string(trimBlanks(objWorksheet->cellText(row, intMailColumn)))};
-    } catch (const AutomationError&) {
+    } catch (const AutomationError& error) {
+        reportError(error);
         return std::nullopt;
     }
 }

@@ -46,11 +46,12 @@ public:
     // As hasWorksheet, but tells the user when there is none.
     bool requireWorksheet();
 
-    // Whether the row's city cell holds anything: a quiet look for unattended
-    // runs, with no message and no mark.
+    // Whether the row's city cell holds anything: a look for unattended runs,
+    // with no message for an empty cell and no mark. A cell that cannot be
+    // read is reported and gives false.
     bool rowHasCity(std::int16_t row);
-    // The row's region, city and e-mail address, read quietly as rowHasCity
-    // does; nothing when the cells cannot be read.
+    // The row's region, city and e-mail address, read as rowHasCity reads;
+    // nothing when the cells cannot be read (reported).
     struct RowCells {
         std::string region;
         std::string city;
