@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 
 namespace quillmoor::localsite {
@@ -30,6 +32,78 @@ std::optional<VerificationPolicy> parseVerification(std::string_view text) {
     return std::nullopt;
 }
 
+// A path a fault applies to, as the address bar shows it: from the root.
+std::string addPath(std::vector<std::string>& paths, std::string_view name,
+                    std::string_view value) {
+    if (!value.starts_with('/'))
+        return "bad path '" + std::string(value) + "' for " + std::string(name) +
+               " (it must start with /)";
+    paths.emplace_back(value);
+    return {};
+}
+
+// Takes the option's value (empty when it has none) and says what is wrong
+// with it, or nothing.
+using Apply = std::string (*)(Options&, std::string_view name, std::string_view value);
+
+struct OptionEntry {
+    std::string_view name;
+    bool takesValue;
+    Apply apply;
+};
+
+constexpr std::array<OptionEntry, 8> kOptions = {{
+    {"--port", true,
+     [](Options& options, std::string_view, std::string_view value) -> std::string {
+         const auto port = parseNumber(value, 65535);
+         if (!port)
+             return "bad port '" + std::string(value) + "' (0 to 65535)";
+         options.port = static_cast<int>(*port);
+         return {};
+     }},
+    {"--verification", true,
+     [](Options& options, std::string_view, std::string_view value) -> std::string {
+         const auto policy = parseVerification(value);
+         if (!policy)
+             return "bad verification '" + std::string(value) +
+                    "' (always, never or every-N with N from 1)";
+         options.verification = *policy;
+         return {};
+     }},
+    {"--journal", true,
+     [](Options& options, std::string_view, std::string_view value) -> std::string {
+         if (value.empty())
+             return "option --journal needs a file name";
+         options.journalPath = std::string(value);
+         return {};
+     }},
+    {"--frames", false,
+     [](Options& options, std::string_view, std::string_view) -> std::string {
+         options.frames = true;
+         return {};
+     }},
+    {"--omit-link", true,
+     [](Options& options, std::string_view, std::string_view value) -> std::string {
+         if (value.empty())
+             return "option --omit-link needs the text of a link";
+         options.faults.omittedLinks.emplace_back(value);
+         return {};
+     }},
+    {"--stall", true,
+     [](Options& options, std::string_view name, std::string_view value) {
+         return addPath(options.faults.stalledPaths, name, value);
+     }},
+    {"--alert-loop", true,
+     [](Options& options, std::string_view name, std::string_view value) {
+         return addPath(options.faults.alertLoopPaths, name, value);
+     }},
+    {"--help", false,
+     [](Options& options, std::string_view, std::string_view) -> std::string {
+         options.help = true;
+         return {};
+     }},
+}};
+
 } // namespace
 
 ParsedOptions parseOptions(std::span<const std::string_view> args) {
@@ -42,7 +116,9 @@ ParsedOptions parseOptions(std::span<const std::string_view> args) {
             value = name.substr(equals + 1);
             name = name.substr(0, equals);
         }
-        const bool takesValue = name == "--port" || name == "--verification" || name == "--journal";
+        const auto entry = std::find_if(kOptions.begin(), kOptions.end(),
+                                        [&](const OptionEntry& e) { return e.name == name; });
+        const bool takesValue = entry != kOptions.end() && entry->takesValue;
         if (takesValue && !value) {
             if (i + 1 >= args.size())
                 return {std::nullopt, "option " + std::string(name) + " needs a value"};
@@ -50,36 +126,18 @@ ParsedOptions parseOptions(std::span<const std::string_view> args) {
         }
         if (!takesValue && value)
             return {std::nullopt, "option " + std::string(name) + " takes no value"};
-
-        if (name == "--port") {
-            const auto port = parseNumber(*value, 65535);
-            if (!port)
-                return {std::nullopt, "bad port '" + std::string(*value) + "' (0 to 65535)"};
-            options.port = static_cast<int>(*port);
-        } else if (name == "--verification") {
-            const auto policy = parseVerification(*value);
-            if (!policy)
-                return {std::nullopt, "bad verification '" + std::string(*value) +
-                                          "' (always, never or every-N with N from 1)"};
-            options.verification = *policy;
-        } else if (name == "--journal") {
-            if (value->empty())
-                return {std::nullopt, "option --journal needs a file name"};
-            options.journalPath = std::string(*value);
-        } else if (name == "--frames") {
-            options.frames = true;
-        } else if (name == "--help") {
-            options.help = true;
-        } else {
+        if (entry == kOptions.end())
             return {std::nullopt, "unknown option '" + std::string(name) + "'"};
-        }
+        if (std::string error = entry->apply(options, name, value.value_or("")); !error.empty())
+            return {std::nullopt, std::move(error)};
     }
     return {options, {}};
 }
 
 std::string usageText() {
     return "usage: quillmoor-localsite [--port N] [--verification always|never|every-N]\n"
-           "                           [--frames] [--journal FILE] [--help]\n"
+           "                           [--frames] [--journal FILE] [--omit-link TEXT]\n"
+           "                           [--stall PATH] [--alert-loop PATH] [--help]\n"
            "\n"
            "Serves the local classifieds site on 127.0.0.1 and prints\n"
            "'listening on http://127.0.0.1:PORT/' once it accepts connections.\n"
@@ -90,6 +148,14 @@ std::string usageText() {
            "  --frames               city, category and preview pages carry iframes\n"
            "  --journal FILE         append each published ad and resend as a JSON line\n"
            "  --help                 show this text\n"
+           "\n"
+           "Fault switches, each may be given more than once:\n"
+           "  --omit-link TEXT       every page leaves out each link whose text is\n"
+           "                         exactly TEXT (case counts)\n"
+           "  --stall PATH           a GET of PATH gets its page's head through <body>,\n"
+           "                         then nothing until the client leaves\n"
+           "  --alert-loop PATH      a GET of PATH gets its page with a script that\n"
+           "                         calls alert() forever\n"
            "\n"
            "SIGINT or SIGTERM stops the server.\n";
 }

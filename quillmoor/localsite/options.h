@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillmoor::localsite {
 
@@ -25,11 +26,19 @@ private:
     std::uint32_t every_; // 0: never
 };
 
+// Pages made to fail on purpose, so the program's tests can meet each failure.
+struct Faults {
+    std::vector<std::string> omittedLinks;   // link texts left out of every page
+    std::vector<std::string> stalledPaths;   // GETs answered in part, then held open
+    std::vector<std::string> alertLoopPaths; // GETs whose page calls alert() forever
+};
+
 struct Options {
     int port = 0;
     VerificationPolicy verification = VerificationPolicy::never();
     bool frames = false;
     std::string journalPath;
+    Faults faults;
     bool help = false;
 };
 
@@ -38,7 +47,8 @@ struct ParsedOptions {
     std::string error; // set when options is empty
 };
 
-// Arguments without the program name; "--name value" and "--name=value" both work.
+// Arguments without the program name; "--name value" and "--name=value" both
+// work, and the fault switches may be given more than once.
 ParsedOptions parseOptions(std::span<const std::string_view> args);
 
 std::string usageText();

@@ -3,6 +3,8 @@
 #include "site_paths.h"
 #include "text.h"
 
+#include <algorithm>
+
 namespace quillmoor::localsite {
 namespace {
 
@@ -11,6 +13,8 @@ constexpr std::string_view kBrand = "localboard";
 } // namespace
 
 std::string PageWriter::link(std::string_view path, std::string_view text) const {
+    if (std::find(omittedLinks_.begin(), omittedLinks_.end(), text) != omittedLinks_.end())
+        return {};
     return "<a href=\"" + escapeAttribute(url(path)) + "\">" + escapeText(text) + "</a>";
 }
 
@@ -47,6 +51,21 @@ std::string PageWriter::crumbs(const Region& region, std::string_view city, bool
 
 std::string listItem(std::string_view content) {
     return "<li>" + std::string(content) + "</li>\n";
+}
+
+std::string withAlertLoop(std::string_view page) {
+    constexpr std::string_view kLoop = "<script>for(;;)alert(\"x\")</script>\n";
+    const std::size_t end = std::min(page.rfind("</body>"), page.size());
+    std::string out(page.substr(0, end));
+    out += kLoop;
+    out += page.substr(end);
+    return out;
+}
+
+std::size_t openingLength(std::string_view page) {
+    constexpr std::string_view kBody = "<body>";
+    const std::size_t body = page.find(kBody);
+    return body == std::string_view::npos ? 0 : body + kBody.size();
 }
 
 } // namespace quillmoor::localsite

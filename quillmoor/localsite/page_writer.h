@@ -2,8 +2,10 @@
 
 #include "site_map.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillmoor::localsite {
 
@@ -11,13 +13,15 @@ namespace quillmoor::localsite {
 class PageWriter {
 public:
     // Links are absolute ("http://127.0.0.1:PORT/..."): the desktop program
-    // follows only http and https hrefs.
-    explicit PageWriter(const std::string& origin) : origin_(origin) {}
+    // follows only http and https hrefs. A link whose text is one of
+    // `omittedLinks` is left out wherever it would be.
+    PageWriter(const std::string& origin, const std::vector<std::string>& omittedLinks)
+        : origin_(origin), omittedLinks_(omittedLinks) {}
 
     std::string url(std::string_view path) const { return origin_ + std::string(path); }
 
     // Inner markup is the escaped text alone, nothing around it: the desktop
-    // program matches links on exactly this.
+    // program matches links on exactly this. Empty when the link is omitted.
     std::string link(std::string_view path, std::string_view text) const;
 
     std::string formStart(std::string_view action) const;
@@ -31,8 +35,17 @@ public:
 
 private:
     const std::string& origin_;
+    const std::vector<std::string>& omittedLinks_;
 };
 
 std::string listItem(std::string_view content);
+
+// The page with a script before </body> that calls alert() forever: parsing
+// stops there, so the page never finishes loading.
+std::string withAlertLoop(std::string_view page);
+
+// How much of a page is its head, through the <body> tag: what a stalled
+// page sends before it sends nothing more.
+std::size_t openingLength(std::string_view page);
 
 } // namespace quillmoor::localsite

@@ -8,6 +8,7 @@
 #include "page_writer.h"
 #include "posting_pages.h"
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -57,7 +58,25 @@ SiteResponse notRecorded(const PageWriter& w, std::string_view what) {
 Site::Site(SiteConfig config, Journal& journal) : config_(config), journal_(journal) {}
 
 SiteResponse Site::handle(const SiteRequest& request) {
-    const PageWriter w(origin_);
+    SiteResponse response = route(request);
+    applyFaults(request, response);
+    return response;
+}
+
+void Site::applyFaults(const SiteRequest& request, SiteResponse& response) const {
+    const auto asked = [&](const std::vector<std::string>& paths) {
+        return std::find(paths.begin(), paths.end(), request.path) != paths.end();
+    };
+    const bool isGet = request.method == "GET" || request.method == "HEAD";
+    if (isGet && asked(config_.faults.alertLoopPaths))
+        response.html = withAlertLoop(response.html);
+    // A HEAD has no body to hold back.
+    if (request.method == "GET" && response.status == 200 && asked(config_.faults.stalledPaths))
+        response.stallAfter = openingLength(response.html);
+}
+
+SiteResponse Site::route(const SiteRequest& request) {
+    const PageWriter w = writer();
     const bool isGet = request.method == "GET" || request.method == "HEAD";
     const auto get = [&](std::string html) -> SiteResponse {
         if (!isGet)
@@ -115,7 +134,7 @@ SiteResponse Site::handle(const SiteRequest& request) {
 
 SiteResponse Site::postingStep(std::string_view step, const Placement& placement,
                                const SiteRequest& request) {
-    const PageWriter w(origin_);
+    const PageWriter w = writer();
     if (step != "preview" && step != "images" && step != "publish")
         return notFound(w, request.path);
     if (request.method != "POST")
@@ -128,7 +147,7 @@ SiteResponse Site::postingStep(std::string_view step, const Placement& placement
 }
 
 SiteResponse Site::preview(const Placement& placement, const FormFields& form) {
-    const PageWriter w(origin_);
+    const PageWriter w = writer();
     const FormFields ad = adOf(form);
     if (const auto problems = problemsWith(ad); !problems.empty())
         return ok(formPage(w, placement, ad, problems));
@@ -146,7 +165,7 @@ SiteResponse Site::preview(const Placement& placement, const FormFields& form) {
 }
 
 SiteResponse Site::addImages(const Placement& placement, const FormFields& form) {
-    const PageWriter w(origin_);
+    const PageWriter w = writer();
     const std::string key = valueOrBlank(form, kPostingKey);
     const FormFields ad = adOf(form);
     std::lock_guard lock(mutex_);
@@ -169,7 +188,7 @@ SiteResponse Site::addImages(const Placement& placement, const FormFields& form)
 }
 
 SiteResponse Site::publish(const Placement& placement, const FormFields& form) {
-    const PageWriter w(origin_);
+    const PageWriter w = writer();
     const std::string key = valueOrBlank(form, kPostingKey);
     const FormFields ad = adOf(form);
     std::uint64_t number = 0;
@@ -192,7 +211,7 @@ SiteResponse Site::publish(const Placement& placement, const FormFields& form) {
 }
 
 SiteResponse Site::resend(const FormFields& form) {
-    const PageWriter w(origin_);
+    const PageWriter w = writer();
     const std::string email = trim(valueOrBlank(form, kResendEmail));
     if (email.empty())
         return ok(resendFormPage(w, email, "Please type your email address."));

@@ -2,12 +2,14 @@
 
 #include "journal.h"
 #include "options.h"
+#include "page_writer.h"
 #include "posting_sessions.h"
 #include "site_paths.h"
 #include "text.h"
 
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +18,7 @@ namespace quillmoor::localsite {
 struct SiteConfig {
     VerificationPolicy verification = VerificationPolicy::never();
     bool frames = false;
+    Faults faults{};
 };
 
 struct SiteRequest {
@@ -29,6 +32,8 @@ struct SiteResponse {
     int status = 200;
     std::string html;
     std::string allow; // the Allow header of a 405
+    // Set on a stalled page: only this much of `html` goes out, then nothing.
+    std::optional<std::size_t> stallAfter{};
 };
 
 // Routes each request to its page and runs the posting steps. The markup
@@ -50,6 +55,10 @@ private:
         std::string_view refusal; // set when session is null
     };
 
+    SiteResponse route(const SiteRequest& request);
+    // Stalls or loops the page when the command line asked for it.
+    void applyFaults(const SiteRequest& request, SiteResponse& response) const;
+    PageWriter writer() const { return PageWriter(origin_, config_.faults.omittedLinks); }
     SiteResponse postingStep(std::string_view step, const Placement& placement,
                              const SiteRequest& request);
     SiteResponse preview(const Placement& placement, const FormFields& form);

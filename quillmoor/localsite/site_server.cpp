@@ -1,7 +1,10 @@
 #include "site_server.h"
 
+#include "held_connection.h"
+
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 
@@ -9,6 +12,8 @@ namespace quillmoor::localsite {
 namespace {
 
 constexpr std::string_view kHtml = "text/html; charset=utf-8";
+// How often a stalled page looks at the stop flag; a client leaving wakes it at once.
+constexpr std::chrono::milliseconds kStallWatch{100};
 
 // Reads a posted form ourselves: the library's own reading caps url-encoded
 // bodies at 8 KiB and puts no cap on chunked or compressed ones.
@@ -79,6 +84,24 @@ std::string_view statusText(int status) {
     }
 }
 
+// Declares the whole page but sends only its first `opening` bytes, then
+// nothing until the client leaves or the server stops. A provider with a
+// length, not a chunked one: the library compresses only chunked and
+// in-memory bodies, and a compressor would hold the opening back.
+void stall(std::string html, std::size_t opening, HeldConnection client,
+           const std::atomic<bool>& stopping, httplib::Response& response) {
+    const std::size_t length = html.size();
+    response.set_content_provider(
+        length, std::string(kHtml),
+        [html = std::move(html), opening, client, &stopping](std::size_t offset, std::size_t left,
+                                                             httplib::DataSink& sink) {
+            if (offset < opening)
+                return sink.write(html.data() + offset, std::min(opening - offset, left));
+            // The library checks for its own stop between calls too; this doesn't lean on that.
+            return !stopping && client.clientStays(kStallWatch);
+        });
+}
+
 std::string errorPage(int status, std::string_view message) {
     return "<!DOCTYPE html>\n<html lang=\"en\">\n<head><meta charset=\"utf-8\"><title>" +
            std::to_string(status) + " " + std::string(message) + "</title></head>\n<body><h1>" +
@@ -99,16 +122,21 @@ SiteServer::SiteServer(SiteConfig config, Journal& journal)
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
 
-    const auto answer = [this](SiteRequest siteRequest, httplib::Response& response) {
+    const auto answer = [this](const httplib::Request& request, SiteRequest siteRequest,
+                               httplib::Response& response) {
         SiteResponse page = site_.handle(siteRequest);
         response.status = page.status;
         if (!page.allow.empty())
             response.set_header("Allow", page.allow);
         response.set_header("Cache-Control", "no-store");
-        response.set_content(std::move(page.html), std::string(kHtml));
+        if (page.stallAfter)
+            stall(std::move(page.html), *page.stallAfter,
+                  HeldConnection(port_, request.remote_port), stopRequested_, response);
+        else
+            response.set_content(std::move(page.html), std::string(kHtml));
     };
     server_->Get(".*", [answer](const httplib::Request& request, httplib::Response& response) {
-        answer({request.method, validUtf8(request.path), queryOf(request), {}}, response);
+        answer(request, {request.method, validUtf8(request.path), queryOf(request), {}}, response);
     });
     server_->Post(".*", [answer](const httplib::Request& request, httplib::Response& response,
                                  const httplib::ContentReader& reader) {
@@ -121,7 +149,7 @@ SiteServer::SiteServer(SiteConfig config, Journal& journal)
                                  std::string(kHtml));
             return;
         }
-        answer({request.method, validUtf8(request.path), {}, std::move(form)}, response);
+        answer(request, {request.method, validUtf8(request.path), {}, std::move(form)}, response);
     });
 
     // Errors the library raises itself (body too large, bad request line,

@@ -1,4 +1,5 @@
 #include "journal.h"
+#include "raw_client.h"
 #include "site_server.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
 
 // The command run with its output on pipes; killed if a test leaves it running.
 class Command {
@@ -113,7 +115,14 @@ private:
 
 TEST(LocalsiteCommand, BadArgumentsExitWithTwo) {
     const std::vector<std::vector<std::string>> rows = {
-        {"--bogus"}, {"--port", "http"}, {"--port"}, {"--verification", "every-0"}, {"--frames=1"},
+        {"--bogus"},
+        {"--port", "http"},
+        {"--port"},
+        {"--verification", "every-0"},
+        {"--frames=1"},
+        {"--omit-link="},
+        {"--stall", "texas/austin"},
+        {"--alert-loop"},
     };
     for (const auto& row : rows) {
         Command command(row);
@@ -123,7 +132,10 @@ TEST(LocalsiteCommand, BadArgumentsExitWithTwo) {
     }
     Command help({"--help"});
     EXPECT_EQ(help.exitCode(), 0);
-    EXPECT_NE(help.out().find("usage: quillmoor-localsite [--port N]"), std::string::npos);
+    const std::string usage = help.out();
+    EXPECT_NE(usage.find("usage: quillmoor-localsite [--port N]"), std::string::npos);
+    for (const std::string fault : {"--omit-link TEXT", "--stall PATH", "--alert-loop PATH"})
+        EXPECT_NE(usage.find("\n  " + fault + " "), std::string::npos) << fault;
 }
 
 TEST(LocalsiteCommand, ServesUntilSignalledAndJournals) {
@@ -155,6 +167,32 @@ TEST(LocalsiteCommand, ServesUntilSignalledAndJournals) {
             << line;
     EXPECT_EQ(lines, 2u);
     std::remove(journal);
+}
+
+namespace {
+
+// The port from the listening line, or 0.
+int portFrom(const std::string& line) {
+    std::smatch match;
+    if (!std::regex_match(line, match, std::regex(R"(listening on http://127\.0\.0\.1:(\d+)/\n)")))
+        return 0;
+    return std::stoi(match[1].str());
+}
+
+} // namespace
+
+TEST(LocalsiteCommand, StopsPromptlyWhileAPageIsStalled) {
+    Command command({"--stall", "/texas/austin"});
+    const int port = portFrom(command.firstLine());
+    ASSERT_NE(port, 0);
+    localsite_test::RawClient client(port, "/texas/austin");
+    ASSERT_NE(client.read(3s, "<body>").find("<body>"), std::string::npos);
+    const auto asked = Clock::now();
+    kill(command.pid(), SIGTERM);
+    EXPECT_EQ(command.exitCode(), 0);
+    EXPECT_LT(Clock::now() - asked, 1500ms);
+    EXPECT_EQ(client.read(2s), "");
+    EXPECT_TRUE(client.closedByServer());
 }
 
 TEST(LocalsiteCommand, TakenPortOrUnwritableJournalExitWithOne) {

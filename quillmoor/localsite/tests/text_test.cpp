@@ -1,5 +1,4 @@
 #include "journal.h"
-#include "options.h"
 #include "text.h"
 
 #include <gtest/gtest.h>
@@ -146,68 +145,4 @@ TEST(JournalFile, AppendsWholeLines) {
     std::string error;
     EXPECT_FALSE(journal.open("/nonexistent-dir/journal", error));
     EXPECT_NE(error.find("/nonexistent-dir/journal"), std::string::npos);
-}
-
-TEST(CommandLine, ReadsOptionsAndNamesWhatIsWrong) {
-    struct Accepted {
-        std::vector<std::string_view> args;
-        int port;
-        bool frames;
-        std::string journal;
-    };
-    const Accepted accepted[] = {
-        {{}, 0, false, ""},
-        {{"--port", "8080", "--frames"}, 8080, true, ""},
-        {{"--port=65535", "--journal=/tmp/j.jsonl"}, 65535, false, "/tmp/j.jsonl"},
-        {{"--verification", "every-3", "--port", "0"}, 0, false, ""},
-    };
-    for (const auto& row : accepted) {
-        const ParsedOptions parsed = parseOptions(row.args);
-        ASSERT_TRUE(parsed.options) << parsed.error;
-        EXPECT_EQ(parsed.options->port, row.port);
-        EXPECT_EQ(parsed.options->frames, row.frames);
-        EXPECT_EQ(parsed.options->journalPath, row.journal);
-    }
-    struct Rejected {
-        std::vector<std::string_view> args;
-        std::string error;
-    };
-    const Rejected rejected[] = {
-        {{"--port"}, "needs a value"},
-        {{"--port", "65536"}, "bad port"},
-        {{"--port", "-1"}, "bad port"},
-        {{"--port", "80x"}, "bad port"},
-        {{"--port="}, "bad port"},
-        {{"--verification", "sometimes"}, "bad verification"},
-        {{"--verification", "every-0"}, "bad verification"},
-        {{"--verification", "every-"}, "bad verification"},
-        {{"--verification", "every-99999999999"}, "bad verification"},
-        {{"--journal", ""}, "needs a file name"},
-        {{"--frames=yes"}, "takes no value"},
-        {{"--colour"}, "unknown option '--colour'"},
-        {{"8080"}, "unknown option '8080'"},
-    };
-    for (const auto& row : rejected) {
-        const ParsedOptions parsed = parseOptions(row.args);
-        EXPECT_FALSE(parsed.options) << row.args[0];
-        EXPECT_NE(parsed.error.find(row.error), std::string::npos)
-            << row.args[0] << ": " << parsed.error;
-    }
-}
-
-TEST(CommandLine, VerificationPolicies) {
-    const auto asked = [](std::string_view mode) {
-        const std::vector<std::string_view> args = {"--verification", mode};
-        const auto options = parseOptions(args).options;
-        std::vector<int> postings;
-        for (int n = 1; n <= 7; ++n)
-            if (options && options->verification.asksFor(static_cast<std::uint64_t>(n)))
-                postings.push_back(n);
-        return postings;
-    };
-    EXPECT_EQ(asked("never"), std::vector<int>{});
-    EXPECT_EQ(asked("always"), (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
-    EXPECT_EQ(asked("every-1"), (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
-    EXPECT_EQ(asked("every-3"), (std::vector<int>{3, 6}));
-    EXPECT_FALSE(parseOptions({}).options->verification.asksFor(1));
 }

@@ -1,0 +1,158 @@
+#include "options.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using namespace quillmoor::localsite;
+
+namespace {
+
+using Args = std::vector<std::string_view>;
+
+} // namespace
+
+TEST(CommandLine, FaultSwitchesCollectEveryValueInOrder) {
+    struct Row {
+        Args args;
+        std::vector<std::string> omitted;
+        std::vector<std::string> stalled;
+        std::vector<std::string> looped;
+    };
+    const Row rows[] = {
+        {{}, {}, {}, {}},
+        {{"--omit-link", "Austin"}, {"Austin"}, {}, {}},
+        {{"--omit-link=Austin", "--omit-link", "baby & kid stuff"},
+         {"Austin", "baby & kid stuff"},
+         {},
+         {}},
+        // Only the first '=' splits; the rest belongs to the value.
+        {{"--omit-link=a=b", "--stall=/x=y"}, {"a=b"}, {"/x=y"}, {}},
+        {{"--stall", "/texas/austin", "--stall=/", "--alert-loop", "/texas"},
+         {},
+         {"/texas/austin", "/"},
+         {"/texas"}},
+        {{"--alert-loop=/help", "--frames", "--alert-loop", "/help"}, {}, {}, {"/help", "/help"}},
+    };
+    for (const auto& row : rows) {
+        const auto parsed = parseOptions(row.args);
+        ASSERT_TRUE(parsed.options) << parsed.error;
+        const Faults& faults = parsed.options->faults;
+        EXPECT_EQ(faults.omittedLinks, row.omitted);
+        EXPECT_EQ(faults.stalledPaths, row.stalled);
+        EXPECT_EQ(faults.alertLoopPaths, row.looped);
+    }
+}
+
+TEST(CommandLine, BadFaultValuesAreRefusedWithTheirReason) {
+    struct Row {
+        Args args;
+        std::string error;
+    };
+    const Row rows[] = {
+        {{"--omit-link"}, "option --omit-link needs a value"},
+        {{"--omit-link="}, "option --omit-link needs the text of a link"},
+        {{"--stall"}, "option --stall needs a value"},
+        {{"--stall", "texas/austin"}, "bad path 'texas/austin' for --stall (it must start with /)"},
+        {{"--stall="}, "bad path '' for --stall (it must start with /)"},
+        {{"--alert-loop", "http://127.0.0.1/"},
+         "bad path 'http://127.0.0.1/' for --alert-loop (it must start with /)"},
+        {{"--alert-loop"}, "option --alert-loop needs a value"},
+        {{"--stall-all"}, "unknown option '--stall-all'"},
+    };
+    for (const auto& row : rows) {
+        const auto parsed = parseOptions(row.args);
+        EXPECT_FALSE(parsed.options) << row.error;
+        EXPECT_EQ(parsed.error, row.error);
+    }
+}
+
+TEST(CommandLine, ReadsOptionsAndNamesWhatIsWrong) {
+    struct Accepted {
+        std::vector<std::string_view> args;
+        int port;
+        bool frames;
+        std::string journal;
+    };
+    const Accepted accepted[] = {
+        {{}, 0, false, ""},
+        {{"--port", "8080", "--frames"}, 8080, true, ""},
+        {{"--port=65535", "--journal=/tmp/j.jsonl"}, 65535, false, "/tmp/j.jsonl"},
+        {{"--verification", "every-3", "--port", "0"}, 0, false, ""},
+    };
+    for (const auto& row : accepted) {
+        const ParsedOptions parsed = parseOptions(row.args);
+        ASSERT_TRUE(parsed.options) << parsed.error;
+        EXPECT_EQ(parsed.options->port, row.port);
+        EXPECT_EQ(parsed.options->frames, row.frames);
+        EXPECT_EQ(parsed.options->journalPath, row.journal);
+    }
+    struct Rejected {
+        std::vector<std::string_view> args;
+        std::string error;
+    };
+    const Rejected rejected[] = {
+        {{"--port"}, "needs a value"},
+        {{"--port", "65536"}, "bad port"},
+        {{"--port", "-1"}, "bad port"},
+        {{"--port", "80x"}, "bad port"},
+        {{"--port="}, "bad port"},
+        {{"--verification", "sometimes"}, "bad verification"},
+        {{"--verification", "every-0"}, "bad verification"},
+        {{"--verification", "every-"}, "bad verification"},
+        {{"--verification", "every-99999999999"}, "bad verification"},
+        {{"--journal", ""}, "needs a file name"},
+        {{"--frames=yes"}, "takes no value"},
+        {{"--colour"}, "unknown option '--colour'"},
+        {{"8080"}, "unknown option '8080'"},
+    };
+    for (const auto& row : rejected) {
+        const ParsedOptions parsed = parseOptions(row.args);
+        EXPECT_FALSE(parsed.options) << row.args[0];
+        EXPECT_NE(parsed.error.find(row.error), std::string::npos)
+            << row.args[0] << ": " << parsed.error;
+    }
+}
+
+TEST(CommandLine, VerificationPolicies) {
+    const auto asked = [](std::string_view mode) {
+        const std::vector<std::string_view> args = {"--verification", mode};
+        const auto options = parseOptions(args).options;
+        std::vector<int> postings;
+        for (int n = 1; n <= 7; ++n)
+            if (options && options->verification.asksFor(static_cast<std::uint64_t>(n)))
+                postings.push_back(n);
+        return postings;
+    };
+    EXPECT_EQ(asked("never"), std::vector<int>{});
+    EXPECT_EQ(asked("always"), (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(asked("every-1"), (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(asked("every-3"), (std::vector<int>{3, 6}));
+    EXPECT_FALSE(parseOptions({}).options->verification.asksFor(1));
+}
+
+// Word for word as before the options came from a table, the odd case of an
+// unknown option with a value included.
+TEST(CommandLine, EarlierOptionsKeepTheirExactMessages) {
+    struct Row {
+        Args args;
+        std::string error;
+    };
+    const Row rows[] = {
+        {{"--port", "65536"}, "bad port '65536' (0 to 65535)"},
+        {{"--port"}, "option --port needs a value"},
+        {{"--verification=every-0"},
+         "bad verification 'every-0' (always, never or every-N with N from 1)"},
+        {{"--journal="}, "option --journal needs a file name"},
+        {{"--frames=1"}, "option --frames takes no value"},
+        {{"--help=me"}, "option --help takes no value"},
+        {{"--bogus=1"}, "option --bogus takes no value"},
+        {{"--bogus"}, "unknown option '--bogus'"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(parseOptions(row.args).error, row.error);
+    EXPECT_TRUE(parseOptions(Args{"--frames", "--help"}).options->help);
+}
