@@ -27,22 +27,29 @@ void savePageEvidence(WebBrowserPane& pane, const QString& picturePath, const QS
         pending->problems << "cannot write " + picturePath;
 
     auto finish = [pending](const QString& problem) {
-        if (pending->finished)
-            return;
         pending->finished = true;
         if (!problem.isEmpty())
             pending->problems << problem;
         pending->done(pending->problems);
     };
-    QTimer::singleShot(
-        limit, [finish, markupPath] { finish("the page gave no markup for " + markupPath); });
-    pane.page()->toHtml([finish, markupPath](const QString& markup) {
+    auto writeMarkup = [markupPath](const QByteArray& markup) {
         QFile file(markupPath);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            file.write(markup.toUtf8()) < 0)
-            finish("cannot write " + markupPath);
-        else
-            finish({});
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(markup) >= 0;
+    };
+    QTimer::singleShot(limit, [pending, finish, writeMarkup, markupPath, limit] {
+        if (pending->finished)
+            return;
+        // A page whose script never yields gives nothing: the file says so.
+        const QByteArray note = "<!-- the page gave no markup within " +
+                                QByteArray::number(static_cast<qint64>(limit.count())) +
+                                " ms -->\n";
+        finish(writeMarkup(note) ? QString("the page gave no markup; ") + markupPath + " says so"
+                                 : "cannot write " + markupPath);
+    });
+    pane.page()->toHtml([pending, finish, writeMarkup, markupPath](const QString& markup) {
+        if (pending->finished)
+            return; // too late: the note stands
+        finish(writeMarkup(markup.toUtf8()) ? QString() : "cannot write " + markupPath);
     });
 }
 

@@ -11,6 +11,7 @@
 #include <QWebEngineScript>
 #include <QWebEngineView>
 
+#include <csignal>
 #include <exception>
 #include <utility>
 
@@ -18,6 +19,8 @@ namespace quillmoor::browser {
 namespace {
 
 constexpr std::chrono::milliseconds kSnapshotTimeout{10000};
+// Past this the next load goes ahead even if the ended renderer was not reported gone.
+constexpr std::chrono::milliseconds kRendererEndWait{3000};
 
 // The batch's `[applied, skipped]`; with no answer none of `sent` counts as done.
 std::pair<int, int> batchCounts(const QVariant& result, int sent) {
@@ -54,6 +57,14 @@ WebBrowserPane::WebBrowserPane(QWidget* parent, QWebEngineProfile* profile)
     connect(page_, &QuillmoorWebPage::leaving, this, [this] { sequencer_.pageLeft(); });
     connect(page_, &QuillmoorWebPage::topDocumentCreated, this, [this] { sequencer_.pageShown(); });
     connect(page_, &QWebEnginePage::loadFinished, this, [this] { sequencer_.pageShown(); });
+
+    rendererTimer_.setSingleShot(true);
+    rendererTimer_.setInterval(kRendererEndWait);
+    connect(&rendererTimer_, &QTimer::timeout, this, [this] { rendererGone(); });
+    connect(page_, &QWebEnginePage::renderProcessTerminated, this, [this] {
+        if (rendererEnding_)
+            rendererGone();
+    });
 }
 
 WebBrowserPane::~WebBrowserPane() {
@@ -198,18 +209,37 @@ void WebBrowserPane::runStep(const Completion& completion, std::shared_ptr<Docum
     inStep_ = false;
     completingFrame_.clear();
     sendActions();
-    if (pendingLoad_)
+    if (pendingLoad_ && !rendererEnding_)
         std::exchange(pendingLoad_, {})();
 }
 
 void WebBrowserPane::leavePage(std::function<void()> load) {
     sequencer_.pageLeft();
     // From inside a step the load waits for the step's batch, so the batch
-    // acts on the page the step read.
-    if (inStep_)
+    // acts on the page the step read; after an abandoned page, for its renderer to go.
+    if (inStep_ || rendererEnding_)
         pendingLoad_ = std::move(load);
     else
         load();
+}
+
+void WebBrowserPane::abandonPage() {
+    const qint64 renderer = page_->renderProcessPid();
+    if (renderer <= 0 || rendererEnding_)
+        return;
+    sequencer_.pageLeft();
+    rendererEnding_ = true;
+    rendererTimer_.start();
+    ::kill(static_cast<pid_t>(renderer), SIGKILL);
+}
+
+void WebBrowserPane::rendererGone() {
+    if (!rendererEnding_)
+        return;
+    rendererEnding_ = false;
+    rendererTimer_.stop();
+    if (pendingLoad_ && !inStep_)
+        std::exchange(pendingLoad_, {})();
 }
 
 void WebBrowserPane::actionRecorded() {

@@ -47,6 +47,9 @@ public:
     void navigate(const std::string& address) override;
     std::shared_ptr<Document> document() override;
     std::string address() const override { return currentUrl().toString().toStdString(); }
+    // Ends the page's renderer process; the next load waits until it has gone
+    // (a renderer stuck in a script would hold that load forever).
+    void abandonPage() override;
 
     void reload();
     // True when the view, or the widget it forwards focus to, has the window's
@@ -82,6 +85,7 @@ private:
     void onSnapshot(std::uint64_t generation, const QByteArray& json, bool carried);
     void runStep(const Completion& completion, std::shared_ptr<Document> document);
     void leavePage(std::function<void()> load);
+    void rendererGone();
     void actionRecorded();
     void sendActions();
 
@@ -102,6 +106,9 @@ private:
     QTimer snapshotTimer_;
 
     bool inStep_ = false;
+    // Loads wait while an abandoned renderer goes.
+    bool rendererEnding_ = false;
+    QTimer rendererTimer_;
     bool sendQueued_ = false;
     QString completingFrame_;
     std::function<void()> pendingLoad_;

@@ -17,6 +17,10 @@ public:
     virtual std::shared_ptr<Document> document() = 0;
     // The address of the page now shown or being loaded.
     virtual std::string address() const = 0;
+    // The page did not come in time and may never answer again (a script
+    // that never yields holds it): let it go, so that the next navigation
+    // starts on a fresh one.
+    virtual void abandonPage() = 0;
 };
 
 } // namespace quillmoor

@@ -126,8 +126,10 @@ void PostingEngine::deadlinePassed(std::chrono::seconds limit) {
                                 .reason = "the home page did not complete" + within + " on " +
                                           browser_.address()});
     } else if (waitingFor() != Wait::Nothing) {
-        noteFailure(state_.intStep, leftToUser_ ? "the verification word was not submitted" + within
-                                                : "the page did not complete" + within);
+        noteFailure(state_.intStep,
+                    leftToUser_ ? "the verification word was not submitted" + within
+                                : "the page did not complete" + within,
+                    !leftToUser_);
     }
 }
 
@@ -136,20 +138,23 @@ void PostingEngine::windowClosing() {
 }
 
 void PostingEngine::leavePosting(const std::string& reason) {
+    if (posting_ && posting_->failure && posting_->failure->timedOut)
+        browser_.abandonPage();
     endPosting(reason.empty() ? "left at the " + std::string(stepName(state_.intStep)) : reason);
     leftToUser_ = false;
     goHome();
     state_.intStep = PostingStep::HomeAfterPosting;
 }
 
-void PostingEngine::noteFailure(PostingStep step, const std::string& what) {
+void PostingEngine::noteFailure(PostingStep step, const std::string& what, bool timedOut) {
     // Outside a posting a step finding nothing is no one's business.
     if (!posting_)
         return;
     posting_->failure = StepFailure{.row = posting_->row,
                                     .step = step,
                                     .reason = std::string(stepName(step)) + ": " + what + " on " +
-                                              browser_.address()};
+                                              browser_.address(),
+                                    .timedOut = timedOut};
     if (events_.stepFailed)
         events_.stepFailed(*posting_->failure);
 }

@@ -22,6 +22,7 @@ struct StepFailure {
     std::int16_t row = 0;
     PostingStep step = PostingStep::HomePage;
     std::string reason = {}; // names the step, what was looked for and the page's address
+    bool timedOut = false;   // the page did not come, rather than lacked something
 };
 
 // What the engine tells the rest of the program.
@@ -104,7 +105,7 @@ private:
 
     Missing followLink(const std::string& text);
     std::string trimmedText(TextControl control) const;
-    void noteFailure(PostingStep step, const std::string& what);
+    void noteFailure(PostingStep step, const std::string& what, bool timedOut = false);
     void notePublished();
     // Ends the posting under way; failed unless it was published.
     void endPosting(const std::string& reasonIfUnfailed);

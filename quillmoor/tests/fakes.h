@@ -93,10 +93,12 @@ public:
     }
     std::shared_ptr<Document> document() override { return current; }
     std::string address() const override { return shownAddress; }
+    void abandonPage() override { ++abandoned; }
     void show(std::shared_ptr<FakeDocument> page) { current = std::move(page); }
 
     std::vector<std::string> navigations;
     std::string shownAddress = "about:blank";
+    int abandoned = 0;
     std::shared_ptr<FakeDocument> current = std::make_shared<FakeDocument>();
 };
 

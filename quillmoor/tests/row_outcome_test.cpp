@@ -116,6 +116,7 @@ TEST(OutcomeTable, EachStepThatFindsNothingFailsTheRowNamingWhatAndWhere) {
         // The batch leaves the posting: the row ends failed and the home page
         // opens; its completion ends the posting.
         rig.posting.leavePosting();
+        EXPECT_EQ(rig.browser.abandoned, 0) << row.what;
         ASSERT_EQ(rig.outcomes.size(), 1u) << row.what;
         EXPECT_EQ(rig.outcomes[0].result, RowResult::Failed);
         EXPECT_EQ(rig.outcomes[0].reason, row.reason);
@@ -151,6 +152,9 @@ TEST_F(OutcomeFixture, PagesThatDoNotComeFailTheRowAtTheDeadline) {
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].reason,
               "region page: the page did not complete within 60 s on http://site/texas");
+    // A page that never came may hold its renderer: it is let go before going home.
+    posting.leavePosting();
+    EXPECT_EQ(browser.abandoned, 1);
 }
 
 TEST_F(OutcomeFixture, AVerificationWordWaitsForTheUserUnderItsOwnDeadline) {

@@ -69,7 +69,7 @@ void AutoPilot::afterCompletion(PostingStep stepRun) {
         posting_ = false;
         if (stopAfterRow_)
             stop("a row failed and --on-failure is stop: the batch ends", kExitRowFailed);
-        else if (window_.engine().rowsExhausted())
+        else if (lastRowDone_ || window_.engine().rowsExhausted())
             stop(rowText(state_.intCurrentRow) + " is the last row there is: the batch ends",
                  kExitAllPosted);
         else
@@ -132,6 +132,13 @@ void AutoPilot::rowEnded(const RowOutcome& outcome, bool durable) {
         break;
     case RowResult::Failed:
         ++failedCount_;
+        // The batch goes on after the failed row, wherever its posting stopped.
+        if (outcome.row >= state_.intCurrentRow) {
+            if (outcome.row == INT16_MAX)
+                lastRowDone_ = true;
+            else
+                state_.intCurrentRow = static_cast<std::int16_t>(outcome.row + 1);
+        }
         break;
     case RowResult::Skipped:
         ++skippedCount_;

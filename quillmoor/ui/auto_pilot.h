@@ -66,6 +66,7 @@ private:
     bool homeLoaded_ = false;
     bool posting_ = false;
     bool stopAfterRow_ = false;
+    bool lastRowDone_ = false; // row 32767 has ended
     bool finished_ = false;
     int exitCode_ = kExitAllPosted;
     int publishedCount_ = 0;

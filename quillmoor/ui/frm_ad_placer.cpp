@@ -422,6 +422,8 @@ void frmAdPlacer::StartPlacement() {
         offerToContinue();
     selectTab(0);
     WebBrowser1->giveFocus();
+    // The wait for a page counts from here: the office may have held the window a while.
+    watchdog_->rearm();
     showActivity("started the placement at row " + std::to_string(numbers.startRow));
 }
 

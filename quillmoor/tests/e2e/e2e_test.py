@@ -252,7 +252,65 @@ def case_verification_word(quillmoor, localsite, work):
         xvfb.terminate()
 
 
+def record_lines(path):
+    record = path + ".quillmoor.jsonl"
+    if not os.path.exists(record):
+        return []
+    with open(record, encoding="utf-8") as lines:
+        return [json.loads(line) for line in lines if line.strip()]
+
+
+def case_failed_row(quillmoor, localsite, work, fault, extra, reason):
+    """Row 1's city page is broken; it fails with its reason and evidence, rows 2-3 go out."""
+    site = Site(localsite, work, *fault)
+    try:
+        path = os.path.join(work, "ads.xls")
+        write_xls(path, ROWS)
+        started = time.time()
+        code, out, _ = finish(run_program(quillmoor, site, work, path, extra=extra), timeout=240)
+        elapsed = time.time() - started
+        check(code == 3, "quillmoor exited %d, not 3" % code)
+        check(out.rstrip().splitlines()[-1] == "quillmoor: done: 2 published, 1 failed, 0 skipped",
+              "last line: " + out.rstrip().splitlines()[-1])
+        check_posted(site, ROWS[1:])
+        record = record_lines(path)
+        check([(r["row"], r["outcome"]) for r in record] == [(1, "failed"), (2, "published"), (3, "published")],
+              "record: %r" % record)
+        check(reason in record[0]["reason"], "reason: " + record[0]["reason"])
+        evidence = os.path.join(work, "ads.xls.quillmoor-evidence")
+        names = sorted(os.listdir(evidence)) if os.path.isdir(evidence) else []
+        check(len(names) == 2 and names[0].startswith("row-00001-") and names[0].endswith(".html")
+              and names[1].endswith(".png"), "evidence: %r" % names)
+        check(all(os.path.getsize(os.path.join(evidence, name)) > 0 for name in names),
+              "empty evidence: %r" % names)
+        marks, _ = marks_xls(path)
+        check(marks[(1, 1)] == (True, RED) and marks[(2, 1)] == (True, RED), "rows 2-3 unmarked")
+        return elapsed
+    finally:
+        site.stop()
+
+
+def case_missing_city(quillmoor, localsite, work):
+    elapsed = case_failed_row(quillmoor, localsite, work, ["--omit-link", "Austin"], [],
+                              'region page: no http(s) link with the text "Austin" on ')
+    # Found at once, not by the 60 s deadline.
+    check(elapsed < 60, "took %.0f s" % elapsed)
+
+
+def case_stalled_page(quillmoor, localsite, work):
+    case_failed_row(quillmoor, localsite, work, ["--stall", "/texas/austin"],
+                    ["--step-timeout", "5"], "the page did not complete within 5 s")
+
+
+def case_alert_loop(quillmoor, localsite, work):
+    case_failed_row(quillmoor, localsite, work, ["--alert-loop", "/texas/austin"],
+                    ["--step-timeout", "5"], "within 5 s")
+
+
 CASES = {
+    "missing-city": case_missing_city,
+    "stalled-page": case_stalled_page,
+    "alert-loop": case_alert_loop,
     "xls": lambda q, s, w: case_workbook(q, s, w, "xls"),
     "xlsx": lambda q, s, w: case_workbook(q, s, w, "xlsx"),
     "missing-workbook": case_missing_workbook,
