@@ -10,6 +10,7 @@ usage: e2e_test.py QUILLMOOR LOCALSITE CASE
 import json
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -136,7 +137,7 @@ def program_environment(display=None):
     return env
 
 
-def run_program(binary, site, work, workbook, extra=(), display=None, timeout=300):
+def run_program(binary, site, work, workbook, extra=(), display=None, tmpdir=None):
     ad_path = os.path.join(work, "ad.json")
     with open(ad_path, "w", encoding="utf-8") as ad:
         json.dump(AD, ad)
@@ -145,6 +146,8 @@ def run_program(binary, site, work, workbook, extra=(), display=None, timeout=30
                "--city-column", "1", "--email-column", "2",
                "--start", "--auto", "--exit-when-done", *extra]
     env = program_environment(display)
+    if tmpdir:
+        env["TMPDIR"] = tmpdir
     return subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
 
 
@@ -307,7 +310,107 @@ def case_alert_loop(quillmoor, localsite, work):
                     ["--step-timeout", "5"], "within 5 s")
 
 
+FIVE_ROWS = ROWS + [("Texas > Dallas", "dee@example.com"), ("Florida > Miami", "eve@example.com")]
+
+
+def offices_of(pid):
+    """Process ids of offices started by the quillmoor process `pid` (its pipe names it)."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/cmdline" % entry, "rb") as cmdline:
+                words = cmdline.read().split(b"\0")
+        except OSError:
+            continue
+        if any(b"pipe,name=quillmoor-%d;" % pid in word for word in words):
+            found.append(int(entry))
+    return found
+
+
+def wait_for(condition, seconds, what):
+    deadline = time.time() + seconds
+    while not condition():
+        check(time.time() < deadline, "waited %d s for %s" % (seconds, what))
+        time.sleep(0.2)
+
+
+def case_kill_resume(quillmoor, localsite, work):
+    """kill -9 after two of five rows: marks on disk, nothing left running, resume posts the rest once."""
+    site = Site(localsite, work)
+    tmp = os.path.join(work, "tmp")
+    os.mkdir(tmp)
+    try:
+        path = os.path.join(work, "ads.xls")
+        write_xls(path, FIVE_ROWS)
+        program = run_program(quillmoor, site, work, path, tmpdir=tmp)
+        wait_for(lambda: [r["outcome"] for r in record_lines(path)] == ["published"] * 2
+                 or program.poll() is not None, 180, "two published rows")
+        check(program.poll() is None, "quillmoor ended before it was killed")
+        offices = offices_of(program.pid)
+        check(offices, "no office of the run found")
+        program.kill()
+        program.communicate()
+        wait_for(lambda: not offices_of(program.pid), 20, "the office to end")
+        lock = os.path.join(work, ".~lock.ads.xls#")
+        # The office's profile held its temporary files too; what is left is the program's own.
+        wait_for(lambda: not os.path.exists(lock)
+                 and not [name for name in os.listdir(tmp) if not name.startswith("runtime-")], 20,
+                 "the lock file and the temporary profile to go")
+        marks, _ = marks_xls(path)
+        for r in range(2):
+            check(marks[(r, 0)] == (True, BLUE) and marks[(r, 1)] == (True, RED),
+                  "row %d not marked on disk: %r" % (r + 1, (marks[(r, 0)], marks[(r, 1)])))
+
+        code, out, _ = finish(run_program(quillmoor, site, work, path, extra=["--resume"], tmpdir=tmp))
+        check(code == 0, "the resumed run exited %d" % code)
+        for row in (1, 2):
+            check("quillmoor: skipped row %d: published at " % row in out, "row %d not skipped" % row)
+        check(out.rstrip().splitlines()[-1] == "quillmoor: done: 3 published, 0 failed, 2 skipped",
+              "last line: " + out.rstrip().splitlines()[-1])
+        posts = [(p["region"], p["city"], p["fields"]["FromEMail"]) for p in site.entries("post")]
+        expected = [tuple(cell.split(" > ")) + (mail,) for cell, mail in FIVE_ROWS]
+        check(sorted(posts) == sorted(expected), "the site received %r" % posts)
+        outcomes = [(r["row"], r["outcome"]) for r in record_lines(path)]
+        check(outcomes[-5:] == [(1, "skipped"), (2, "skipped"), (3, "published"), (4, "published"),
+                                (5, "published")], "record: %r" % outcomes)
+    finally:
+        site.stop()
+
+
+def case_stopped_office(quillmoor, localsite, work):
+    """An office stopped with SIGSTOP mid-batch: exit 1 within its deadline, marks of the rows before on disk."""
+    site = Site(localsite, work)
+    try:
+        path = os.path.join(work, "ads.xls")
+        write_xls(path, FIVE_ROWS)
+        program = run_program(quillmoor, site, work, path)
+        wait_for(lambda: record_lines(path) or program.poll() is not None, 180, "a published row")
+        # The row's store (a lengthy call, 60 s) follows its record line: stop the office after it.
+        time.sleep(1)
+        offices = offices_of(program.pid)
+        check(offices, "no office of the run found")
+        for office in offices:
+            os.kill(office, signal.SIGSTOP)
+        stopped = time.time()
+        code, out, err = finish(program, timeout=60)
+        # The next office call waits 10 s; the program then records and stores what it can.
+        check(time.time() - stopped < 10 + 20, "took %.0f s after the stop" % (time.time() - stopped))
+        check(code == 1, "quillmoor exited %d, not 1" % code)
+        check("did not answer within 10 s" in err, "no message naming the hang: " + err)
+        published = [r["row"] for r in record_lines(path) if r["outcome"] == "published"]
+        marks, _ = marks_xls(path)
+        for row in published:
+            check(marks[(row - 1, 0)] == (True, BLUE), "published row %d unmarked on disk" % row)
+        wait_for(lambda: not offices_of(program.pid), 20, "the stopped office to end")
+    finally:
+        site.stop()
+
+
 CASES = {
+    "kill-resume": case_kill_resume,
+    "stopped-office": case_stopped_office,
     "missing-city": case_missing_city,
     "stalled-page": case_stalled_page,
     "alert-loop": case_alert_loop,

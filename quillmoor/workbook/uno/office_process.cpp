@@ -1,5 +1,6 @@
 #include "office_process.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -24,13 +25,32 @@ std::vector<char*> argumentVector(std::string& program, std::vector<std::string>
     return argv;
 }
 
+// Our environment with `settings` in place of the variables they name.
+std::vector<std::string> environmentWith(const std::vector<std::string>& settings) {
+    std::vector<std::string> variables(settings);
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string variable(*entry);
+        const std::string name = variable.substr(0, variable.find('=') + 1);
+        const bool replaced = std::any_of(settings.begin(), settings.end(),
+                                          [&](const auto& s) { return s.starts_with(name); });
+        if (!replaced)
+            variables.push_back(variable);
+    }
+    return variables;
+}
+
 } // namespace
 
-OfficeProcess::OfficeProcess(const std::string& program,
-                             const std::vector<std::string>& arguments) {
+OfficeProcess::OfficeProcess(const std::string& program, const std::vector<std::string>& arguments,
+                             const std::vector<std::string>& settings) {
     std::string programCopy = program;
     std::vector<std::string> argumentCopies = arguments;
     std::vector<char*> argv = argumentVector(programCopy, argumentCopies);
+    std::vector<std::string> variables = environmentWith(settings);
+    std::vector<char*> envp;
+    for (std::string& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
@@ -53,7 +73,7 @@ OfficeProcess::OfficeProcess(const std::string& program,
                              POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
     const int result =
-        posix_spawn(&pid_, programCopy.c_str(), &actions, &attributes, argv.data(), environ);
+        posix_spawn(&pid_, programCopy.c_str(), &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (result != 0)

@@ -12,8 +12,11 @@ namespace quillmoor::uno {
 // group holds whatever it starts in turn, so the whole tree can be stopped.
 class OfficeProcess {
 public:
-    // Starts `program` with `arguments`; throws std::system_error when it cannot.
-    OfficeProcess(const std::string& program, const std::vector<std::string>& arguments);
+    // Starts `program` with `arguments` and our environment, where `settings`
+    // ("NAME=value") replace or add variables; throws std::system_error when
+    // it cannot.
+    OfficeProcess(const std::string& program, const std::vector<std::string>& arguments,
+                  const std::vector<std::string>& settings = {});
     // Stops the group if it still runs and reaps the child.
     ~OfficeProcess();
     OfficeProcess(const OfficeProcess&) = delete;

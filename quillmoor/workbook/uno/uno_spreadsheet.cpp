@@ -231,16 +231,22 @@ std::shared_ptr<SpreadsheetApplication> UnoSpreadsheetEngine::start() {
 
     std::vector<std::string> arguments{"--headless",  "--invisible", "--nologo",
                                        "--norestore", "--nodefault", "--nolockcheck"};
+    std::vector<std::string> settings;
     if (state.options.profile == OfficeProfile::Throwaway) {
         state.removeProfileDir();
         state.profileDir = state.makeProfileDir();
         uno::OfficeWatcher::watchFolder(state.profileDir);
         arguments.push_back("-env:UserInstallation=" + uno::toUtf8(uno::fileUrl(state.profileDir)));
+        // The office's own temporary files go with the profile, however it ends.
+        const std::string temporary = state.profileDir + "/tmp";
+        std::error_code ignored; // without it the office uses the usual folder
+        std::filesystem::create_directory(temporary, ignored);
+        settings.push_back("TMPDIR=" + temporary);
     }
     arguments.push_back("--accept=pipe,name=" + state.options.pipeName + ";urp;");
     const std::string program = state.options.programDir + "/soffice";
     try {
-        state.process = std::make_unique<OfficeProcess>(program, arguments);
+        state.process = std::make_unique<OfficeProcess>(program, arguments, settings);
         uno::OfficeWatcher::watchProcessGroup(state.process->id());
     } catch (const std::system_error& error) {
         state.removeProfileDir();

@@ -75,6 +75,21 @@ TEST(OfficeProcess, RunsInASessionOfItsOwnWithQuietStdio) {
     EXPECT_EQ(readFile(out), std::to_string(process.id()) + " /dev/null /dev/null /dev/null\n");
 }
 
+TEST(OfficeProcess, SettingsReplaceOrAddVariables) {
+    TemporaryFolder folder;
+    const std::string out = folder / "environment";
+    setenv("QUILLMOOR_TEST_KEPT", "kept", 1);
+    setenv("QUILLMOOR_TEST_REPLACED", "old", 1);
+    OfficeProcess child("/bin/sh",
+                        {"-c", "echo \"$QUILLMOOR_TEST_KEPT $QUILLMOOR_TEST_REPLACED "
+                               "$QUILLMOOR_TEST_ADDED\" > '" +
+                                   out + "'"},
+                        {"QUILLMOOR_TEST_REPLACED=new", "QUILLMOOR_TEST_ADDED=added"});
+    EXPECT_EQ(waitForFile(out), "kept new added\n");
+    unsetenv("QUILLMOOR_TEST_KEPT");
+    unsetenv("QUILLMOOR_TEST_REPLACED");
+}
+
 TEST(OfficeProcess, InheritsNoDescriptorOfOurs) {
     TemporaryFolder folder;
     const int ours = open("/dev/null", O_RDONLY); // no O_CLOEXEC on purpose
