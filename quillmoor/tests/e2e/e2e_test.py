@@ -408,7 +408,31 @@ def case_stopped_office(quillmoor, localsite, work):
         site.stop()
 
 
+def case_last_row(quillmoor, localsite, work):
+    """Row 32767 is the counter's last: posted once, then the batch ends."""
+    site = Site(localsite, work)
+    try:
+        import xlwt
+        path = os.path.join(work, "ads.xls")
+        book = xlwt.Workbook()
+        sheet = book.add_sheet("Ads")
+        for row in (32765, 32766):  # rows 32766 and 32767
+            sheet.write(row, 0, ROWS[0][0])
+            sheet.write(row, 1, ROWS[0][1])
+        book.save(path)
+        code, out, _ = finish(run_program(quillmoor, site, work, path,
+                                          extra=["--start-row", "32767"]), timeout=120)
+        check(code == 0, "quillmoor exited %d" % code)
+        check("row 32767 is the last row there is: the batch ends" in out, "no end at the last row")
+        check(out.rstrip().splitlines()[-1] == "quillmoor: done: 1 published, 0 failed, 0 skipped",
+              "last line: " + out.rstrip().splitlines()[-1])
+        check(len(site.entries("post")) == 1, "posts: %d" % len(site.entries("post")))
+    finally:
+        site.stop()
+
+
 CASES = {
+    "last-row": case_last_row,
     "kill-resume": case_kill_resume,
     "stopped-office": case_stopped_office,
     "missing-city": case_missing_city,
