@@ -58,6 +58,10 @@ void AutoPilot::begin() {
         nextRowLater();
 }
 
+void AutoPilot::interrupt(const std::string& why) {
+    stop(why, kExitAllPosted);
+}
+
 void AutoPilot::afterCompletion(PostingStep stepRun) {
     if (finished_)
         return;

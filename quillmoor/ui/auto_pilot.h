@@ -43,6 +43,9 @@ public:
 
     // Call after Start Placement has been pressed.
     void begin();
+    // The program is ending (a signal): the posting under way is recorded as
+    // failed and the summary printed.
+    void interrupt(const std::string& why);
 
 private:
     void afterCompletion(PostingStep stepRun);

@@ -54,6 +54,20 @@ int main(int argc, char** argv) {
     const auto spreadsheets = quillmoor::makeOfficeSpreadsheetEngine();
     std::unique_ptr<quillmoor::frmAdPlacer> window;
 
+    quillmoor::AutoPilot* pilot = nullptr; // owned by the window
+
+    // Ended by a signal: as if the window were closed, then 128 + the signal.
+    quillmoor::QuitOnSignal quitOnSignal([&window, &pilot](int signal) {
+        const std::string why = "ended by signal " + std::to_string(signal);
+        if (pilot)
+            pilot->interrupt(why);
+        else
+            std::fprintf(stderr, "quillmoor: %s\n", why.c_str());
+        if (window)
+            window->close();
+        QApplication::exit(128 + signal);
+    });
+
     auto showMainWindow = [&] {
         window = std::make_unique<quillmoor::frmAdPlacer>(
             state, *spreadsheets, messages,
@@ -64,10 +78,11 @@ int main(int argc, char** argv) {
                     options.record ? std::optional(options.record->toStdString()) : std::nullopt,
                 .unattended = options.autoPost,
                 .stepTimeout = options.stepTimeout});
+        quitOnSignal.install(); // the window's browser pane started the engine
         if (options.ad)
             window->fillAd(*options.ad);
         window->fillWorkbookFields(options);
-        auto* pilot =
+        pilot =
             options.autoPost
                 ? new quillmoor::AutoPilot(*window, state,
                                            {.exitWhenDone = options.exitWhenDone,
@@ -78,21 +93,13 @@ int main(int argc, char** argv) {
                 : nullptr;
         window->showMaximized();
         if (options.start) {
-            QTimer::singleShot(0, window.get(), [&window, pilot] {
+            QTimer::singleShot(0, window.get(), [&window, &pilot] {
                 window->StartPlacement();
                 if (pilot)
                     pilot->begin();
             });
         }
     };
-
-    // Ended by a signal: as if the window were closed, then 128 + the signal.
-    quillmoor::QuitOnSignal quitOnSignal([&window](int signal) {
-        std::fprintf(stderr, "quillmoor: ended by signal %d\n", signal);
-        if (window)
-            window->close();
-        QApplication::exit(128 + signal);
-    });
 
     if (options.noSplash) {
         showMainWindow();

@@ -32,6 +32,12 @@ QuitOnSignal::QuitOnSignal(std::function<void(int)> quit, QObject* parent)
         if (::read(signalPair[0], &byte, 1) == 1)
             quit_(static_cast<unsigned char>(byte));
     });
+    install();
+}
+
+void QuitOnSignal::install() {
+    if (notifier_ == nullptr)
+        return;
     struct sigaction action {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);

@@ -15,6 +15,9 @@ class QuitOnSignal : public QObject {
     Q_OBJECT
 public:
     explicit QuitOnSignal(std::function<void(int signal)> quit, QObject* parent = nullptr);
+    // Takes the signals. The browser engine sets them back to their defaults
+    // when it starts: call this again once it has.
+    void install();
 
 private:
     std::function<void(int)> quit_;

@@ -379,6 +379,33 @@ def case_kill_resume(quillmoor, localsite, work):
         site.stop()
 
 
+def case_sigterm(quillmoor, localsite, work):
+    """SIGTERM (what timeout sends) ends the run as a closed window would: saved, recorded, office gone."""
+    site = Site(localsite, work)
+    tmp = os.path.join(work, "tmp")
+    os.mkdir(tmp)
+    try:
+        path = os.path.join(work, "ads.xls")
+        write_xls(path, FIVE_ROWS)
+        program = run_program(quillmoor, site, work, path, tmpdir=tmp)
+        wait_for(lambda: record_lines(path) or program.poll() is not None, 180, "a published row")
+        program.send_signal(signal.SIGTERM)
+        code, out, _ = finish(program, timeout=60)
+        check(code == 128 + signal.SIGTERM, "quillmoor exited %d" % code)
+        lines = out.rstrip().splitlines()
+        check("quillmoor: ended by signal 15" in lines, "no word of the signal")
+        check(lines[-1].startswith("quillmoor: done: "), "last line: " + lines[-1])
+        check(not offices_of(program.pid), "the office outlived the program")
+        check(not os.path.exists(os.path.join(work, ".~lock.ads.xls#")), "the lock file stayed")
+        check(not [n for n in os.listdir(tmp) if n.startswith("quillmoor-office-")], "the profile stayed")
+        marks, _ = marks_xls(path)
+        for entry in record_lines(path):
+            if entry["outcome"] == "published":
+                check(marks[(entry["row"] - 1, 0)] == (True, BLUE), "row %d unmarked" % entry["row"])
+    finally:
+        site.stop()
+
+
 def case_stopped_office(quillmoor, localsite, work):
     """An office stopped with SIGSTOP mid-batch: exit 1 within its deadline, marks of the rows before on disk."""
     site = Site(localsite, work)
@@ -435,6 +462,7 @@ CASES = {
     "last-row": case_last_row,
     "kill-resume": case_kill_resume,
     "stopped-office": case_stopped_office,
+    "sigterm": case_sigterm,
     "missing-city": case_missing_city,
     "stalled-page": case_stalled_page,
     "alert-loop": case_alert_loop,

@@ -46,6 +46,12 @@ Reference<css::uno::XComponentContext> localContext(const std::string& programDi
         std::signal(SIGPIPE, SIG_IGN);
     const std::string bootstrap = "vnd.sun.star.pathname:" + programDir + "/fundamentalrc";
     setenv("URE_BOOTSTRAP", bootstrap.c_str(), 1);
+    // The runtime takes the ending signals for itself; the program's own
+    // handling of them (save, then end the office) is put back afterwards.
+    constexpr int kEndingSignals[] = {SIGHUP, SIGINT, SIGTERM};
+    struct sigaction programs[std::size(kEndingSignals)] = {};
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
+        sigaction(kEndingSignals[i], nullptr, &programs[i]);
     try {
         context = cppu::defaultBootstrap_InitialComponentContext();
     } catch (const cppu::BootstrapException& error) {
@@ -53,6 +59,8 @@ Reference<css::uno::XComponentContext> localContext(const std::string& programDi
     } catch (const css::uno::Exception& error) {
         throw runtimeNotLoaded(programDir, toUtf8(error.Message));
     }
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
+        sigaction(kEndingSignals[i], &programs[i], nullptr);
     return context;
 }
 
