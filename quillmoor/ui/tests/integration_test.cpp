@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
 
 using namespace quillmoor;
@@ -82,6 +83,28 @@ private slots:
         QCOMPARE(stepsRun.back(), PostingStep::RegionPage);
         QCOMPARE(state.intStep, PostingStep::RegionPage);
         QVERIFY(!state.blnHoldStep);
+    }
+
+    void aFailedStepIsNamedInTheStatusBarAndThePageStays() {
+        auto book = std::make_shared<FakeWorkbook>();
+        book->sheets[0]->cells = {{{1, 1}, "Texas > Atlantis"}, {{1, 2}, "ann@example.com"}};
+        spreadsheets.startable->files["/ads.xls"] = book;
+        openWindow();
+        LaunchOptions placement;
+        placement.workbook = "/ads.xls";
+        placement.sheet = placement.startRow = placement.cityColumn = "1";
+        placement.emailColumn = "2";
+        window->fillWorkbookFields(placement);
+        window->StartPlacement();
+        window->startPosting();
+        const QString expected = "row 1 failed: region page: no http(s) link with the text "
+                                 "\"Atlantis\" on " +
+                                 origin + "texas";
+        QTRY_VERIFY_WITH_TIMEOUT(window->statusBar()->currentMessage().contains(expected), 20000);
+        QTest::qWait(500);
+        QCOMPARE(window->browserPane().currentUrl().toString(), origin + "texas");
+        // The counter goes on: a city the user picks by hand continues the posting.
+        QCOMPARE(state.intStep, PostingStep::CityPage);
     }
 
     void keysElsewhereDoNothing() {
