@@ -58,7 +58,8 @@ std::vector<double> timeSaves(SpreadsheetApplication& office, const std::string&
         const auto start = Clock::now();
         book->save();
         if (save >= kWarmUp)
-            times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            times.push_back(
+                std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
     return times;
 }

@@ -17,8 +17,7 @@ namespace {
 using automation::AutomationError;
 using quillmoor::uno::replaceWholeFile;
 using quillmoor::uno::testing::readFile;
-using quillmoor::uno::testing::runCommand;
-using quillmoor::uno::testing::shellWord;
+using quillmoor::uno::testing::setImmutable;
 using quillmoor::uno::testing::TemporaryFolder;
 
 void writeText(const std::string& path, const std::string& text) {
@@ -36,14 +35,6 @@ struct stat statusOf(const std::string& path) {
     struct stat info {};
     EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
     return info;
-}
-
-// chattr +i stops even root from writing; false where the file system cannot do it.
-bool setImmutable(const std::string& path, bool on) {
-    int status = 0;
-    runCommand(std::string("chattr ") + (on ? "+i " : "-i ") + shellWord(path) + " 2>/dev/null",
-               status);
-    return status == 0;
 }
 
 TEST(FileReplacement, TheNewCopyTakesThePlaceWithTheFilesPermissionsAndOwner) {

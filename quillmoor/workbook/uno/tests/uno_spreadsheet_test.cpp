@@ -34,8 +34,8 @@ using namespace std::chrono_literals;
 using namespace quillmoor;
 using automation::AutomationError;
 using quillmoor::uno::testing::readFile;
-using quillmoor::uno::testing::runCommand;
 using quillmoor::uno::testing::runFixtures;
+using quillmoor::uno::testing::setImmutable;
 using quillmoor::uno::testing::shellWord;
 using quillmoor::uno::testing::TemporaryFolder;
 
@@ -592,18 +592,6 @@ TEST_F(OfficeTest, ColourNumbersOutsideTheRangeChangeNothing) {
     EXPECT_EQ(dump(path), before);
 }
 
-// chattr +i stops even root from writing; where the file system cannot do it, skip.
-bool makeImmutable(const std::string& path) {
-    int status = 0;
-    runCommand("chattr +i " + shellWord(path) + " 2>/dev/null", status);
-    return status == 0;
-}
-
-void makeMutable(const std::string& path) {
-    int status = 0;
-    runCommand("chattr -i " + shellWord(path) + " 2>/dev/null", status);
-}
-
 TEST_F(OfficeTest, SavingWhereItCannotWriteFailsAndKeepsTheFile) {
     struct Row {
         std::string fixture;
@@ -624,11 +612,11 @@ TEST_F(OfficeTest, SavingWhereItCannotWriteFailsAndKeepsTheFile) {
         const std::string original = readFile(path);
         const std::string locked = row.lockFolder ? place.path().string() : path;
         const auto book = app().open(path);
-        if (!makeImmutable(locked))
+        if (!setImmutable(locked, true))
             GTEST_SKIP() << "chattr +i does not work here";
         book->worksheet(1)->setCellBold(1, 1);
         const auto [number, description] = failure([&] { book->save(); });
-        makeMutable(locked);
+        setImmutable(locked, false);
         EXPECT_EQ(number, 70) << description;
         EXPECT_NE(description.find(row.said), std::string::npos) << description;
         EXPECT_NE(description.find(path), std::string::npos) << description;
@@ -641,7 +629,7 @@ TEST_F(OfficeTest, SavingWhereItCannotWriteFailsAndKeepsTheFile) {
 
 TEST_F(OfficeTest, AReadOnlyFileOpensButDoesNotSave) {
     const std::string path = copy("book.xls");
-    if (!makeImmutable(path))
+    if (!setImmutable(path, true))
         GTEST_SKIP() << "chattr +i does not work here";
     const auto [number, description] = failure([&] {
         const auto book = app().open(path);
@@ -649,7 +637,7 @@ TEST_F(OfficeTest, AReadOnlyFileOpensButDoesNotSave) {
         book->worksheet(1)->setCellBold(1, 1);
         book->save();
     });
-    makeMutable(path);
+    setImmutable(path, false);
     EXPECT_EQ(number, 70) << description;
     EXPECT_NE(description.find("read-only"), std::string::npos) << description;
 }
