@@ -1,12 +1,13 @@
 #include "office_watcher.h"
 
+#include "office_lock.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <set>
@@ -50,11 +51,6 @@ void send(const char* operation, const std::string& first, const std::string& se
     // Short lines go into the pipe whole; a watcher that died takes nothing.
     while (::write(messagePipe, line.data(), line.size()) < 0 && errno == EINTR) {
     }
-}
-
-std::string fileContent(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
 }
 
 bool groupRuns(pid_t group) {
@@ -125,7 +121,7 @@ void endGroup(pid_t group) {
     for (const pid_t group : groups)
         endGroup(group);
     for (const auto& [path, content] : locks)
-        if (fileContent(path) == content)
+        if (officeLockText(path) == content)
             std::remove(path.c_str());
     for (const auto& folder : folders) {
         std::error_code ignored;

@@ -2,6 +2,7 @@
 
 #include "office_failures.h"
 #include "office_process.h"
+#include "office_profiles.h"
 #include "office_watcher.h"
 #include "uno_connection.h"
 #include "uno_workbook.h"
@@ -94,7 +95,9 @@ struct UnoSpreadsheetEngine::State {
             const pid_t group = process->id();
             link->setHangHandler([group] { kill(-group, SIGKILL); });
         }
-        return std::make_shared<uno::UnoApplication>(std::move(link), workbooks);
+        return std::make_shared<uno::UnoApplication>(
+            std::move(link), workbooks,
+            options.profile == OfficeProfile::User ? uno::defaultProfileDir() : profileDir);
     }
     std::string makeProfileDir();
     void removeProfileDir() noexcept;
@@ -103,8 +106,7 @@ struct UnoSpreadsheetEngine::State {
 };
 
 std::string UnoSpreadsheetEngine::State::makeProfileDir() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/quillmoor-office-XXXXXX";
+    std::string pattern = uno::throwawayProfilePattern();
     if (!mkdtemp(pattern.data()))
         throw uno::cannotStartOffice(": no temporary profile folder (" +
                                      std::error_code(errno, std::generic_category()).message() +

@@ -1,6 +1,9 @@
 #include "uno_workbook.h"
 
+#include "file_replacement.h"
+#include "office_lock.h"
 #include "office_watcher.h"
+#include "stale_lock.h"
 #include "uno_interaction.h"
 #include "workbook_formats.h"
 #include "workbook_path.h"
@@ -27,15 +30,13 @@
 #include <com/sun/star/text/XTextRange.hpp>
 #include <com/sun/star/util/CellProtection.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/util/XModifiable.hpp>
 #include <com/sun/star/util/XProtectable.hpp>
 #include <rtl/ref.hxx>
 
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace quillmoor::uno {
 namespace {
@@ -73,11 +74,6 @@ std::string realPath(const std::string& path) {
     return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
 }
 
-std::string fileContent(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 automation::AutomationError notAWorkbook(const std::string& given, const std::string& what) {
     return invalidFileFormat(given, " is " + what +
                                         ", not a workbook that can be saved in its own format.");
@@ -111,8 +107,10 @@ std::vector<std::shared_ptr<UnoWorkbook>> OpenWorkbooks::all() {
 }
 
 UnoApplication::UnoApplication(std::shared_ptr<OfficeConnection> connection,
-                               std::shared_ptr<OpenWorkbooks> workbooks)
-    : connection_(std::move(connection)), workbooks_(std::move(workbooks)) {}
+                               std::shared_ptr<OpenWorkbooks> workbooks,
+                               std::string configuredProfile)
+    : connection_(std::move(connection)), workbooks_(std::move(workbooks)),
+      configuredProfile_(std::move(configuredProfile)) {}
 
 std::shared_ptr<Workbook> UnoApplication::open(const std::string& path) {
     const std::string resolved = resolveWorkbookPath(path);
@@ -183,6 +181,8 @@ Reference<css::frame::XModel> UnoApplication::load(const std::string& given,
     }
     if (const auto damage = findZipDamage(path))
         throw invalidFileFormat(given, " is damaged: " + *damage + ".");
+    // A dead office of ours would keep the file locked until deleted by hand.
+    removeStaleOfficeLock(path, configuredProfile_);
 
     const Sequence<PropertyValue> arguments = properties(
         {property("Hidden", Any(true)),
@@ -220,9 +220,8 @@ UnoWorkbook::UnoWorkbook(std::shared_ptr<OfficeConnection> connection,
       owned_(owned) {
     if (!owned_)
         return;
-    const std::filesystem::path file(path_);
-    lockPath_ = (file.parent_path() / (".~lock." + file.filename().string() + "#")).string();
-    lockContent_ = fileContent(lockPath_);
+    lockPath_ = officeLockPath(path_);
+    lockContent_ = officeLockText(lockPath_);
     // Should the program die, its office's lock goes with the office.
     if (!lockContent_.empty())
         OfficeWatcher::watchLockFile(lockPath_, lockContent_);
@@ -251,7 +250,7 @@ void UnoWorkbook::close() noexcept {
     }
     model_.clear();
     if (!closed && !lockContent_.empty() && !connection_->answers() &&
-        fileContent(lockPath_) == lockContent_)
+        officeLockText(lockPath_) == lockContent_)
         std::remove(lockPath_.c_str());
     if (!lockContent_.empty())
         OfficeWatcher::forgetLockFile(lockPath_);
@@ -282,11 +281,19 @@ void UnoWorkbook::save() {
             if (storable->isReadonly())
                 throw saveDenied(path_, "it was opened read-only (the file or its folder cannot "
                                         "be written).");
-            try {
-                storable->store();
-            } catch (const css::io::IOException& error) {
-                throw saveFailure(path_, toUtf8(error.Message));
-            }
+            // store() would rewrite the file in place: a crash midway leaves half a workbook.
+            const Sequence<PropertyValue> arguments = properties(
+                {property("FilterName", Any(lookup<OUString>(model_->getArgs(), "FilterName"))),
+                 property("Overwrite", Any(true))});
+            replaceWholeFile(path_, [&](const std::string& temporary) {
+                try {
+                    storable->storeToURL(fileUrl(temporary), arguments);
+                } catch (const css::io::IOException& error) {
+                    throw saveFailure(path_, toUtf8(error.Message));
+                }
+            });
+            // As store() would: the document holds nothing unsaved now.
+            Reference<css::util::XModifiable>(model_, UNO_QUERY_THROW)->setModified(false);
         },
         CallLength::Lengthy);
 }

@@ -33,8 +33,10 @@ private:
 
 class UnoApplication final : public SpreadsheetApplication {
 public:
+    // `configuredProfile`: the office profile folder the engine uses; a lock
+    // that a dead office on it left is taken over.
     UnoApplication(std::shared_ptr<OfficeConnection> connection,
-                   std::shared_ptr<OpenWorkbooks> workbooks);
+                   std::shared_ptr<OpenWorkbooks> workbooks, std::string configuredProfile);
     std::shared_ptr<Workbook> open(const std::string& path) override;
 
 private:
@@ -44,6 +46,7 @@ private:
 
     std::shared_ptr<OfficeConnection> connection_;
     std::shared_ptr<OpenWorkbooks> workbooks_;
+    std::string configuredProfile_;
 };
 
 class UnoWorkbook final : public Workbook, public std::enable_shared_from_this<UnoWorkbook> {
@@ -56,6 +59,8 @@ public:
     UnoWorkbook& operator=(const UnoWorkbook&) = delete;
 
     std::shared_ptr<Worksheet> worksheet(std::int16_t position) override;
+    // Writes a whole new copy in the document's own format and puts it in the
+    // file's place, so the file on disk is always a whole workbook.
     void save() override;
 
     const std::string& path() const { return path_; }

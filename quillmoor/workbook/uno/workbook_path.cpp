@@ -14,7 +14,11 @@
 
 namespace quillmoor::uno {
 
-automation::AutomationError saveFailure(const std::string& path, const std::string& detail) {
+namespace {
+
+// What the file system tells about a failed save: the folder gone, or the
+// file or its folder read-only; nothing when it explains nothing.
+std::optional<automation::AutomationError> saveBlocker(const std::string& path) {
     const std::string folder = std::filesystem::path(path).parent_path().string();
     struct stat info {};
     if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
@@ -24,7 +28,22 @@ automation::AutomationError saveFailure(const std::string& path, const std::stri
     if (fileLocked || access(folder.c_str(), W_OK) != 0)
         return saveDenied(path,
                           std::string(fileLocked ? "the file" : "its folder") + " is read-only.");
+    return std::nullopt;
+}
+
+} // namespace
+
+automation::AutomationError saveFailure(const std::string& path, const std::string& detail) {
+    if (auto blocker = saveBlocker(path))
+        return *blocker;
     return cannotSave(path, " (the office reports: " + detail + ").");
+}
+
+automation::AutomationError saveStepFailure(const std::string& path, std::string_view step,
+                                            int error) {
+    if (auto blocker = saveBlocker(path))
+        return *blocker;
+    return cannotSave(path, ": " + std::string(step) + " (" + std::strerror(error) + ").");
 }
 
 std::optional<std::string> missingOfficeFiles(const std::string& programDir) {

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace quillmoor::uno {
 
@@ -15,6 +16,9 @@ std::string resolveWorkbookPath(const std::string& path);
 // Why saving the workbook at `path` failed, as far as the file system tells;
 // `detail` is the office's own report, for what it does not explain.
 automation::AutomationError saveFailure(const std::string& path, const std::string& detail);
+// The same for a step of our own, `step`, that failed with the errno value `error`.
+automation::AutomationError saveStepFailure(const std::string& path, std::string_view step,
+                                            int error);
 
 // What the office program folder lacks for this process to speak to an office
 // (its bootstrap file and API type library), or nothing when all is there.

@@ -61,4 +61,11 @@ std::string readFile(const std::string& path) {
     return content.str();
 }
 
+bool setImmutable(const std::string& path, bool on) {
+    int status = 0;
+    runCommand(std::string("chattr ") + (on ? "+i " : "-i ") + shellWord(path) + " 2>/dev/null",
+               status);
+    return status == 0;
+}
+
 } // namespace quillmoor::uno::testing

@@ -31,4 +31,8 @@ std::string runFixtures(const std::string& arguments);
 
 std::string readFile(const std::string& path);
 
+// Sets or clears the immutable attribute (chattr), which stops even root from
+// writing; false where the file system cannot do it.
+bool setImmutable(const std::string& path, bool on);
+
 } // namespace quillmoor::uno::testing

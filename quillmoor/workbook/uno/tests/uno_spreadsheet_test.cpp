@@ -7,18 +7,26 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
+#include <poll.h>
 #include <pwd.h>
+#include <random>
 #include <set>
+#include <spawn.h>
 #include <sstream>
+#include <sys/inotify.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
@@ -26,8 +34,8 @@ using namespace std::chrono_literals;
 using namespace quillmoor;
 using automation::AutomationError;
 using quillmoor::uno::testing::readFile;
-using quillmoor::uno::testing::runCommand;
 using quillmoor::uno::testing::runFixtures;
+using quillmoor::uno::testing::setImmutable;
 using quillmoor::uno::testing::shellWord;
 using quillmoor::uno::testing::TemporaryFolder;
 
@@ -156,6 +164,39 @@ Dump dump(const std::string& path) {
 
 bool startsWith(const std::string& text, const std::string& prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+std::set<std::string> namesIn(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+std::string lockNameOf(const std::string& fileName) {
+    return ".~lock." + fileName + "#";
+}
+
+// The value of a process's command-line argument that starts with `prefix`.
+std::string argumentOf(pid_t pid, const std::string& prefix) {
+    const std::string commandLine = readFile("/proc/" + std::to_string(pid) + "/cmdline");
+    std::istringstream arguments(commandLine);
+    std::string argument;
+    while (std::getline(arguments, argument, '\0'))
+        if (startsWith(argument, prefix))
+            return argument.substr(prefix.size());
+    return "";
+}
+
+// The shared office's profile URL, as it writes it into its locks.
+std::string sharedOfficeProfileUrl() {
+    return argumentOf(office->pid, "-env:UserInstallation=");
+}
+
+std::string hostName() {
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    return host;
 }
 
 TEST_F(OfficeTest, StartedOfficeIsTheOneAttachedTo) {
@@ -357,6 +398,95 @@ TEST_F(OfficeTest, MarksAreSavedInTheFilesOwnFormat) {
     }
 }
 
+TEST_F(OfficeTest, ASaveKeepsTheFilesPermissionsAndTheDocumentWorksOn) {
+    const bool root = geteuid() == 0;
+    for (const std::string fixture : {"book.xls", "book.xlsx", "book.ods"}) {
+        SCOPED_TRACE(fixture);
+        TemporaryFolder place;
+        const std::string path = place / fixture;
+        std::filesystem::copy_file(office->fixtures / fixture, path);
+        chmod(path.c_str(), 0640);
+        if (root) {
+            ASSERT_EQ(chown(path.c_str(), 1234, 2345), 0);
+        }
+        const std::string lock = place / lockNameOf(fixture);
+        {
+            const auto book = app().open(path);
+            const std::string lockText = readFile(lock);
+            ASSERT_FALSE(lockText.empty());
+            const auto sheet = book->worksheet(1);
+            sheet->setCellBold(1, 1);
+            book->save();
+            sheet->setCellColour(2, 1, kBlue);
+            book->save();
+            struct stat info {};
+            ASSERT_EQ(stat(path.c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 07777, 0640u);
+            if (root) {
+                EXPECT_EQ(info.st_uid, 1234u);
+                EXPECT_EQ(info.st_gid, 2345u);
+            }
+            // The office's lock is still the document's, and nothing else was left.
+            EXPECT_EQ(readFile(lock), lockText);
+            EXPECT_EQ(namesIn(place.path()), (std::set<std::string>{fixture, lockNameOf(fixture)}));
+        }
+        // Closing lets go of the lock as before.
+        EXPECT_EQ(namesIn(place.path()), std::set<std::string>{fixture});
+        const Dump after = dump(path);
+        EXPECT_TRUE(after.at({1, 1}).bold);
+        EXPECT_EQ(after.at({2, 1}).colour, "0000ff");
+        const auto sheet = app().open(path)->worksheet(1);
+        EXPECT_EQ(sheet->cellText(2, 1), "California > San Diego");
+    }
+}
+
+TEST_F(OfficeTest, ALockThatADeadOfficeOfOursLeftIsTakenOver) {
+    struct Row {
+        std::string what;
+        std::string user;
+        std::string host;
+        std::string profileUrl;
+        bool opens;
+    };
+    const std::string user = getpwuid(getuid())->pw_name;
+    const std::string host = hostName();
+    const std::string deadProfile =
+        "file://" + (std::filesystem::temp_directory_path() / "quillmoor-office-Dead01").string();
+    const char* home = std::getenv("HOME");
+    const Row rows[] = {
+        {"a throwaway profile no office runs on", user, host, deadProfile, true},
+        {"the same written on another host", user, "elsewhere", deadProfile, false},
+        {"the same written under another login", "nobody", host, deadProfile, false},
+        {"the user's own profile, which this engine does not use", user, host,
+         "file://" + std::string(home ? home : "/root") + "/.config/libreoffice/4", false},
+    };
+    ASSERT_FALSE(sharedOfficeProfileUrl().empty());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string path = copy("book.xls");
+        const std::string lock = folder / lockNameOf("book.xls");
+        const std::string text =
+            "," + row.user + "," + row.host + ",14.12.2026 21:23," + row.profileUrl + ";";
+        std::ofstream(lock) << text;
+        const auto [number, description] = failure([&] {
+            const auto book = app().open(path);
+            EXPECT_EQ(book->worksheet(1)->cellText(1, 1), "Texas > Austin");
+            // The lock is now the running office's, and goes when the document closes.
+            EXPECT_NE(readFile(lock).find(sharedOfficeProfileUrl() + ";"), std::string::npos)
+                << readFile(lock);
+        });
+        if (row.opens) {
+            EXPECT_EQ(number, 0) << description;
+            EXPECT_FALSE(std::filesystem::exists(lock));
+        } else {
+            EXPECT_EQ(number, 70) << description;
+            EXPECT_EQ(readFile(lock), text); // left as it was
+            std::filesystem::remove(lock);
+        }
+        std::filesystem::remove(path);
+    }
+}
+
 TEST_F(OfficeTest, UnopenableFilesGiveNumberedErrorsNamingTheFile) {
     struct Row {
         std::string fixture; // copied in under `as`; empty: not created
@@ -462,18 +592,6 @@ TEST_F(OfficeTest, ColourNumbersOutsideTheRangeChangeNothing) {
     EXPECT_EQ(dump(path), before);
 }
 
-// chattr +i stops even root from writing; where the file system cannot do it, skip.
-bool makeImmutable(const std::string& path) {
-    int status = 0;
-    runCommand("chattr +i " + shellWord(path) + " 2>/dev/null", status);
-    return status == 0;
-}
-
-void makeMutable(const std::string& path) {
-    int status = 0;
-    runCommand("chattr -i " + shellWord(path) + " 2>/dev/null", status);
-}
-
 TEST_F(OfficeTest, SavingWhereItCannotWriteFailsAndKeepsTheFile) {
     struct Row {
         std::string fixture;
@@ -494,21 +612,24 @@ TEST_F(OfficeTest, SavingWhereItCannotWriteFailsAndKeepsTheFile) {
         const std::string original = readFile(path);
         const std::string locked = row.lockFolder ? place.path().string() : path;
         const auto book = app().open(path);
-        if (!makeImmutable(locked))
+        if (!setImmutable(locked, true))
             GTEST_SKIP() << "chattr +i does not work here";
         book->worksheet(1)->setCellBold(1, 1);
         const auto [number, description] = failure([&] { book->save(); });
-        makeMutable(locked);
+        setImmutable(locked, false);
         EXPECT_EQ(number, 70) << description;
         EXPECT_NE(description.find(row.said), std::string::npos) << description;
         EXPECT_NE(description.find(path), std::string::npos) << description;
         EXPECT_EQ(readFile(path), original);
+        // No temporary copy left beside it.
+        EXPECT_EQ(namesIn(place.path()),
+                  (std::set<std::string>{row.fixture, lockNameOf(row.fixture)}));
     }
 }
 
 TEST_F(OfficeTest, AReadOnlyFileOpensButDoesNotSave) {
     const std::string path = copy("book.xls");
-    if (!makeImmutable(path))
+    if (!setImmutable(path, true))
         GTEST_SKIP() << "chattr +i does not work here";
     const auto [number, description] = failure([&] {
         const auto book = app().open(path);
@@ -516,7 +637,7 @@ TEST_F(OfficeTest, AReadOnlyFileOpensButDoesNotSave) {
         book->worksheet(1)->setCellBold(1, 1);
         book->save();
     });
-    makeMutable(path);
+    setImmutable(path, false);
     EXPECT_EQ(number, 70) << description;
     EXPECT_NE(description.find("read-only"), std::string::npos) << description;
 }
@@ -651,6 +772,182 @@ TEST(OfficeLifetime, AnOfficeThatStopsAnsweringIsEndedAtTheDeadline) {
     EXPECT_NE(engine.officeProcessId(), pid);
 }
 
+constexpr const char* kSaveLoop = "--save-loop";
+
+// The program as far as saving goes, run as a child of the cases: its own
+// office on `pipe`, the workbook at `path` marked and saved over and over, a
+// line on standard output for the office and for each save.
+int saveInALoop(const std::string& pipe, const std::string& path) {
+    try {
+        UnoEngineOptions options = throwawayOptions("");
+        options.pipeName = pipe;
+        UnoSpreadsheetEngine engine(options);
+        const auto book = engine.start()->open(path);
+        std::printf("office %d\n", engine.officeProcessId());
+        std::fflush(stdout);
+        const auto sheet = book->worksheet(1);
+        for (std::int16_t round = 0;; round = static_cast<std::int16_t>((round + 1) % 1000)) {
+            sheet->setCellColour(1, 1, round % 2 ? kRed : kBlue);
+            sheet->setCellBold(static_cast<std::int16_t>(2 + round % 2), 1);
+            book->save();
+            std::printf("saved\n");
+            std::fflush(stdout);
+        }
+    } catch (const AutomationError& error) {
+        std::printf("error %d: %s\n", error.number(), error.description().c_str());
+        std::fflush(stdout);
+        return 1;
+    }
+}
+
+// A saveInALoop child, killed with SIGKILL at the latest when this goes.
+class SavingProgram {
+public:
+    SavingProgram(const std::string& pipe, const std::string& path) {
+        int ends[2];
+        if (pipe2(ends, O_CLOEXEC) != 0)
+            throw std::runtime_error("no pipe");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+        std::vector<std::string> words{"/proc/self/exe", kSaveLoop, pipe, path};
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        const int result = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(ends[1]);
+        output_ = ends[0];
+        if (result != 0)
+            pid_ = 0;
+    }
+    ~SavingProgram() {
+        kill();
+        close(output_);
+    }
+    SavingProgram(const SavingProgram&) = delete;
+    SavingProgram& operator=(const SavingProgram&) = delete;
+
+    // The next line it wrote; empty when none came within `limit`.
+    std::string line(std::chrono::milliseconds limit) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            if (const std::size_t end = buffer_.find('\n'); end != std::string::npos) {
+                std::string line = buffer_.substr(0, end);
+                buffer_.erase(0, end + 1);
+                return line;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd ready{output_, POLLIN, 0};
+            if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0)
+                return "";
+            char chunk[256];
+            const ssize_t got = read(output_, chunk, sizeof chunk);
+            if (got <= 0)
+                return "";
+            buffer_.append(chunk, static_cast<std::size_t>(got));
+        }
+    }
+
+    void kill() {
+        if (pid_ <= 0)
+            return;
+        ::kill(pid_, SIGKILL);
+        while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        pid_ = 0;
+    }
+
+private:
+    pid_t pid_ = 0;
+    int output_ = -1;
+    std::string buffer_;
+};
+
+// Tells when a file in a folder is written to.
+class FolderWatch {
+public:
+    explicit FolderWatch(const std::string& folder) : watch_(inotify_init1(IN_CLOEXEC)) {
+        inotify_add_watch(watch_, folder.c_str(), IN_MODIFY);
+    }
+    ~FolderWatch() { close(watch_); }
+    FolderWatch(const FolderWatch&) = delete;
+    FolderWatch& operator=(const FolderWatch&) = delete;
+
+    // True once something was written there, false when nothing was within `limit`.
+    bool waitForWrite(std::chrono::milliseconds limit) {
+        pollfd ready{watch_, POLLIN, 0};
+        return poll(&ready, 1, static_cast<int>(limit.count())) > 0;
+    }
+
+private:
+    int watch_;
+};
+
+// A power cut, in effect: the program and its office are killed while saving
+// a workbook large enough to take a while to write, a few times over: at a
+// random moment, or as soon as the office writes into the workbook's folder.
+// Each time the file on disk is a whole workbook, and the next office takes
+// over the lock the dead one left.
+TEST(OfficeCrash, AKilledProgramLeavesAWholeWorkbookAndItsLockIsTakenOver) {
+    TemporaryFolder folder;
+    const std::string path = folder / "large.xls";
+    const std::string lock = folder / lockNameOf("large.xls");
+    std::filesystem::copy_file(office->fixtures / "large.xls", path);
+    const std::set<std::string> socketsBefore = officeSockets();
+    std::mt19937 random(std::random_device{}());
+    for (int round = 1; round <= 4; ++round) {
+        const bool atFirstWrite = round % 2 == 0;
+        const int delayMs = std::uniform_int_distribution<int>(0, 500)(random);
+        SCOPED_TRACE("round " + std::to_string(round) + ", killed " +
+                     (atFirstWrite ? "at the first write"
+                                   : std::to_string(delayMs) + " ms after the first save"));
+        // From the second round on, the lock of a killed office is in the way.
+        EXPECT_EQ(std::filesystem::exists(lock), round > 1);
+        SavingProgram program(
+            "quillmoor-test-" + std::to_string(getpid()) + "-saver" + std::to_string(round), path);
+        const std::string started = program.line(60s);
+        ASSERT_TRUE(startsWith(started, "office ")) << started;
+        const pid_t officePid = std::stoi(started.substr(7));
+        const std::string saved = program.line(60s);
+        ASSERT_EQ(saved, "saved");
+        // That office holds the lock while it lives: another office is refused.
+        EXPECT_EQ(failure([&] { office->application->open(path); }).first, 70);
+        if (atFirstWrite) {
+            FolderWatch watch(folder.path());
+            EXPECT_TRUE(watch.waitForWrite(30s));
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        }
+        kill(-officePid, SIGKILL);
+        program.kill();
+        for (int wait = 0; wait < 250 && groupRuns(officePid); ++wait)
+            std::this_thread::sleep_for(20ms);
+        ASSERT_FALSE(groupRuns(officePid));
+
+        // Whole: an independent reader parses it, and the office loads a copy of it.
+        const Dump cells = dump(path);
+        ASSERT_TRUE(cells.count({1, 1}));
+        EXPECT_EQ(cells.at({1, 1}).value, "\"Texas > Austin\"");
+        const std::string copied = folder / ("copy" + std::to_string(round) + ".xls");
+        std::filesystem::copy_file(path, copied);
+        EXPECT_EQ(office->application->open(copied)->worksheet(1)->cellText(1, 1),
+                  "Texas > Austin");
+        std::filesystem::remove(copied);
+    }
+    // Another engine's office takes the last dead office's lock over too.
+    {
+        const auto book = office->application->open(path);
+        EXPECT_EQ(book->worksheet(1)->cellText(2, 1), "California > San Diego");
+        EXPECT_NE(readFile(lock).find(sharedOfficeProfileUrl() + ";"), std::string::npos);
+    }
+    std::set<std::string> left;
+    std::ranges::set_difference(officeSockets(), socketsBefore, std::inserter(left, left.end()));
+    removeDeadSockets(left);
+}
+
 } // namespace
 
 // Process groups of offices listening on pipes of the run with process id
@@ -677,6 +974,8 @@ std::vector<pid_t> officesOfRun(pid_t run) {
 // (a crash skips the engines' destructors), the parent still ends every office
 // of the run and removes that folder, so nothing outlives the run.
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == kSaveLoop)
+        return saveInALoop(argv[2], argv[3]);
     std::string runFolder =
         (std::filesystem::temp_directory_path() / "quillmoor-uno-tests-XXXXXX").string();
     if (!mkdtemp(runFolder.data()))

@@ -32,6 +32,7 @@ CELLS = [
     (3, 3, -3.5, None),
 ]
 SECOND_SHEET = [(1, 1, "second sheet", None)]
+LARGE_ROWS = 20000
 
 
 def write_xls(path):
@@ -45,6 +46,22 @@ def write_xls(path):
             if isinstance(value, str) and value.startswith("="):
                 value = xlwt.Formula(value[1:])
             sheet.write(row - 1, column - 1, value, style)
+    book.save(path)
+
+
+def write_large_xls(path):
+    """The common cells, then enough rows that the office takes a while to write the file."""
+    import xlwt
+
+    book = xlwt.Workbook()
+    sheet = book.add_sheet("Postings")
+    for row, column, value, _ in CELLS:
+        if not (isinstance(value, str) and value.startswith("=")):
+            sheet.write(row - 1, column - 1, value)
+    for row in range(3, LARGE_ROWS):
+        sheet.write(row, 0, "Region %d > City %d" % (row % 50, row))
+        sheet.write(row, 1, "seller%d@example.com" % row)
+        sheet.write(row, 2, row * 1.5)
     book.save(path)
 
 
@@ -139,6 +156,7 @@ TEXT_DOCUMENT = """<?xml version="1.0" encoding="UTF-8"?>
 def make(directory):
     os.makedirs(directory, exist_ok=True)
     write_xls(os.path.join(directory, "book.xls"))
+    write_large_xls(os.path.join(directory, "large.xls"))
     write_xlsx(os.path.join(directory, "book.xlsx"))
     write_protected_xlsx(os.path.join(directory, "book.xlsx"),
                          os.path.join(directory, "protected.xlsx"))

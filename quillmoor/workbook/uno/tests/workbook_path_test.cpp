@@ -13,8 +13,7 @@ namespace {
 
 using automation::AutomationError;
 using quillmoor::uno::resolveWorkbookPath;
-using quillmoor::uno::testing::runCommand;
-using quillmoor::uno::testing::shellWord;
+using quillmoor::uno::testing::setImmutable;
 using quillmoor::uno::testing::TemporaryFolder;
 
 struct PathFixture : ::testing::Test {
@@ -85,17 +84,13 @@ TEST_F(PathFixture, SaveFailuresSayWhatStoodInTheWay) {
         {folder / "sub/new.xls", folder / "sub", 70, "its folder is read-only"},
     };
     for (const Row& row : rows) {
-        int status = 0;
-        if (!row.immutable.empty()) {
-            runCommand("chattr +i " + shellWord(row.immutable) + " 2>/dev/null", status);
-            if (status != 0) {
-                std::cout << "chattr +i does not work here: skipping " << row.path << "\n";
-                continue;
-            }
+        if (!row.immutable.empty() && !setImmutable(row.immutable, true)) {
+            std::cout << "chattr +i does not work here: skipping " << row.path << "\n";
+            continue;
         }
         const AutomationError error = quillmoor::uno::saveFailure(row.path, "0xc10");
         if (!row.immutable.empty())
-            runCommand("chattr -i " + shellWord(row.immutable), status);
+            setImmutable(row.immutable, false);
         EXPECT_EQ(error.number(), row.number) << row.path;
         EXPECT_EQ(error.description().find("'" + row.path + "'"), error.description().find("'"))
             << error.description();
