@@ -25,15 +25,19 @@ struct OutcomeRig : FakeBrowserHolder, PostingRig {
         browser.show(std::move(page));
         posting.onDocumentComplete();
     }
-    // F2, then the pages of a posting up to the confirmation page.
-    void postUpToConfirmation() {
+    // F2, then the pages of a posting up to the preview page, which shows `preview`.
+    void postUpToPreview(Page preview) {
         posting.startPosting();
         complete(linkPage("Austin", "http://site/austin"));
         complete(linkPage("post to classifieds", "http://site/post"));
         complete(linkPage("for sale / wanted", "http://site/sale"));
         complete(linkPage("furniture", "http://site/sale/furniture"));
         complete(postingForm());
-        complete(finishPage());
+        complete(std::move(preview));
+    }
+    // And on to the confirmation page.
+    void postUpToConfirmation() {
+        postUpToPreview(finishPage());
         complete(finishPage());
     }
 };
@@ -158,13 +162,7 @@ TEST_F(OutcomeFixture, PagesThatDoNotComeFailTheRowAtTheDeadline) {
 }
 
 TEST_F(OutcomeFixture, AVerificationWordWaitsForTheUserUnderItsOwnDeadline) {
-    posting.startPosting();
-    complete(linkPage("Austin", "http://site/austin"));
-    complete(linkPage("post to classifieds", "http://site/post"));
-    complete(linkPage("for sale / wanted", "http://site/sale"));
-    complete(linkPage("furniture", "http://site/sale/furniture"));
-    complete(postingForm());
-    complete(finishPage(true));
+    postUpToPreview(finishPage(true));
     EXPECT_EQ(posting.waitingFor(), Wait::User);
     posting.deadlinePassed(300s);
     ASSERT_EQ(failures.size(), 1u);

@@ -188,45 +188,36 @@ def check_marks(marks, values, rows, original):
     check(values == original, "cell values changed: %r" % values)
 
 
-def case_workbook(quillmoor, localsite, work, kind):
-    site = Site(localsite, work)
-    try:
-        path = os.path.join(work, "ads." + kind)
-        (write_xls if kind == "xls" else write_xlsx)(path, ROWS)
-        reader = marks_xls if kind == "xls" else marks_xlsx
-        _, original = reader(path)
-        code, out, _ = finish(run_program(quillmoor, site, work, path))
-        check(code == 0, "quillmoor exited %d" % code)
-        check("done: 3 published, 0 failed, 0 skipped" in out, "no batch summary")
-        check_posted(site, ROWS)
-        marks, values = reader(path)
-        check_marks(marks, values, ROWS, original)
-    finally:
-        site.stop()
+def case_workbook(quillmoor, site, work, kind):
+    path = os.path.join(work, "ads." + kind)
+    (write_xls if kind == "xls" else write_xlsx)(path, ROWS)
+    reader = marks_xls if kind == "xls" else marks_xlsx
+    _, original = reader(path)
+    code, out, _ = finish(run_program(quillmoor, site, work, path))
+    check(code == 0, "quillmoor exited %d" % code)
+    check("done: 3 published, 0 failed, 0 skipped" in out, "no batch summary")
+    check_posted(site, ROWS)
+    marks, values = reader(path)
+    check_marks(marks, values, ROWS, original)
 
 
-def case_missing_workbook(quillmoor, localsite, work):
-    site = Site(localsite, work)
-    try:
-        path = os.path.join(work, "broken.xls")
-        with open(path, "wb") as broken:
-            broken.write(os.urandom(4096))
-        before = open(path, "rb").read()
-        code, out, err = finish(run_program(quillmoor, site, work, path), timeout=120)
-        check(code == 1, "quillmoor exited %d" % code)
-        check("quillmoor: Error: Error! " in err, "no Error! message: " + err)
-        check(site.entries("post") == [], "something was posted")
-        check(open(path, "rb").read() == before, "the broken file was changed")
-    finally:
-        site.stop()
+def case_missing_workbook(quillmoor, site, work):
+    path = os.path.join(work, "broken.xls")
+    with open(path, "wb") as broken:
+        broken.write(os.urandom(4096))
+    before = open(path, "rb").read()
+    code, out, err = finish(run_program(quillmoor, site, work, path), timeout=120)
+    check(code == 1, "quillmoor exited %d" % code)
+    check("quillmoor: Error: Error! " in err, "no Error! message: " + err)
+    check(site.entries("post") == [], "something was posted")
+    check(open(path, "rb").read() == before, "the broken file was changed")
 
 
-def case_verification_word(quillmoor, localsite, work):
+def case_verification_word(quillmoor, site, work):
     """The sequence waits at the word; the test types it as a user would."""
     display = ":%d" % (90 + os.getpid() % 100)
     xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
                             stderr=subprocess.DEVNULL)
-    site = Site(localsite, work, "--verification", "always")
     try:
         time.sleep(1)
         path = os.path.join(work, "ads.xls")
@@ -251,7 +242,6 @@ def case_verification_word(quillmoor, localsite, work):
         check(code == 0, "quillmoor exited %d" % code)
         check_posted(site, ROWS[:1])
     finally:
-        site.stop()
         xvfb.terminate()
 
 
@@ -263,54 +253,58 @@ def record_lines(path):
         return [json.loads(line) for line in lines if line.strip()]
 
 
-def case_failed_row(quillmoor, localsite, work, fault, extra, reason):
+def case_failed_row(quillmoor, site, work, extra, reason):
     """Row 1's city page is broken; it fails with its reason and evidence, rows 2-3 go out."""
-    site = Site(localsite, work, *fault)
-    try:
-        path = os.path.join(work, "ads.xls")
-        write_xls(path, ROWS)
-        started = time.time()
-        code, out, _ = finish(run_program(quillmoor, site, work, path, extra=extra), timeout=240)
-        elapsed = time.time() - started
-        check(code == 3, "quillmoor exited %d, not 3" % code)
-        check(out.rstrip().splitlines()[-1] == "quillmoor: done: 2 published, 1 failed, 0 skipped",
-              "last line: " + out.rstrip().splitlines()[-1])
-        check_posted(site, ROWS[1:])
-        record = record_lines(path)
-        check([(r["row"], r["outcome"]) for r in record] == [(1, "failed"), (2, "published"), (3, "published")],
-              "record: %r" % record)
-        check(reason in record[0]["reason"], "reason: " + record[0]["reason"])
-        evidence = os.path.join(work, "ads.xls.quillmoor-evidence")
-        names = sorted(os.listdir(evidence)) if os.path.isdir(evidence) else []
-        check(len(names) == 2 and names[0].startswith("row-00001-") and names[0].endswith(".html")
-              and names[1].endswith(".png"), "evidence: %r" % names)
-        check(all(os.path.getsize(os.path.join(evidence, name)) > 0 for name in names),
-              "empty evidence: %r" % names)
-        marks, _ = marks_xls(path)
-        check(marks[(1, 1)] == (True, RED) and marks[(2, 1)] == (True, RED), "rows 2-3 unmarked")
-        return elapsed
-    finally:
-        site.stop()
+    path = os.path.join(work, "ads.xls")
+    write_xls(path, ROWS)
+    started = time.time()
+    code, out, _ = finish(run_program(quillmoor, site, work, path, extra=extra), timeout=240)
+    elapsed = time.time() - started
+    check(code == 3, "quillmoor exited %d, not 3" % code)
+    check(out.rstrip().splitlines()[-1] == "quillmoor: done: 2 published, 1 failed, 0 skipped",
+          "last line: " + out.rstrip().splitlines()[-1])
+    check_posted(site, ROWS[1:])
+    record = record_lines(path)
+    check([(r["row"], r["outcome"]) for r in record] == [(1, "failed"), (2, "published"), (3, "published")],
+          "record: %r" % record)
+    check(reason in record[0]["reason"], "reason: " + record[0]["reason"])
+    evidence = os.path.join(work, "ads.xls.quillmoor-evidence")
+    names = sorted(os.listdir(evidence)) if os.path.isdir(evidence) else []
+    check(len(names) == 2 and names[0].startswith("row-00001-") and names[0].endswith(".html")
+          and names[1].endswith(".png"), "evidence: %r" % names)
+    check(all(os.path.getsize(os.path.join(evidence, name)) > 0 for name in names),
+          "empty evidence: %r" % names)
+    marks, _ = marks_xls(path)
+    check(marks[(1, 1)] == (True, RED) and marks[(2, 1)] == (True, RED), "rows 2-3 unmarked")
+    return elapsed
 
 
-def case_missing_city(quillmoor, localsite, work):
-    elapsed = case_failed_row(quillmoor, localsite, work, ["--omit-link", "Austin"], [],
+def case_missing_city(quillmoor, site, work):
+    elapsed = case_failed_row(quillmoor, site, work, [],
                               'region page: no http(s) link with the text "Austin" on ')
     # Found at once, not by the 60 s deadline.
     check(elapsed < 60, "took %.0f s" % elapsed)
 
 
-def case_stalled_page(quillmoor, localsite, work):
-    case_failed_row(quillmoor, localsite, work, ["--stall", "/texas/austin"],
-                    ["--step-timeout", "5"], "the page did not complete within 5 s")
+def case_stalled_page(quillmoor, site, work):
+    case_failed_row(quillmoor, site, work, ["--step-timeout", "5"],
+                    "the page did not complete within 5 s")
 
 
-def case_alert_loop(quillmoor, localsite, work):
-    case_failed_row(quillmoor, localsite, work, ["--alert-loop", "/texas/austin"],
-                    ["--step-timeout", "5"], "within 5 s")
+def case_alert_loop(quillmoor, site, work):
+    case_failed_row(quillmoor, site, work, ["--step-timeout", "5"], "within 5 s")
 
 
 FIVE_ROWS = ROWS + [("Texas > Dallas", "dee@example.com"), ("Florida > Miami", "eve@example.com")]
+
+
+def check_published_rows_marked(path):
+    """Every row the record lists as published carries its city mark on disk."""
+    marks, _ = marks_xls(path)
+    for entry in record_lines(path):
+        if entry["outcome"] == "published":
+            check(marks[(entry["row"] - 1, 0)] == (True, BLUE),
+                  "published row %d unmarked on disk" % entry["row"])
 
 
 def offices_of(pid):
@@ -336,152 +330,136 @@ def wait_for(condition, seconds, what):
         time.sleep(0.2)
 
 
-def case_kill_resume(quillmoor, localsite, work):
+def case_kill_resume(quillmoor, site, work):
     """kill -9 after two of five rows: marks on disk, nothing left running, resume posts the rest once."""
-    site = Site(localsite, work)
     tmp = os.path.join(work, "tmp")
     os.mkdir(tmp)
-    try:
-        path = os.path.join(work, "ads.xls")
-        write_xls(path, FIVE_ROWS)
-        program = run_program(quillmoor, site, work, path, tmpdir=tmp)
-        wait_for(lambda: [r["outcome"] for r in record_lines(path)] == ["published"] * 2
-                 or program.poll() is not None, 180, "two published rows")
-        check(program.poll() is None, "quillmoor ended before it was killed")
-        offices = offices_of(program.pid)
-        check(offices, "no office of the run found")
-        program.kill()
-        program.communicate()
-        wait_for(lambda: not offices_of(program.pid), 20, "the office to end")
-        lock = os.path.join(work, ".~lock.ads.xls#")
-        # The office's profile held its temporary files too; what is left is the program's own.
-        wait_for(lambda: not os.path.exists(lock)
-                 and not [name for name in os.listdir(tmp) if not name.startswith("runtime-")], 20,
-                 "the lock file and the temporary profile to go")
-        marks, _ = marks_xls(path)
-        for r in range(2):
-            check(marks[(r, 0)] == (True, BLUE) and marks[(r, 1)] == (True, RED),
-                  "row %d not marked on disk: %r" % (r + 1, (marks[(r, 0)], marks[(r, 1)])))
+    path = os.path.join(work, "ads.xls")
+    write_xls(path, FIVE_ROWS)
+    program = run_program(quillmoor, site, work, path, tmpdir=tmp)
+    wait_for(lambda: [r["outcome"] for r in record_lines(path)] == ["published"] * 2
+             or program.poll() is not None, 180, "two published rows")
+    check(program.poll() is None, "quillmoor ended before it was killed")
+    offices = offices_of(program.pid)
+    check(offices, "no office of the run found")
+    program.kill()
+    program.communicate()
+    wait_for(lambda: not offices_of(program.pid), 20, "the office to end")
+    lock = os.path.join(work, ".~lock.ads.xls#")
+    # The office's profile held its temporary files too; what is left is the program's own.
+    wait_for(lambda: not os.path.exists(lock)
+             and not [name for name in os.listdir(tmp) if not name.startswith("runtime-")], 20,
+             "the lock file and the temporary profile to go")
+    marks, _ = marks_xls(path)
+    for r in range(2):
+        check(marks[(r, 0)] == (True, BLUE) and marks[(r, 1)] == (True, RED),
+              "row %d not marked on disk: %r" % (r + 1, (marks[(r, 0)], marks[(r, 1)])))
 
-        code, out, _ = finish(run_program(quillmoor, site, work, path, extra=["--resume"], tmpdir=tmp))
-        check(code == 0, "the resumed run exited %d" % code)
-        for row in (1, 2):
-            check("quillmoor: skipped row %d: published at " % row in out, "row %d not skipped" % row)
-        check(out.rstrip().splitlines()[-1] == "quillmoor: done: 3 published, 0 failed, 2 skipped",
-              "last line: " + out.rstrip().splitlines()[-1])
-        posts = [(p["region"], p["city"], p["fields"]["FromEMail"]) for p in site.entries("post")]
-        expected = [tuple(cell.split(" > ")) + (mail,) for cell, mail in FIVE_ROWS]
-        check(sorted(posts) == sorted(expected), "the site received %r" % posts)
-        outcomes = [(r["row"], r["outcome"]) for r in record_lines(path)]
-        check(outcomes[-5:] == [(1, "skipped"), (2, "skipped"), (3, "published"), (4, "published"),
-                                (5, "published")], "record: %r" % outcomes)
-    finally:
-        site.stop()
+    code, out, _ = finish(run_program(quillmoor, site, work, path, extra=["--resume"], tmpdir=tmp))
+    check(code == 0, "the resumed run exited %d" % code)
+    for row in (1, 2):
+        check("quillmoor: skipped row %d: published at " % row in out, "row %d not skipped" % row)
+    check(out.rstrip().splitlines()[-1] == "quillmoor: done: 3 published, 0 failed, 2 skipped",
+          "last line: " + out.rstrip().splitlines()[-1])
+    posts = [(p["region"], p["city"], p["fields"]["FromEMail"]) for p in site.entries("post")]
+    expected = [tuple(cell.split(" > ")) + (mail,) for cell, mail in FIVE_ROWS]
+    check(sorted(posts) == sorted(expected), "the site received %r" % posts)
+    outcomes = [(r["row"], r["outcome"]) for r in record_lines(path)]
+    check(outcomes[-5:] == [(1, "skipped"), (2, "skipped"), (3, "published"), (4, "published"),
+                            (5, "published")], "record: %r" % outcomes)
 
 
-def case_sigterm(quillmoor, localsite, work):
+def case_sigterm(quillmoor, site, work):
     """SIGTERM (what timeout sends) ends the run as a closed window would: saved, recorded, office gone."""
-    site = Site(localsite, work)
     tmp = os.path.join(work, "tmp")
     os.mkdir(tmp)
-    try:
-        path = os.path.join(work, "ads.xls")
-        write_xls(path, FIVE_ROWS)
-        program = run_program(quillmoor, site, work, path, tmpdir=tmp)
-        wait_for(lambda: record_lines(path) or program.poll() is not None, 180, "a published row")
-        program.send_signal(signal.SIGTERM)
-        code, out, _ = finish(program, timeout=60)
-        check(code == 128 + signal.SIGTERM, "quillmoor exited %d" % code)
-        lines = out.rstrip().splitlines()
-        check("quillmoor: ended by signal 15" in lines, "no word of the signal")
-        check(lines[-1].startswith("quillmoor: done: "), "last line: " + lines[-1])
-        check(not offices_of(program.pid), "the office outlived the program")
-        check(not os.path.exists(os.path.join(work, ".~lock.ads.xls#")), "the lock file stayed")
-        check(not [n for n in os.listdir(tmp) if n.startswith("quillmoor-office-")], "the profile stayed")
-        marks, _ = marks_xls(path)
-        for entry in record_lines(path):
-            if entry["outcome"] == "published":
-                check(marks[(entry["row"] - 1, 0)] == (True, BLUE), "row %d unmarked" % entry["row"])
-    finally:
-        site.stop()
+    path = os.path.join(work, "ads.xls")
+    write_xls(path, FIVE_ROWS)
+    program = run_program(quillmoor, site, work, path, tmpdir=tmp)
+    wait_for(lambda: record_lines(path) or program.poll() is not None, 180, "a published row")
+    program.send_signal(signal.SIGTERM)
+    code, out, _ = finish(program, timeout=60)
+    check(code == 128 + signal.SIGTERM, "quillmoor exited %d" % code)
+    lines = out.rstrip().splitlines()
+    check("quillmoor: ended by signal 15" in lines, "no word of the signal")
+    check(lines[-1].startswith("quillmoor: done: "), "last line: " + lines[-1])
+    check(not offices_of(program.pid), "the office outlived the program")
+    check(not os.path.exists(os.path.join(work, ".~lock.ads.xls#")), "the lock file stayed")
+    check(not [n for n in os.listdir(tmp) if n.startswith("quillmoor-office-")], "the profile stayed")
+    check_published_rows_marked(path)
 
 
-def case_stopped_office(quillmoor, localsite, work):
+def case_stopped_office(quillmoor, site, work):
     """An office stopped with SIGSTOP mid-batch: exit 1 within its deadline, marks of the rows before on disk."""
-    site = Site(localsite, work)
-    try:
-        path = os.path.join(work, "ads.xls")
-        write_xls(path, FIVE_ROWS)
-        program = run_program(quillmoor, site, work, path)
-        wait_for(lambda: record_lines(path) or program.poll() is not None, 180, "a published row")
-        # The row's store (a lengthy call, 60 s) follows its record line: stop the office after it.
-        time.sleep(1)
-        offices = offices_of(program.pid)
-        check(offices, "no office of the run found")
-        for office in offices:
-            os.kill(office, signal.SIGSTOP)
-        stopped = time.time()
-        code, out, err = finish(program, timeout=60)
-        # The next office call waits 10 s; the program then records and stores what it can.
-        check(time.time() - stopped < 10 + 20, "took %.0f s after the stop" % (time.time() - stopped))
-        check(code == 1, "quillmoor exited %d, not 1" % code)
-        check("did not answer within 10 s" in err, "no message naming the hang: " + err)
-        published = [r["row"] for r in record_lines(path) if r["outcome"] == "published"]
-        marks, _ = marks_xls(path)
-        for row in published:
-            check(marks[(row - 1, 0)] == (True, BLUE), "published row %d unmarked on disk" % row)
-        wait_for(lambda: not offices_of(program.pid), 20, "the stopped office to end")
-    finally:
-        site.stop()
+    path = os.path.join(work, "ads.xls")
+    write_xls(path, FIVE_ROWS)
+    program = run_program(quillmoor, site, work, path)
+    wait_for(lambda: record_lines(path) or program.poll() is not None, 180, "a published row")
+    # The row's store (a lengthy call, 60 s) follows its record line: stop the office after it.
+    time.sleep(1)
+    offices = offices_of(program.pid)
+    check(offices, "no office of the run found")
+    for office in offices:
+        os.kill(office, signal.SIGSTOP)
+    stopped = time.time()
+    code, out, err = finish(program, timeout=60)
+    # The next office call waits 10 s; the program then records and stores what it can.
+    check(time.time() - stopped < 10 + 20, "took %.0f s after the stop" % (time.time() - stopped))
+    check(code == 1, "quillmoor exited %d, not 1" % code)
+    check("did not answer within 10 s" in err, "no message naming the hang: " + err)
+    check_published_rows_marked(path)
+    wait_for(lambda: not offices_of(program.pid), 20, "the stopped office to end")
 
 
-def case_last_row(quillmoor, localsite, work):
+def case_last_row(quillmoor, site, work):
     """Row 32767 is the counter's last: posted once, then the batch ends."""
-    site = Site(localsite, work)
-    try:
-        import xlwt
-        path = os.path.join(work, "ads.xls")
-        book = xlwt.Workbook()
-        sheet = book.add_sheet("Ads")
-        for row in (32765, 32766):  # rows 32766 and 32767
-            sheet.write(row, 0, ROWS[0][0])
-            sheet.write(row, 1, ROWS[0][1])
-        book.save(path)
-        code, out, _ = finish(run_program(quillmoor, site, work, path,
-                                          extra=["--start-row", "32767"]), timeout=120)
-        check(code == 0, "quillmoor exited %d" % code)
-        check("row 32767 is the last row there is: the batch ends" in out, "no end at the last row")
-        check(out.rstrip().splitlines()[-1] == "quillmoor: done: 1 published, 0 failed, 0 skipped",
-              "last line: " + out.rstrip().splitlines()[-1])
-        check(len(site.entries("post")) == 1, "posts: %d" % len(site.entries("post")))
-    finally:
-        site.stop()
+    import xlwt
+    path = os.path.join(work, "ads.xls")
+    book = xlwt.Workbook()
+    sheet = book.add_sheet("Ads")
+    for row in (32765, 32766):  # rows 32766 and 32767
+        sheet.write(row, 0, ROWS[0][0])
+        sheet.write(row, 1, ROWS[0][1])
+    book.save(path)
+    code, out, _ = finish(run_program(quillmoor, site, work, path,
+                                      extra=["--start-row", "32767"]), timeout=120)
+    check(code == 0, "quillmoor exited %d" % code)
+    check("row 32767 is the last row there is: the batch ends" in out, "no end at the last row")
+    check(out.rstrip().splitlines()[-1] == "quillmoor: done: 1 published, 0 failed, 0 skipped",
+          "last line: " + out.rstrip().splitlines()[-1])
+    check(len(site.entries("post")) == 1, "posts: %d" % len(site.entries("post")))
 
 
+# Each case and the local site's options it runs against.
 CASES = {
-    "last-row": case_last_row,
-    "kill-resume": case_kill_resume,
-    "stopped-office": case_stopped_office,
-    "sigterm": case_sigterm,
-    "missing-city": case_missing_city,
-    "stalled-page": case_stalled_page,
-    "alert-loop": case_alert_loop,
-    "xls": lambda q, s, w: case_workbook(q, s, w, "xls"),
-    "xlsx": lambda q, s, w: case_workbook(q, s, w, "xlsx"),
-    "missing-workbook": case_missing_workbook,
-    "verification-word": case_verification_word,
+    "xls": (lambda q, s, w: case_workbook(q, s, w, "xls"), []),
+    "xlsx": (lambda q, s, w: case_workbook(q, s, w, "xlsx"), []),
+    "missing-workbook": (case_missing_workbook, []),
+    "verification-word": (case_verification_word, ["--verification", "always"]),
+    "missing-city": (case_missing_city, ["--omit-link", "Austin"]),
+    "stalled-page": (case_stalled_page, ["--stall", "/texas/austin"]),
+    "alert-loop": (case_alert_loop, ["--alert-loop", "/texas/austin"]),
+    "kill-resume": (case_kill_resume, []),
+    "stopped-office": (case_stopped_office, []),
+    "sigterm": (case_sigterm, []),
+    "last-row": (case_last_row, []),
 }
 
 
 def main():
     quillmoor, localsite, case = sys.argv[1:4]
     work = tempfile.mkdtemp(prefix="quillmoor-e2e-")
+    run, site_options = CASES[case]
+    site = None
     try:
-        CASES[case](quillmoor, localsite, work)
+        site = Site(localsite, work, *site_options)
+        run(quillmoor, site, work)
     except Failure as failure:
         print("FAIL %s: %s" % (case, failure))
         return 1
     finally:
+        if site:
+            site.stop()
         shutil.rmtree(work, ignore_errors=True)
     print("PASS %s" % case)
     return 0
