@@ -1,5 +1,7 @@
 #include "page_operations.h"
 
+#include "page_text.h"
+
 namespace quillmoor {
 namespace {
 
@@ -47,8 +49,16 @@ bool PageOperations::FollowLink(std::string_view text) {
         if (upper(element.tagName()) != "A")
             return false;
         // Empty markup contains nothing, not even the empty text.
-        const std::string markup = upper(element.innerHTML());
-        if (markup.empty() || markup.find(wanted) == std::string::npos)
+        const std::string inner = element.innerHTML();
+        if (inner.empty())
+            return false;
+        // The markup as it stands, or with its character references decoded,
+        // so that "baby & kid stuff" finds the link whose markup reads "&amp;".
+        const bool found =
+            upper(inner).find(wanted) != std::string::npos ||
+            (inner.find('&') != std::string::npos &&
+             upper(decodeCharacterReferences(inner)).find(wanted) != std::string::npos);
+        if (!found)
             return false;
         link = &element;
         return true;

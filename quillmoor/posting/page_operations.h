@@ -23,7 +23,8 @@ public:
     PageOperations(PostingState& state, BrowserPane& browser, const CaseMapping& upperCase,
                    ActivityReport report = {});
 
-    // Navigates to the first link whose inner markup contains `text`. Only
+    // Navigates to the first link whose inner markup contains `text`, as it
+    // stands or with its character references decoded. Only
     // http and https addresses are followed: a page cannot make the program
     // run script or open local files through a link. Gives whether it did.
     bool FollowLink(std::string_view text);

@@ -1,6 +1,63 @@
 #include "page_text.h"
 
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <utility>
+
 namespace quillmoor {
+namespace {
+
+// The named references a page's inner markup carries in practice: those a
+// browser writes when it serializes text, and a few common in hand-written pages.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kNamedReferences = {{
+    {"amp", "&"},
+    {"lt", "<"},
+    {"gt", ">"},
+    {"quot", "\""},
+    {"apos", "'"},
+    {"nbsp", "\u00A0"},
+    {"copy", "\u00A9"},
+    {"reg", "\u00AE"},
+    {"ndash", "\u2013"},
+}};
+
+void appendUtf8(std::string& out, std::uint32_t code) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+// The character a numeric reference's digits name, when it is one text may hold.
+bool numericCharacter(std::string_view digits, std::string& out) {
+    int base = 10;
+    if (!digits.empty() && (digits[0] == 'x' || digits[0] == 'X')) {
+        base = 16;
+        digits.remove_prefix(1);
+    }
+    std::uint32_t code = 0;
+    const auto [end, error] =
+        std::from_chars(digits.data(), digits.data() + digits.size(), code, base);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() ||
+        code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return false;
+    appendUtf8(out, code);
+    return true;
+}
+
+} // namespace
 
 std::string_view trimBlanks(std::string_view text) {
     const auto first = text.find_first_not_of(' ');
@@ -8,6 +65,40 @@ std::string_view trimBlanks(std::string_view text) {
         return {};
     const auto last = text.find_last_not_of(' ');
     return text.substr(first, last - first + 1);
+}
+
+std::string decodeCharacterReferences(std::string_view markup) {
+    std::string out;
+    out.reserve(markup.size());
+    while (!markup.empty()) {
+        const auto amp = markup.find('&');
+        out += markup.substr(0, amp);
+        if (amp == std::string_view::npos)
+            break;
+        markup.remove_prefix(amp);
+        const auto semicolon = markup.find(';');
+        // References are short: a ';' far away closes something else.
+        const std::string_view name = semicolon == std::string_view::npos || semicolon > 10
+                                          ? std::string_view()
+                                          : markup.substr(1, semicolon - 1);
+        bool decoded = false;
+        if (!name.empty() && name[0] == '#') {
+            decoded = numericCharacter(name.substr(1), out);
+        } else {
+            for (const auto& [known, character] : kNamedReferences)
+                if (name == known) {
+                    out += character;
+                    decoded = true;
+                }
+        }
+        if (decoded) {
+            markup.remove_prefix(semicolon + 1);
+        } else {
+            out += '&';
+            markup.remove_prefix(1);
+        }
+    }
+    return out;
 }
 
 } // namespace quillmoor

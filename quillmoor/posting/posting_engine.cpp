@@ -98,8 +98,10 @@ void PostingEngine::RunStep() {
         if (step == PostingStep::HomeAfterPosting)
             endPosting("came back to the home page unpublished");
     }
-    // A batch does nothing more with a posting it is about to leave.
-    if (posting_ && posting_->failure && afterFailure_ == AfterStepFailure::HoldPosting)
+    // A batch does nothing more with a posting it is about to leave; and before
+    // Start Placement there is no row to post, so pages the user loads change nothing.
+    if (!workbook_.hasWorksheet() ||
+        (posting_ && posting_->failure && afterFailure_ == AfterStepFailure::HoldPosting))
         return;
     if (step == PostingStep::ConfirmationPage)
         notePublished();

@@ -1,6 +1,7 @@
 #include "fakes.h"
 #include "icu_case_mapping.h"
 #include "page_operations.h"
+#include "page_text.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,8 @@ TEST_F(PageFixture, FollowLinkSearchesTheInnerMarkup) {
         {"first of two matches", "austin", {"http://site/austin"}},
         {"markup splits the text", "help pages", {}},
         {"markup form matches", "b&amp;b", {"http://site/bnb"}},
-        {"decoded form does not", "b&b", {}},
+        {"decoded form matches too", "b&b", {"http://site/bnb"}},
+        {"numeric reference decoded", "caf\u00e9", {"http://site/cafe"}},
         {"empty text, first non-empty link", "", {"http://site/austin"}},
         {"no such link", "Dallas", {}},
     };
@@ -49,11 +51,27 @@ TEST_F(PageFixture, FollowLinkSearchesTheInnerMarkup) {
             {.tag = "A", .inner = "Post To Classifieds", .href = "http://site/post"},
             {.tag = "A", .inner = "<b>help</b> pages", .href = "http://site/help"},
             {.tag = "A", .inner = "B&amp;B", .href = "http://site/bnb"},
+            {.tag = "A", .inner = "Caf&#233;", .href = "http://site/cafe"},
         });
         browser.navigations.clear();
         operations.FollowLink(row.text);
         EXPECT_EQ(browser.navigations, row.navigations) << row.what;
     }
+}
+
+TEST(CharacterReferences, DecodeWhatTheyStandFor) {
+    const std::pair<std::string, std::string> rows[] = {
+        {"baby &amp; kid stuff", "baby & kid stuff"},
+        {"&lt;b&gt; &quot;x&quot; &apos;y&apos;", "<b> \"x\" 'y'"},
+        {"caf&#233; caf&#xE9; caf&#XE9;", "caf\u00e9 caf\u00e9 caf\u00e9"},
+        {"a&nbsp;b", "a\u00a0b"},
+        {"&unknown; & &amp &#; &#xZZ; &#0; &#xD800; &#x110000;",
+         "&unknown; & &amp &#; &#xZZ; &#0; &#xD800; &#x110000;"},
+        {"&&amp;;", "&&;"},
+        {"", ""},
+    };
+    for (const auto& [markup, text] : rows)
+        EXPECT_EQ(decodeCharacterReferences(markup), text) << markup;
 }
 
 TEST_F(PageFixture, FollowLinkComparesTextsInFullUnicodeUpperCase) {

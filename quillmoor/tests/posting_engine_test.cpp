@@ -189,19 +189,24 @@ TEST_F(EngineFixture, VerificationWordLeavesThePageToTheUser) {
     EXPECT_EQ(next->at(0).clicks, 1);
 }
 
-TEST_F(EngineFixture, WithoutAWorkbookF2AndThePostingFormDoNothing) {
+TEST_F(EngineFixture, WithoutAWorkbookF2TellsTheUserAndPagesChangeNothing) {
     posting.onWindowLoad();
     complete(linkPage("Texas", "http://site/texas"));
     posting.onKeyDown(kKeyF2);
     EXPECT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, "No workbook is open. Press Start Placement first.");
     EXPECT_EQ(browser.navigations.size(), 1u);
+    // Pages loaded before Start Placement change nothing and show nothing.
     state.intStep = PostingStep::PostingForm;
     const Page form = postingForm();
     complete(form);
     EXPECT_EQ(form->at(0).writes + form->at(5).clicks, 0);
     EXPECT_EQ(state.intCurrentRow, 1);
-    EXPECT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(state.intStep, PostingStep::PreviewPage); // the counter counts all the same
+    state.intStep = PostingStep::RegionPage;
+    complete(linkPage("Austin", "http://site/austin"));
+    EXPECT_EQ(browser.navigations.size(), 1u);
+    EXPECT_EQ(messages.shown.size(), 1u);
 }
 
 TEST_F(EngineFixture, StepsOutsideTheTableDoNothing) {

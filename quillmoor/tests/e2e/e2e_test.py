@@ -137,10 +137,10 @@ def program_environment(display=None):
     return env
 
 
-def run_program(binary, site, work, workbook, extra=(), display=None, tmpdir=None):
+def run_program(binary, site, work, workbook, extra=(), display=None, tmpdir=None, ad=None):
     ad_path = os.path.join(work, "ad.json")
-    with open(ad_path, "w", encoding="utf-8") as ad:
-        json.dump(AD, ad)
+    with open(ad_path, "w", encoding="utf-8") as ad_file:
+        json.dump(ad or AD, ad_file)
     command = [binary, "--no-splash", "--home-page", site.url, "--ad", ad_path,
                "--workbook", workbook, "--sheet", "1", "--start-row", "1",
                "--city-column", "1", "--email-column", "2",
@@ -163,16 +163,17 @@ def finish(process, timeout=300):
     return process.returncode, out, err
 
 
-def check_posted(site, rows):
+def check_posted(site, rows, ad=AD):
     posts = site.entries("post")
     check(len(posts) == len(rows), "expected %d posts, journal has %d" % (len(rows), len(posts)))
     for post, (cell, mail) in zip(posts, rows):
         region, city = cell.split(" > ")
         check((post["region"], post["city"]) == (region, city), "posted to %s > %s" % (post["region"], post["city"]))
-        check((post["category"], post["subCategory"]) == (AD["category"], AD["subCategory"]), "category")
+        check((post["category"], post["subCategory"]) == (ad["category"], ad["subCategory"]),
+              "posted in %s / %s" % (post["category"], post["subCategory"]))
         fields = post["fields"]
-        expected = {"PostingTitle": AD["title"], "PostingBody": AD["body"], "Ask": "12.5",
-                    "GeographicArea": AD["location"], "FromEMail": mail}
+        expected = {"PostingTitle": ad["title"], "PostingBody": ad["body"], "Ask": "12.5",
+                    "GeographicArea": ad["location"], "FromEMail": mail}
         for name, value in expected.items():
             check(fields.get(name, "").replace("\r\n", "\n") == value,
                   "%s was %r, not %r" % (name, fields.get(name), value))
@@ -430,6 +431,16 @@ def case_last_row(quillmoor, site, work):
     check(len(site.entries("post")) == 1, "posts: %d" % len(site.entries("post")))
 
 
+def case_ampersand(quillmoor, site, work):
+    """A sub-category whose name holds "&" is found though its markup reads "&amp;"."""
+    ad = dict(AD, subCategory="baby & kid stuff")
+    path = os.path.join(work, "ads.xls")
+    write_xls(path, ROWS[:1])
+    code, out, _ = finish(run_program(quillmoor, site, work, path, ad=ad), timeout=120)
+    check(code == 0, "quillmoor exited %d" % code)
+    check_posted(site, ROWS[:1], ad)
+
+
 # Each case and the local site's options it runs against.
 CASES = {
     "xls": (lambda q, s, w: case_workbook(q, s, w, "xls"), []),
@@ -443,6 +454,7 @@ CASES = {
     "stopped-office": (case_stopped_office, []),
     "sigterm": (case_sigterm, []),
     "last-row": (case_last_row, []),
+    "ampersand": (case_ampersand, []),
 }
 
 
