@@ -95,9 +95,12 @@ struct UnoSpreadsheetEngine::State {
             const pid_t group = process->id();
             link->setHangHandler([group] { kill(-group, SIGKILL); });
         }
+        // In the user's own office the user watches the marks and may save;
+        // one we started stays out of sight.
         return std::make_shared<uno::UnoApplication>(
             std::move(link), workbooks,
-            options.profile == OfficeProfile::User ? uno::defaultProfileDir() : profileDir);
+            options.profile == OfficeProfile::User ? uno::defaultProfileDir() : profileDir,
+            process == nullptr);
     }
     std::string makeProfileDir();
     void removeProfileDir() noexcept;
@@ -272,6 +275,11 @@ std::shared_ptr<SpreadsheetApplication> UnoSpreadsheetEngine::start() {
         state.removeProfileDir();
         throw;
     }
+}
+
+bool shownInItsOffice(Workbook& workbook) {
+    auto* ours = dynamic_cast<uno::UnoWorkbook*>(&workbook);
+    return ours != nullptr && ours->shown();
 }
 
 pid_t UnoSpreadsheetEngine::officeProcessId() const {

@@ -32,6 +32,10 @@ struct UnoEngineOptions {
     std::chrono::milliseconds lengthyCallLimit = std::chrono::seconds(60);
 };
 
+// Whether `workbook` (one this adapter opened) shows in a window of its office:
+// in the user's own office it does, in one the engine started it does not.
+bool shownInItsOffice(Workbook& workbook);
+
 // The spreadsheet engine over a LibreOffice Calc process, through UNO.
 // An office this engine started is ended with the engine (no orphan process
 // stays behind); one it attached to is left running.

@@ -108,9 +108,9 @@ std::vector<std::shared_ptr<UnoWorkbook>> OpenWorkbooks::all() {
 
 UnoApplication::UnoApplication(std::shared_ptr<OfficeConnection> connection,
                                std::shared_ptr<OpenWorkbooks> workbooks,
-                               std::string configuredProfile)
+                               std::string configuredProfile, bool shown)
     : connection_(std::move(connection)), workbooks_(std::move(workbooks)),
-      configuredProfile_(std::move(configuredProfile)) {}
+      configuredProfile_(std::move(configuredProfile)), shown_(shown) {}
 
 std::shared_ptr<Workbook> UnoApplication::open(const std::string& path) {
     const std::string resolved = resolveWorkbookPath(path);
@@ -185,7 +185,7 @@ Reference<css::frame::XModel> UnoApplication::load(const std::string& given,
     removeStaleOfficeLock(path, configuredProfile_);
 
     const Sequence<PropertyValue> arguments = properties(
-        {property("Hidden", Any(true)),
+        {property("Hidden", Any(!shown_)),
          property("MacroExecutionMode", Any(css::document::MacroExecMode::NEVER_EXECUTE)),
          property("UpdateDocMode", Any(css::document::UpdateDocMode::NO_UPDATE)),
          property("InteractionHandler", handlerValue), property("FilterName", Any(filter))});
@@ -229,6 +229,10 @@ UnoWorkbook::UnoWorkbook(std::shared_ptr<OfficeConnection> connection,
 
 UnoWorkbook::~UnoWorkbook() {
     close();
+}
+
+bool UnoWorkbook::shown() {
+    return run([&] { return model_.is() && !lookup<bool>(model_->getArgs(), "Hidden"); });
 }
 
 bool UnoWorkbook::usable() const {

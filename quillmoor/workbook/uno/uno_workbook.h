@@ -34,9 +34,11 @@ private:
 class UnoApplication final : public SpreadsheetApplication {
 public:
     // `configuredProfile`: the office profile folder the engine uses; a lock
-    // that a dead office on it left is taken over.
+    // that a dead office on it left is taken over. `shown`: workbooks open in
+    // a window of the office (the user's own office), else hidden (ours).
     UnoApplication(std::shared_ptr<OfficeConnection> connection,
-                   std::shared_ptr<OpenWorkbooks> workbooks, std::string configuredProfile);
+                   std::shared_ptr<OpenWorkbooks> workbooks, std::string configuredProfile,
+                   bool shown);
     std::shared_ptr<Workbook> open(const std::string& path) override;
 
 private:
@@ -47,6 +49,7 @@ private:
     std::shared_ptr<OfficeConnection> connection_;
     std::shared_ptr<OpenWorkbooks> workbooks_;
     std::string configuredProfile_;
+    bool shown_;
 };
 
 class UnoWorkbook final : public Workbook, public std::enable_shared_from_this<UnoWorkbook> {
@@ -64,6 +67,8 @@ public:
     void save() override;
 
     const std::string& path() const { return path_; }
+    // Whether the office loaded it into a window of its own.
+    bool shown();
     // False once the document was closed or its office went away.
     bool usable() const;
     // Closes the document if we loaded it, dropping unsaved changes. Should

@@ -214,7 +214,12 @@ TEST_F(OfficeTest, StartedOfficeIsTheOneAttachedTo) {
         EXPECT_NE(attached, started);
         attached->worksheet(1)->setCellBold(2, 1);
         EXPECT_EQ(other.officeProcessId(), 0);
+        // A workbook it loads itself shows in that office, as the user's own
+        // office shows it; the engine that started the office keeps its own hidden.
+        const auto loadedThere = other.attachRunning()->open(copy("book.xls"));
+        EXPECT_TRUE(shownInItsOffice(*loadedThere));
     }
+    EXPECT_FALSE(shownInItsOffice(*started));
     started->save();
     EXPECT_TRUE(dump(path).at({2, 1}).bold);
     // The attached engine left the office and the document alone.
