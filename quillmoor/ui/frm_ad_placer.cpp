@@ -87,9 +87,9 @@ QString chooserStartFolder() {
 
 } // namespace
 
-frmAdPlacer::frmAdPlacer(PostingState& state, SpreadsheetEngine& spreadsheets,
-                         QtMessageSink& messages, AdPlacerSettings settings)
-    : state_(state), messages_(messages), settings_(std::move(settings)) {
+frmAdPlacer::frmAdPlacer(PostingState& state, OfficeWorker& office, QtMessageSink& messages,
+                         AdPlacerSettings settings)
+    : state_(state), office_(office), messages_(messages), settings_(std::move(settings)) {
     setObjectName("frmAdPlacer");
     setWindowTitle(kCaption);
     setWindowIcon(programIcon());
@@ -109,7 +109,7 @@ frmAdPlacer::frmAdPlacer(PostingState& state, SpreadsheetEngine& spreadsheets,
     addHeaderLabels(SSTab1->widget(0), 0, true);
     addHeaderLabels(SSTab1->widget(1), 2, false);
 
-    workbook_ = std::make_unique<WorkbookSource>(spreadsheets, messages_, *this);
+    workbook_ = std::make_unique<WorkbookSource>(office_.engine(), messages_, *this);
     ledger_ = std::make_unique<RowLedger>(
         *workbook_, messages_,
         [](const std::string& path) { return std::make_unique<DurableRecordFile>(path); },
@@ -408,23 +408,47 @@ void frmAdPlacer::StartPlacement() {
                                                txtActiveSheetNo->text().toStdString(),
                                                txtCitiesColumnNumber->text().toStdString(),
                                                txtEMailIdsColumnNumber->text().toStdString()});
-    if (std::holds_alternative<NoPlacement>(reading))
+    if (placing_) {
+        showActivity("Start Placement waits: the workbook is still opening");
         return;
+    }
+    if (std::holds_alternative<NoPlacement>(reading)) {
+        if (afterPlacement)
+            afterPlacement();
+        return;
+    }
     if (const auto* error = std::get_if<PlacementError>(&reading)) {
         messages_.show(error->message, kApplicationTitle, MessageIcon::Exclamation);
+        if (afterPlacement)
+            afterPlacement();
         return;
     }
     const auto& numbers = std::get<PlacementNumbers>(reading);
     state_.intCurrentRow = numbers.startRow;
     workbook_->useColumns(numbers.cityColumn, numbers.mailColumn);
-    workbook_->OpenWorkbook(numbers.sheet);
+    // The office works on its own thread; the window stays live meanwhile.
+    placing_ = true;
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    const std::string path = text(TextControl::WorkbookLocation);
+    showActivity("opening " + path +
+                 (office_.officeSettled() ? "" : " (waiting for the office to start)"));
+    const std::int16_t startRow = numbers.startRow;
+    office_.open(path, numbers.sheet,
+                 [this, startRow](OpenedWorkbook opened) { placed(std::move(opened), startRow); });
+}
+
+void frmAdPlacer::placed(OpenedWorkbook opened, std::int16_t startRow) {
+    QApplication::restoreOverrideCursor();
+    placing_ = false;
+    workbook_->adoptWorkbook(std::move(opened));
     if (workbook_->hasWorksheet() && !settings_.unattended)
         offerToContinue();
     selectTab(0);
     WebBrowser1->giveFocus();
-    // The wait for a page counts from here: the office may have held the window a while.
     watchdog_->rearm();
-    showActivity("started the placement at row " + std::to_string(numbers.startRow));
+    showActivity("started the placement at row " + std::to_string(startRow));
+    if (afterPlacement)
+        afterPlacement();
 }
 
 void frmAdPlacer::offerToContinue() {
@@ -521,7 +545,10 @@ bool frmAdPlacer::eventFilter(QObject* watched, QEvent* event) {
         if (code == kKeyF3 && watched == txtExcelSheetLocation)
             Browse();
         const bool paneHadFocus = browserPaneIsActive();
-        if (code > 0) {
+        if (code == kKeyF2 && placing_ && paneHadFocus) {
+            // Politely: the posting would need the workbook that is still opening.
+            showActivity("F2 waits: the workbook is still opening");
+        } else if (code > 0) {
             engine_->onKeyDown(code);
             watchdog_->rearm();
         }
@@ -538,6 +565,8 @@ bool frmAdPlacer::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmAdPlacer::closeEvent(QCloseEvent* event) {
+    // A workbook still opening is kept, to be saved with the others.
+    office_.finishAll();
     engine_->windowClosing();
     workbook_->CloseWorkbook();
     event->accept();

@@ -3,6 +3,7 @@
 #include "icu_case_mapping.h"
 #include "launch_options.h"
 #include "main_window_controls.h"
+#include "office_worker.h"
 #include "posting_engine.h"
 #include "posting_state.h"
 #include "qt_message_sink.h"
@@ -47,7 +48,7 @@ struct AdPlacerSettings {
 class frmAdPlacer : public QMainWindow, public MainWindowControls {
     Q_OBJECT
 public:
-    frmAdPlacer(PostingState& state, SpreadsheetEngine& spreadsheets, QtMessageSink& messages,
+    frmAdPlacer(PostingState& state, OfficeWorker& office, QtMessageSink& messages,
                 AdPlacerSettings settings);
     ~frmAdPlacer() override;
 
@@ -81,6 +82,10 @@ public:
     std::function<void(PostingStep stepRun)> afterCompletion;
     // A step found nothing to act on or its page did not come; for unattended runs.
     std::function<void(const StepFailure& failure)> afterStepFailure;
+    // Start Placement has ended: its workbook is open, or it told why not.
+    std::function<void()> afterPlacement;
+    // True while Start Placement waits for the office.
+    bool placing() const { return placing_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -93,11 +98,14 @@ private:
     void applyFocusRule();
     void onPageComplete();
     void offerToContinue();
+    void placed(OpenedWorkbook opened, std::int16_t startRow);
     void stepFailed(const StepFailure& failure);
     void rowEnded(const RowOutcome& outcome, bool durable);
 
     PostingState& state_;
+    OfficeWorker& office_;
     QtMessageSink& messages_;
+    bool placing_ = false;
     AdPlacerSettings settings_;
 
     QTabWidget* SSTab1 = nullptr;

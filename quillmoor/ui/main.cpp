@@ -5,6 +5,7 @@
 #include "launch_options.h"
 #include "office_spreadsheet_engine.h"
 #include "office_watcher.h"
+#include "office_worker.h"
 #include "posting_state.h"
 #include "qt_message_sink.h"
 #include "quit_on_signal.h"
@@ -52,6 +53,10 @@ int main(int argc, char** argv) {
     quillmoor::PostingState state;
     quillmoor::QtMessageSink messages(options.autoPost);
     const auto spreadsheets = quillmoor::makeOfficeSpreadsheetEngine();
+    // The office starts now, on a thread of its own: it is usually ready before
+    // the user has typed the ad, and a batch's home page loads meanwhile.
+    quillmoor::OfficeWorker office(*spreadsheets);
+    office.warmUp();
     std::unique_ptr<quillmoor::frmAdPlacer> window;
 
     quillmoor::AutoPilot* pilot = nullptr; // owned by the window
@@ -70,7 +75,7 @@ int main(int argc, char** argv) {
 
     auto showMainWindow = [&] {
         window = std::make_unique<quillmoor::frmAdPlacer>(
-            state, *spreadsheets, messages,
+            state, office, messages,
             quillmoor::AdPlacerSettings{
                 .homePageAddress = options.homePage.toStdString(),
                 .makerSiteAddress = "qrc:/quillmoor/about.html",
@@ -92,13 +97,10 @@ int main(int argc, char** argv) {
                                             .evidenceDir = options.evidenceDir.value_or(QString())})
                 : nullptr;
         window->showMaximized();
-        if (options.start) {
-            QTimer::singleShot(0, window.get(), [&window, &pilot] {
-                window->StartPlacement();
-                if (pilot)
-                    pilot->begin();
-            });
-        }
+        if (pilot)
+            window->afterPlacement = [&pilot] { pilot->begin(); };
+        if (options.start)
+            QTimer::singleShot(0, window.get(), [&window] { window->StartPlacement(); });
     };
 
     if (options.noSplash) {

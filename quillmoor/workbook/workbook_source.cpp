@@ -32,34 +32,53 @@ void WorkbookSource::reportError(const AutomationError& error) {
         errorListener_(error);
 }
 
-void WorkbookSource::OpenWorkbook(std::int16_t sheet) {
+std::shared_ptr<SpreadsheetApplication> reachApplication(SpreadsheetEngine& engine) {
     try {
-        objExcel = engine_.attachRunning();
+        return engine.attachRunning();
     } catch (const AutomationError&) {
         try {
-            objExcel = engine_.start();
+            return engine.start();
         } catch (const AutomationError&) {
-            // Reported below, when the workbook cannot be opened without it.
+            // Told when the workbook cannot be opened without it.
+            return nullptr;
         }
     }
+}
+
+OpenedWorkbook openWorkbookIn(SpreadsheetEngine& engine, const std::string& path,
+                              std::int16_t sheet) {
+    OpenedWorkbook opened{.application = reachApplication(engine), .path = path};
     try {
-        if (!objExcel)
+        if (!opened.application)
             throw AutomationError(automation::HostError::ObjectNotSet);
-        const std::string path = controls_.text(TextControl::WorkbookLocation);
-        auto workbook = objExcel->open(path);
-        auto worksheet = workbook->worksheet(sheet);
-        // The workbook opened before stays open, its marks to be saved with this one's.
-        if (objWorkbook && objWorkbook != workbook &&
-            std::find(earlierWorkbooks_.begin(), earlierWorkbooks_.end(), objWorkbook) ==
-                earlierWorkbooks_.end())
-            earlierWorkbooks_.push_back(objWorkbook);
-        std::erase(earlierWorkbooks_, workbook);
-        objWorkbook = std::move(workbook);
-        objWorksheet = std::move(worksheet);
-        workbookPath_ = std::filesystem::absolute(path).lexically_normal().string();
+        opened.workbook = opened.application->open(path);
+        opened.worksheet = opened.workbook->worksheet(sheet);
     } catch (const AutomationError& error) {
-        reportError(error);
+        opened.workbook.reset();
+        opened.failure = error;
     }
+    return opened;
+}
+
+void WorkbookSource::OpenWorkbook(std::int16_t sheet) {
+    adoptWorkbook(openWorkbookIn(engine_, controls_.text(TextControl::WorkbookLocation), sheet));
+}
+
+void WorkbookSource::adoptWorkbook(OpenedWorkbook opened) {
+    objExcel = std::move(opened.application);
+    if (opened.failure) {
+        reportError(*opened.failure);
+        return;
+    }
+    // The workbook opened before stays open, its marks to be saved with this one's.
+    if (objWorkbook && objWorkbook != opened.workbook &&
+        std::find(earlierWorkbooks_.begin(), earlierWorkbooks_.end(), objWorkbook) ==
+            earlierWorkbooks_.end())
+        earlierWorkbooks_.push_back(objWorkbook);
+    std::erase(earlierWorkbooks_, opened.workbook);
+    objWorkbook = std::move(opened.workbook);
+    objWorksheet = std::move(opened.worksheet);
+    workbookPath_ = std::filesystem::absolute(opened.path).lexically_normal().string();
 }
 
 bool WorkbookSource::requireWorksheet() {

@@ -13,6 +13,24 @@
 
 namespace quillmoor {
 
+// What opening a workbook came to: its objects, or the failure to tell.
+struct OpenedWorkbook {
+    std::shared_ptr<SpreadsheetApplication> application = {};
+    std::shared_ptr<Workbook> workbook = {};
+    std::shared_ptr<Worksheet> worksheet = {};
+    std::string path = {};
+    std::optional<automation::AutomationError> failure = {};
+};
+
+// The running spreadsheet application, else a new one; null when neither can be had.
+std::shared_ptr<SpreadsheetApplication> reachApplication(SpreadsheetEngine& engine);
+
+// Opens the workbook at `path` and its sheet at `sheet` through the engine
+// alone, so that it may run away from the window's thread; the workbook
+// source adopts what it gives.
+OpenedWorkbook openWorkbookIn(SpreadsheetEngine& engine, const std::string& path,
+                              std::int16_t sheet);
+
 // Supplies each posting's region, city and e-mail address from one workbook
 // row, and marks the cells a posting used: bold, blue for the city and red for
 // the e-mail address. Failures are told to the user in message boxes. It is
@@ -26,6 +44,9 @@ public:
     void useColumns(std::int16_t cityColumn, std::int16_t mailColumn);
     // Opens the workbook named in the main window and its sheet at `sheet`.
     void OpenWorkbook(std::int16_t sheet);
+    // Keeps a workbook opened elsewhere (see openWorkbookIn), or tells why it
+    // could not be opened. The workbook open before stays open.
+    void adoptWorkbook(OpenedWorkbook opened);
     std::string FetchMailID(std::int16_t row);
     std::string FetchCity(std::int16_t row);
     std::string FetchRegion(std::int16_t row);

@@ -20,6 +20,7 @@ class IntegrationTest : public QObject {
     QString origin;
     PostingState state;
     FakeEngine spreadsheets;
+    OfficeWorker office{spreadsheets};
     QtMessageSink messages{true};
     std::unique_ptr<frmAdPlacer> window;
     std::vector<PostingStep> stepsRun;
@@ -28,7 +29,7 @@ class IntegrationTest : public QObject {
         state = PostingState();
         stepsRun.clear();
         window = std::make_unique<frmAdPlacer>(
-            state, spreadsheets, messages,
+            state, office, messages,
             AdPlacerSettings{origin.toStdString(), "qrc:/quillmoor/about.html"});
         window->afterCompletion = [this](PostingStep step) { stepsRun.push_back(step); };
         window->show();
@@ -95,7 +96,10 @@ private slots:
         placement.sheet = placement.startRow = placement.cityColumn = "1";
         placement.emailColumn = "2";
         window->fillWorkbookFields(placement);
+        bool placed = false;
+        window->afterPlacement = [&placed] { placed = true; };
         window->StartPlacement();
+        QTRY_VERIFY_WITH_TIMEOUT(placed, 10000);
         window->startPosting();
         const QString expected = "row 1 failed: region page: no http(s) link with the text "
                                  "\"Atlantis\" on " +

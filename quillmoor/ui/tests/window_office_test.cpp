@@ -59,18 +59,23 @@ private slots:
         options.programDir = QUILL_OFFICE_PROGRAM_DIR;
         options.pipeName = "quillmoor-window-test-" + std::to_string(getpid());
         options.profile = OfficeProfile::Throwaway;
-        UnoSpreadsheetEngine office(options);
+        UnoSpreadsheetEngine engine(options);
+        OfficeWorker office(engine);
         PostingState state;
         QtMessageSink messages(true);
         auto window = std::make_unique<frmAdPlacer>(
             state, office, messages, AdPlacerSettings{"http://127.0.0.1:9/", "about:blank"});
+        bool placed = false;
+        window->afterPlacement = [&placed] { placed = true; };
         for (const std::string& path : {first, second}) {
             LaunchOptions placement;
             placement.workbook = QString::fromStdString(path);
             placement.sheet = placement.startRow = placement.cityColumn = "1";
             placement.emailColumn = "2";
             window->fillWorkbookFields(placement);
+            placed = false;
             window->StartPlacement();
+            QTRY_VERIFY_WITH_TIMEOUT(placed, 60000);
             QVERIFY(window->workbook().hasWorksheet());
             QCOMPARE(window->workbook().workbookPath(), path);
             window->workbook().FetchCity(1); // marks the city cell

@@ -27,8 +27,18 @@ class WindowTest : public QObject {
 
     PostingState state;
     FakeEngine spreadsheets;
+    OfficeWorker office{spreadsheets};
     QtMessageSink messages{true};
     std::unique_ptr<frmAdPlacer> window;
+
+    // Start Placement, and the wait for its workbook to open.
+    void startPlacement() {
+        bool ended = false;
+        window->afterPlacement = [&ended] { ended = true; };
+        window->StartPlacement();
+        QTRY_VERIFY_WITH_TIMEOUT(ended, 10000);
+        window->afterPlacement = {};
+    }
 
     QLineEdit* field(const char* name) { return window->findChild<QLineEdit*>(name); }
 
@@ -42,7 +52,7 @@ private slots:
     void init() {
         state = PostingState();
         window = std::make_unique<frmAdPlacer>(
-            state, spreadsheets, messages,
+            state, office, messages,
             AdPlacerSettings{"http://127.0.0.1:9/", "qrc:/quillmoor/about.html"});
         window->show();
     }
@@ -103,7 +113,7 @@ private slots:
         field("txtEMailIdsColumnNumber")->setText("2");
         field("txtStartRowNo")->setText(typed);
         state.intCurrentRow = 99;
-        window->StartPlacement();
+        startPlacement();
         QCOMPARE(window->workbook().hasWorksheet(), starts);
         QCOMPARE(window->tabs().currentIndex(), starts ? 0 : 1);
         QCOMPARE(int(state.intCurrentRow), starts ? row : 99);
