@@ -337,7 +337,8 @@ def case_kill_resume(quillmoor, site, work):
     os.mkdir(tmp)
     path = os.path.join(work, "ads.xls")
     write_xls(path, FIVE_ROWS)
-    program = run_program(quillmoor, site, work, path, tmpdir=tmp)
+    # A pause between postings keeps the kill between rows 2 and 3 however fast the pages come.
+    program = run_program(quillmoor, site, work, path, extra=["--pause", "3"], tmpdir=tmp)
     wait_for(lambda: [r["outcome"] for r in record_lines(path)] == ["published"] * 2
              or program.poll() is not None, 180, "two published rows")
     check(program.poll() is None, "quillmoor ended before it was killed")
@@ -394,10 +395,11 @@ def case_stopped_office(quillmoor, site, work):
     """An office stopped with SIGSTOP mid-batch: exit 1 within its deadline, marks of the rows before on disk."""
     path = os.path.join(work, "ads.xls")
     write_xls(path, FIVE_ROWS)
-    program = run_program(quillmoor, site, work, path)
+    # A pause between postings, so that the stop lands between rows: after the
+    # first row's store (a lengthy call, 60 s), before the next quick one (10 s).
+    program = run_program(quillmoor, site, work, path, extra=["--pause", "4"])
     wait_for(lambda: record_lines(path) or program.poll() is not None, 180, "a published row")
-    # The row's store (a lengthy call, 60 s) follows its record line: stop the office after it.
-    time.sleep(1)
+    time.sleep(1.5)
     offices = offices_of(program.pid)
     check(offices, "no office of the run found")
     for office in offices:
