@@ -6,8 +6,8 @@
 namespace quillmoor {
 namespace {
 
-// The stand-ins come from Debian's fonts-liberation, fonts-dejavu-extra and
-// fonts-ebgaramond. Liberation Serif has the advance widths of Times New Roman
+// The stand-ins come from Debian's fonts-liberation, fonts-dejavu-core and
+// -extra, and fonts-ebgaramond. Liberation Serif has the advance widths of Times New Roman
 // and DejaVu Sans Mono the 0.6 em of Lucida Console; Tahoma, Verdana and
 // Garamond have no metric twin, so the nearest in width and style stand in
 // (DejaVu Sans Condensed is within 2% of Tahoma) and captions that still run
