@@ -13,6 +13,9 @@ packages=(
   libcpp-httplib-dev
   # quillmoor's browser pane
   qt6-base-dev qt6-webengine-dev qt6-webchannel-dev libqt6webenginecore6-bin
+  # faces that stand in for the window's own (Times New Roman, Tahoma, Verdana,
+  # Garamond, Lucida Console): Liberation has Times New Roman's metrics
+  fonts-liberation fonts-dejavu-core fonts-dejavu-extra fonts-ebgaramond
   # quillmoor's spreadsheet engine: LibreOffice Calc and its UNO SDK
   libreoffice-calc libreoffice-dev libreoffice-dev-common zlib1g-dev libexpat1-dev
   # quillmoor's end-to-end tests: workbook fixtures, a display and a typing user

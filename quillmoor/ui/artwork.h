@@ -1,7 +1,12 @@
 #pragma once
 
+#include <QFont>
 #include <QIcon>
 #include <QPixmap>
+
+#include <vector>
+
+class QPainter;
 
 namespace quillmoor {
 
@@ -10,5 +15,20 @@ QPixmap backgroundPicture(); // 1024 x 768, behind the window and its panels
 QPixmap
 makerLogo(const QSize& size); // the maker's logo, 223 x 61 on the window, 269 x 86 on the splash
 QIcon programIcon();          // 32 x 32 and 16 x 16
+
+// A text drawn inside a picture, in its box with the QPainter flags given.
+struct PictureText {
+    QString text;
+    QFont font;
+    QRectF box;
+    int flags;
+};
+// The logo's texts at that size, fitted to their boxes.
+std::vector<PictureText> makerLogoTexts(const QSize& size);
+
+// The faces of the buttons and tabs: the picture from their top-left corner,
+// in a raised or pressed bevel, and a tab joined to its page when selected.
+void drawButtonFace(QPainter& painter, const QRect& rect, const QPixmap& picture, bool pressed);
+void drawTabFace(QPainter& painter, const QRect& rect, const QPixmap& picture, bool selected);
 
 } // namespace quillmoor

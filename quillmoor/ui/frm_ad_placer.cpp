@@ -4,10 +4,12 @@
 #include "clickable_label.h"
 #include "durable_record_file.h"
 #include "picture_box.h"
+#include "picture_faces.h"
 #include "placement_numbers.h"
 #include "step_watchdog.h"
 #include "sub_category_table.h"
 #include "web_browser_pane.h"
+#include "window_fonts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -25,14 +27,6 @@ namespace {
 const QString kCaption =
     QString(7, ' ') + QString(80, '-') + " QUILLMOOR " + QString(80, '-') + " ";
 const QString kPaleBlueStyle = "background-color: rgb(239, 244, 252);";
-
-QFont pointFont(const QString& family, double points, bool bold, bool italic = false) {
-    QFont font(family);
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    font.setItalic(italic);
-    return font;
-}
 
 // A combo box's list is shown sorted ignoring case, whatever the order items are added in.
 void setSortedItems(QComboBox& box, QStringList items) {
@@ -66,13 +60,18 @@ QComboBox* makeComboBox(QWidget* parent, const QRect& geometry) {
     return box;
 }
 
+// A caption runs from its place to the next control on its row, less a small gap.
 struct LabelSpec {
     int index;
     const char* text;
     QPoint at;
     QFont font;
     QColor colour;
+    int roomEnd;
 };
+constexpr int kCaptionGap = 2;
+// Both tabs of the strip are this size.
+const QSize kTabSize(480, 20);
 
 int keyCodeOf(int qtKey) {
     if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
@@ -95,16 +94,15 @@ frmAdPlacer::frmAdPlacer(PostingState& state, OfficeWorker& office, QtMessageSin
     setWindowIcon(programIcon());
     resize(1016, 741);
 
-    auto* background = new PictureBox(this, backgroundPicture());
+    // One picture behind the window, its panels, its tabs and its buttons.
+    const QPixmap picture = backgroundPicture();
+    auto* background = new PictureBox(this, picture);
     setCentralWidget(background);
-    SSTab1 = new QTabWidget(background);
+    SSTab1 = new PictureTabWidget(picture, kTabSize, background);
     SSTab1->setGeometry(5, 0, 1011, 717);
-    SSTab1->tabBar()->setFont(pointFont("Tahoma", 9.75, true));
-    // The header labels draw the tab names over the strip; the tabs' own captions stay for
-    // accessibility only.
-    SSTab1->setStyleSheet("QTabBar::tab { min-width: 480px; height: 20px; color: transparent; }");
-    buildBrowserTab();
-    buildDataTab();
+    SSTab1->tabBar()->setFont(windowFont("Tahoma", 9.75, true));
+    buildBrowserTab(picture);
+    buildDataTab(picture);
     SSTab1->setCurrentIndex(1);
     addHeaderLabels(SSTab1->widget(0), 0, true);
     addHeaderLabels(SSTab1->widget(1), 2, false);
@@ -146,8 +144,8 @@ frmAdPlacer::~frmAdPlacer() {
     qApp->removeEventFilter(this);
 }
 
-void frmAdPlacer::buildBrowserTab() {
-    auto* Picture2 = new PictureBox(nullptr, backgroundPicture());
+void frmAdPlacer::buildBrowserTab(const QPixmap& picture) {
+    auto* Picture2 = new PictureBox(nullptr, picture);
     SSTab1->addTab(Picture2, "Craigslist...");
     WebBrowser1 = new WebBrowserPane(Picture2);
     WebBrowser1->setObjectName("WebBrowser1");
@@ -156,12 +154,15 @@ void frmAdPlacer::buildBrowserTab() {
 
 void frmAdPlacer::addHeaderLabels(QWidget* tab, int y, bool browserTab) {
     // Each tab names both tabs over the strip; the name of the other tab selects it.
-    const QFont font = pointFont("Times New Roman", 11.25, true);
+    const QFont font = windowFont("Times New Roman", 11.25, true);
     const int strip = SSTab1->tabBar()->sizeHint().height();
-    auto make = [&](const QString& text, int x, const QString& name) {
+    // A label shows the name of a tab on that tab, centred on the strip from its y.
+    auto make = [&](int named, int x, const QString& name) {
+        const QString text = SSTab1->tabText(named);
+        const QSize room((named + 1) * kTabSize.width() - x - kCaptionGap, strip - 2 * y);
         auto* label = new ClickableLabel(text, SSTab1);
         label->setObjectName(name);
-        label->setFont(font);
+        label->setFont(fittedFont(font, text, room));
         label->setStyleSheet("color: rgb(0, 0, 128); background: transparent;");
         label->adjustSize();
         label->move(x, y + (strip - label->height()) / 2);
@@ -173,18 +174,16 @@ void frmAdPlacer::addHeaderLabels(QWidget* tab, int y, bool browserTab) {
         return label;
     };
     if (browserTab) {
-        make("Craigslist...", 216, "Label1_13");
-        connect(make("Settings...", 761, "lblTab12"), &ClickableLabel::clicked, this,
-                [this] { selectTab(1); });
+        make(0, 216, "Label1_13");
+        connect(make(1, 761, "lblTab12"), &ClickableLabel::clicked, this, [this] { selectTab(1); });
     } else {
-        connect(make("Craigslist...", 216, "lblTab21"), &ClickableLabel::clicked, this,
-                [this] { selectTab(0); });
-        make("Settings...", 761, "Label1_15");
+        connect(make(0, 216, "lblTab21"), &ClickableLabel::clicked, this, [this] { selectTab(0); });
+        make(1, 761, "Label1_15");
     }
 }
 
-void frmAdPlacer::buildDataTab() {
-    auto* Picture1 = new PictureBox(nullptr, backgroundPicture());
+void frmAdPlacer::buildDataTab(const QPixmap& picture) {
+    auto* Picture1 = new PictureBox(nullptr, picture);
     SSTab1->addTab(Picture1, "Settings...");
 
     for (const QRect& frame :
@@ -193,47 +192,60 @@ void frmAdPlacer::buildDataTab() {
         shape->setGeometry(frame);
     }
 
-    const QFont captionFont = pointFont("Times New Roman", 9.75, true);
-    const QFont instructionFont = pointFont("Tahoma", 9.75, true);
+    const QFont captionFont = windowFont("Times New Roman", 9.75, true);
+    const QFont instructionFont = windowFont("Tahoma", 9.75, true);
     const QColor black(0, 0, 0);
+    const int panelEnd = 1000;
+    const int logoStart = 768;
     const LabelSpec labels[] = {
-        {0, "Ad Title", {13, 17}, captionFont, black},
-        {2, "Price", {640, 17}, captionFont, black},
-        {3, "Use City As Location", {780, 17}, captionFont, black},
-        {1, "Ad Text", {13, 44}, captionFont, black},
-        {6, "Sheet Number", {13, 333}, captionFont, black},
-        {7, "Starting Row Number", {155, 335}, captionFont, black},
-        {14, "Cities are in column number", {352, 334}, captionFont, black},
-        {16, "EMail-Ids are in column number", {560, 334}, captionFont, black},
-        {19, "Ad Category", {13, 372}, captionFont, black},
-        {20, "Ad Sub Category", {350, 372}, captionFont, black},
-        {10, "Reply Options", {13, 404}, captionFont, black},
+        {0, "Ad Title", {13, 17}, captionFont, black, 106},
+        {2, "Price", {640, 17}, captionFont, black, 676},
+        {3, "Use City As Location", {780, 17}, captionFont, black, 900},
+        {1, "Ad Text", {13, 44}, captionFont, black, 106},
+        {6, "Sheet Number", {13, 333}, captionFont, black, 106},
+        {7, "Starting Row Number", {155, 335}, captionFont, black, 302},
+        {14, "Cities are in column number", {352, 334}, captionFont, black, 511},
+        {16, "EMail-Ids are in column number", {560, 334}, captionFont, black, 739},
+        {19, "Ad Category", {13, 372}, captionFont, black, 106},
+        {20, "Ad Sub Category", {350, 372}, captionFont, black, 466},
+        {10, "Reply Options", {13, 404}, captionFont, black, 106},
         {11,
          "Ok for others to contact you about other services, products or commercial interests.",
          {30, 442},
          captionFont,
-         black},
+         black,
+         panelEnd},
         {4,
          "Step 1: Copy your ad data in the above textboxes... ",
          {16, 607},
          instructionFont,
-         black},
-        {8, "Step 2: Press <F2> key to start placing ad...", {16, 629}, instructionFont, black},
+         black,
+         logoStart},
+        {8,
+         "Step 2: Press <F2> key to start placing ad...",
+         {16, 629},
+         instructionFont,
+         black,
+         logoStart},
         {9,
          "Note : Press \"F5\" if Five letter verification word is not displayed...",
          {16, 651},
          instructionFont,
-         black},
+         black,
+         logoStart},
         {18,
          "Best viewed on 1024 X 768 screen resolution...",
          {17, 669},
-         pointFont("Tahoma", 12, true),
-         QColor(255, 0, 0)},
+         windowFont("Tahoma", 12, true),
+         QColor(255, 0, 0),
+         logoStart},
     };
     for (const auto& props : labels) {
         auto* label = new QLabel(props.text, Picture1);
         label->setObjectName(QString("Label1_%1").arg(props.index));
-        label->setFont(props.font);
+        label->setFont(
+            fittedFont(props.font, props.text,
+                       QSize(props.roomEnd - props.at.x() - kCaptionGap, QWIDGETSIZE_MAX)));
         label->setStyleSheet(
             QString("color: %1; background: transparent;").arg(props.colour.name()));
         label->adjustSize();
@@ -241,12 +253,13 @@ void frmAdPlacer::buildDataTab() {
     }
     auto* sheetLocation = new QLabel("Excel Sheet Location", Picture1);
     sheetLocation->setObjectName("Label1_5");
-    sheetLocation->setFont(captionFont);
     sheetLocation->setWordWrap(true);
     sheetLocation->setStyleSheet("background: transparent;");
     sheetLocation->setGeometry(13, 294, 79, 32);
+    sheetLocation->setFont(fittedFont(captionFont, sheetLocation->text(),
+                                      sheetLocation->contentsRect().size(), Qt::TextWordWrap));
 
-    const QFont boxFont = pointFont("Verdana", 9.75, false);
+    const QFont boxFont = windowFont("Verdana", 9.75, false);
     const struct {
         QLineEdit*& box;
         const char* name;
@@ -299,22 +312,22 @@ void frmAdPlacer::buildDataTab() {
          "replies to it)",
          "use this email address as my reply-to"});
 
-    cmdBrowse = new QPushButton("...", Picture1);
+    cmdBrowse = new PictureButton("...", picture, Picture1);
     cmdBrowse->setObjectName("cmdBrowse");
     cmdBrowse->setGeometry(602, 305, 31, 19);
-    cmdBrowse->setFont(pointFont("Tahoma", 12, true));
+    cmdBrowse->setFont(windowFont("Tahoma", 12, true));
     connect(cmdBrowse, &QPushButton::clicked, this, [this] { Browse(); });
     auto* browseHint = new QLabel("Press \"F3\"' key to browse for Excel File", Picture1);
     browseHint->setObjectName("Label1_12");
-    browseHint->setFont(pointFont("Tahoma", 8.25, true));
+    browseHint->setFont(windowFont("Tahoma", 8.25, true));
     browseHint->setStyleSheet("color: rgb(128, 0, 0);");
     browseHint->move(640, 307);
     browseHint->hide();
 
-    cmdOpen = new QPushButton("&Start Placement", Picture1);
+    cmdOpen = new PictureButton("&Start Placement", picture, Picture1);
     cmdOpen->setObjectName("cmdOpen");
     cmdOpen->setGeometry(200, 524, 617, 24);
-    cmdOpen->setFont(pointFont("Times New Roman", 12, true, true));
+    cmdOpen->setFont(windowFont("Times New Roman", 12, true, true));
     connect(cmdOpen, &QPushButton::clicked, this, [this] { StartPlacement(); });
 
     auto* Image1 = new ClickableLabel(Picture1);
@@ -556,9 +569,13 @@ bool frmAdPlacer::eventFilter(QObject* watched, QEvent* event) {
             WebBrowser1->reload();
         return false;
     }
-    if (watched == cboAdCategory && type == QEvent::FocusOut &&
-        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
-        FillSubCategories();
+    // Only a focus that moves on inside the window leaves the category box: its own list
+    // popping up, or the window losing the focus to another one, does not.
+    if (watched == cboAdCategory && type == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            FillSubCategories();
+    }
     if ((watched == SSTab1 || watched == SSTab1->tabBar()) && type == QEvent::FocusIn)
         applyFocusRule();
     return QMainWindow::eventFilter(watched, event);

@@ -92,8 +92,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void buildBrowserTab();
-    void buildDataTab();
+    void buildBrowserTab(const QPixmap& picture);
+    void buildDataTab(const QPixmap& picture);
     void addHeaderLabels(QWidget* tab, int y, bool browserTab);
     void applyFocusRule();
     void onPageComplete();

@@ -1,6 +1,7 @@
 #include "frm_splash.h"
 
 #include "artwork.h"
+#include "window_fonts.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -11,10 +12,13 @@
 namespace quillmoor {
 namespace {
 
+// A label sized to its text, made smaller where the text would run past the frame.
 QLabel* makeLabel(QWidget* parent, const QString& text, const QPoint& at, const QFont& font,
                   const QColor& colour) {
+    constexpr int kMargin = 4;
     auto* label = new QLabel(text, parent);
-    label->setFont(font);
+    label->setFont(
+        fittedFont(font, text, QSize(parent->width() - kMargin - at.x(), QWIDGETSIZE_MAX)));
     label->setStyleSheet(QString("background: white; color: %1;").arg(colour.name()));
     label->adjustSize();
     label->move(at);
@@ -43,11 +47,10 @@ frmSplash::frmSplash(std::function<void()> dismissed)
     Picture1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Picture1->setPixmap(makerLogo(QSize(269, 86)));
 
-    QFont company("Garamond", 18, QFont::Bold);
-    makeLabel(Frame1, "Fernhollow Technologies Pvt. Ltd.", QPoint(65, 152), company,
-              QColor(0, 0, 255))
+    makeLabel(Frame1, "Fernhollow Technologies Pvt. Ltd.", QPoint(65, 152),
+              windowFont("Garamond", 18, true), QColor(0, 0, 255))
         ->setObjectName("lblCompanyProduct");
-    QFont product("Lucida Console", 36, QFont::Bold);
+    QFont product = windowFont("Lucida Console", 36, true);
     product.setUnderline(true);
     makeLabel(Frame1, "Quillmoor", QPoint(60, 188), product, QColor(255, 128, 0))
         ->setObjectName("lblProductName");

@@ -42,9 +42,9 @@ class WindowTest : public QObject {
 
     QLineEdit* field(const char* name) { return window->findChild<QLineEdit*>(name); }
 
-    void leaveCategoryBox(const QString& typed) {
+    void leaveCategoryBox(const QString& typed, Qt::FocusReason reason = Qt::TabFocusReason) {
         window->categoryBox().setEditText(typed);
-        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QFocusEvent out(QEvent::FocusOut, reason);
         QApplication::sendEvent(&window->categoryBox(), &out);
     }
 
@@ -79,6 +79,41 @@ private slots:
         leaveCategoryBox(" community"); // not trimmed: no match, and the typed sub-category is lost
         QCOMPARE(window->subCategoryBox().count(), 0);
         QCOMPARE(window->subCategoryBox().currentText(), QString());
+    }
+
+    // The sub-category box is refilled only when the focus moves on inside the window.
+    void whatCountsAsLeavingTheCategoryBox_data() {
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<bool>("refills");
+        QTest::newRow("tab key") << int(Qt::TabFocusReason) << true;
+        QTest::newRow("click on another control") << int(Qt::MouseFocusReason) << true;
+        QTest::newRow("its list pops up") << int(Qt::PopupFocusReason) << false;
+        QTest::newRow("window deactivated") << int(Qt::ActiveWindowFocusReason) << false;
+    }
+
+    void whatCountsAsLeavingTheCategoryBox() {
+        QFETCH(int, reason);
+        QFETCH(bool, refills);
+        leaveCategoryBox("community");
+        window->subCategoryBox().setEditText("pets");
+        leaveCategoryBox("for sale / wanted", Qt::FocusReason(reason));
+        QCOMPARE(window->subCategoryBox().count(), refills ? 24 : 12);
+        QCOMPARE(window->subCategoryBox().currentText(), refills ? QString() : QString("pets"));
+    }
+
+    void anotherWindowTakingTheFocusKeepsTheSubCategory() {
+        leaveCategoryBox("community");
+        window->subCategoryBox().setEditText("pets");
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        window->categoryBox().setFocus();
+        QTRY_VERIFY(window->categoryBox().hasFocus());
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QCOMPARE(window->subCategoryBox().count(), 12);
+        QCOMPARE(window->subCategoryBox().currentText(), QString("pets"));
     }
 
     void choosingACategoryChangesNothingUntilFocusLeaves() {
