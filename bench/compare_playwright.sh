@@ -25,4 +25,4 @@ QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 QUILLMOOR_OFFICE_PROFILE
 quill=$(python3 -c "print(round($(date +%s.%N) - $start, 2))")
 echo "quillmoor 3-row batch, office and browser start included: $quill s"
 echo "posts in the journal: $(grep -c '"event":"post"' "$work/journal.jsonl")"
-python3 -c "print('ratio quillmoor / script: %.2f (goal: at most 1.0)' % ($quill / $script))"
+python3 -c "print('ratio quillmoor / script: %.2f (goal: at most 0.5)' % ($quill / $script))"
