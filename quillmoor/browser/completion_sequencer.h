@@ -22,16 +22,20 @@ struct Completion {
 class CompletionSequencer {
 public:
     void arrived(std::string frameAddress, std::string carriedSnapshot = {});
-    // The page was acted on: snapshots that waiting completions carry no
-    // longer show it.
-    void pageActedOn();
+    // Actions went to the page: snapshots that waiting completions carry no
+    // longer show it, and no step begins until the page has answered, since
+    // the actions may leave it. Gives the page they act on, for actionsDone.
+    std::uint64_t actionsSent();
+    // The page answered actions sent on `page`; `leavingPage` when they set
+    // off a navigation of the whole page, which leaves it there and then.
+    void actionsDone(std::uint64_t page, bool leavingPage);
     // Every navigation of the whole pane, ours or the page's.
     void pageLeft();
     // The next page's top-level document exists, or loading stopped without
     // one (a download, an answer with no content, a refused navigation).
     void pageShown() { leaving_ = false; }
     // The next completion to run, marking a step as running; nothing while one
-    // runs or when none waits.
+    // runs, while the page has actions to answer, or when none waits.
     std::optional<Completion> begin();
     void end();
     // False once the page the completion belongs to has been left.
@@ -44,6 +48,8 @@ private:
     std::uint64_t page_ = 0;
     bool running_ = false;
     bool leaving_ = false;
+    // Batches of actions the current page has yet to answer.
+    int unanswered_ = 0;
     std::deque<Completion> queue_;
 };
 

@@ -93,16 +93,47 @@ constexpr const char* kSnapshot = R"js(
 
 // Per action so that one failing element (a file input refuses a value)
 // leaves the rest of the batch done. Methods come from the prototypes for the
-// same shadowing reason as in the snapshot.
+// same shadowing reason as in the snapshot. Also tells whether a click set off
+// a navigation of the whole page to a web address: a followed link or a
+// script's move starts one at once, a form is sent in a later task, so a form
+// counts from its submit event when nothing cancelled it, the form goes to
+// the web and its answer replaces this page.
 constexpr const char* kActionBatch = R"js(
 (function (actions) {
   'use strict';
   const dispatch = EventTarget.prototype.dispatchEvent;
+  const listen = EventTarget.prototype.addEventListener;
+  const unlisten = EventTarget.prototype.removeEventListener;
   const setAttribute = Element.prototype.setAttribute;
+  const attribute = Element.prototype.getAttribute;
+  const hasAttribute = Element.prototype.hasAttribute;
   const click = HTMLElement.prototype.click;
+  const getter = (type, property) => Object.getOwnPropertyDescriptor(type.prototype, property).get;
+  const actionOf = getter(HTMLFormElement, 'action');
+  const methodOf = getter(HTMLFormElement, 'method');
+  const targetOf = getter(HTMLFormElement, 'target');
+  const baseOf = getter(Node, 'baseURI');
   const held = window.__quillmoorSnapshots || {};
   const keptUnder = (generation) =>
     [held.asked, held.carried].find((kept) => kept && kept.generation === generation);
+
+  const toTheWeb = (address) => {
+    try {
+      const scheme = new URL(address, baseOf.call(document)).protocol;
+      return scheme === 'http:' || scheme === 'https:';
+    } catch (e) {
+      return false;
+    }
+  };
+  const moves = [];
+  const submits = [];
+  const onMove = (event) => moves.push(event);
+  const onSubmit = (event) => submits.push(event);
+  const history = window.navigation;
+  if (history)
+    listen.call(history, 'navigate', onMove);
+  listen.call(document, 'submit', onSubmit, true);
+
   let applied = 0;
   for (const [kind, generation, index, value] of actions) {
     const kept = keptUnder(generation);
@@ -128,7 +159,26 @@ constexpr const char* kActionBatch = R"js(
     } catch (e) {
     }
   }
-  return [applied, actions.length - applied];
+
+  if (history)
+    unlisten.call(history, 'navigate', onMove);
+  unlisten.call(document, 'submit', onSubmit, true);
+  const byButton = (button, name, fallback) =>
+    button && hasAttribute.call(button, name) ? attribute.call(button, name) : fallback;
+  const replacesPage = (target) => ['', '_self', '_top', '_parent'].includes(target.toLowerCase());
+  const sent = (event) => {
+    const form = event.target;
+    const button = event.submitter;
+    return event.isTrusted && !event.defaultPrevented &&
+      byButton(button, 'formmethod', methodOf.call(form)).toLowerCase() !== 'dialog' &&
+      toTheWeb(byButton(button, 'formaction', actionOf.call(form))) &&
+      replacesPage(byButton(button, 'formtarget', targetOf.call(form)));
+  };
+  const leaving =
+    moves.some((event) => !event.defaultPrevented && !event.destination.sameDocument &&
+                          toTheWeb(event.destination.url)) ||
+    submits.some(sent);
+  return [applied, actions.length - applied, leaving];
 })
 )js";
 

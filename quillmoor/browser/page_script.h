@@ -33,7 +33,9 @@ QString completionScript(const QString& tag, int maxElements = kMaxSnapshotEleme
 QString snapshotScript(std::uint64_t generation, int maxElements = kMaxSnapshotElements);
 
 // Applies recorded actions in order to the kept elements; an action whose
-// generation is neither kept one is skipped. Evaluates to [applied, skipped].
+// generation is neither kept one is skipped. Evaluates to [applied, skipped,
+// leaving]: leaving when a click followed a link or sent a form that replaces
+// the page with one from the web.
 QString actionBatchScript(const std::vector<PageAction>& actions);
 
 } // namespace quillmoor::browser

@@ -22,12 +22,19 @@ constexpr std::chrono::milliseconds kSnapshotTimeout{10000};
 // Past this the next load goes ahead even if the ended renderer was not reported gone.
 constexpr std::chrono::milliseconds kRendererEndWait{3000};
 
-// The batch's `[applied, skipped]`; with no answer none of `sent` counts as done.
-std::pair<int, int> batchCounts(const QVariant& result, int sent) {
-    const QVariantList counts = result.toList();
-    if (counts.size() != 2)
-        return {0, sent};
-    return {counts.at(0).toInt(), counts.at(1).toInt()};
+struct BatchAnswer {
+    int applied = 0;
+    int skipped = 0;
+    bool leavingPage = false;
+};
+
+// The batch's `[applied, skipped, leaving]`; with no answer none of `sent`
+// counts as done, and the pane hears of any navigation from the browser.
+BatchAnswer batchAnswer(const QVariant& result, int sent) {
+    const QVariantList answer = result.toList();
+    if (answer.size() != 3)
+        return {0, sent, false};
+    return {answer.at(0).toInt(), answer.at(1).toInt(), answer.at(2).toBool()};
 }
 
 } // namespace
@@ -272,14 +279,20 @@ void WebBrowserPane::sendActions() {
             this, [this, stale] { Q_EMIT actionsApplied(0, stale); }, Qt::QueuedConnection);
         return;
     }
-    sequencer_.pageActedOn();
+    // A form is sent a moment after its button is clicked, and the browser
+    // tells of the navigation later still: the page's own answer is the first
+    // word that a step has left the page, so no step runs before it.
+    const std::uint64_t page = sequencer_.actionsSent();
     const int sent = static_cast<int>(actions.size());
     page_->runJavaScript(actionBatchScript(actions), QWebEngineScript::ApplicationWorld,
-                         [this, alive, sent, stale](const QVariant& result) {
+                         [this, alive, sent, stale, page](const QVariant& result) {
                              if (alive.expired())
                                  return;
-                             const auto [applied, skipped] = batchCounts(result, sent);
-                             Q_EMIT actionsApplied(applied, skipped + stale);
+                             const BatchAnswer answer = batchAnswer(result, sent);
+                             sequencer_.actionsDone(page, answer.leavingPage);
+                             Q_EMIT actionsApplied(answer.applied, answer.skipped + stale);
+                             if (!alive.expired())
+                                 startNextStep();
                          });
 }
 

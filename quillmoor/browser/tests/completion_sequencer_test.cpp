@@ -96,8 +96,9 @@ TEST(CompletionSequencer, ActingOnThePageVoidsTheSnapshotsStillWaiting) {
     const auto frame = sequencer.begin();
     ASSERT_TRUE(frame);
     // The frame's step sets a value: the page's snapshot from its load is old.
-    sequencer.pageActedOn();
+    const auto page = sequencer.actionsSent();
     sequencer.end();
+    sequencer.actionsDone(page, false);
     const auto top = sequencer.begin();
     ASSERT_TRUE(top);
     EXPECT_EQ(top->frameAddress, "top");
@@ -108,6 +109,60 @@ TEST(CompletionSequencer, ActingOnThePageVoidsTheSnapshotsStillWaiting) {
     const auto untouched = sequencer.begin();
     ASSERT_TRUE(untouched);
     EXPECT_EQ(untouched->carriedSnapshot, "{snapshot at load}");
+}
+
+TEST(CompletionSequencer, NoStepBeginsUntilThePageHasAnsweredTheActions) {
+    struct Case {
+        const char* what;
+        bool leavingPage;
+        std::vector<std::string> ranAfterAnswer;
+    };
+    const std::vector<Case> cases = {
+        {"the actions stay on the page", false, {"top", "late-frame", "after-answer"}},
+        // A followed link or a sent form: what the page had and still sends is dropped.
+        {"the actions leave the page", true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CompletionSequencer sequencer;
+        sequencer.arrived("frame");
+        sequencer.arrived("top");
+        ASSERT_TRUE(sequencer.begin());
+        const auto page = sequencer.actionsSent();
+        sequencer.end();
+        EXPECT_FALSE(sequencer.begin());
+        // A completion that comes before the answer waits for it too.
+        sequencer.arrived("late-frame");
+        EXPECT_FALSE(sequencer.begin());
+
+        sequencer.actionsDone(page, c.leavingPage);
+        EXPECT_EQ(sequencer.leaving(), c.leavingPage);
+        sequencer.arrived("after-answer");
+        std::vector<std::string> ran;
+        while (const auto next = sequencer.begin()) {
+            ran.push_back(next->frameAddress);
+            sequencer.end();
+        }
+        EXPECT_EQ(ran, c.ranAfterAnswer);
+    }
+}
+
+TEST(CompletionSequencer, AnAnswerFromAPageAlreadyLeftChangesNothing) {
+    CompletionSequencer sequencer;
+    const auto page = sequencer.actionsSent();
+    const auto second = sequencer.actionsSent();
+    EXPECT_EQ(second, page);
+    // Our own navigation got there first; the next page does not wait for
+    // answers the page left still owes.
+    sequencer.pageLeft();
+    sequencer.pageShown();
+    sequencer.arrived("new-top");
+    sequencer.actionsDone(page, true);
+    EXPECT_FALSE(sequencer.leaving());
+    const auto next = sequencer.begin();
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->frameAddress, "new-top");
+    EXPECT_TRUE(sequencer.current(*next));
 }
 
 } // namespace

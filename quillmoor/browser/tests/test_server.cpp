@@ -102,15 +102,23 @@ void TestServer::respond(QTcpSocket* socket, const Request& request) {
         answer.status = 404;
         answer.body = "<!DOCTYPE html><title>missing</title><p>Nothing here.</p>";
     }
-    const QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' +
-                            reasonOf(answer.status) + "\r\nContent-Type: " + answer.contentType +
-                            "\r\nContent-Length: " + QByteArray::number(answer.body.size()) +
-                            "\r\nCache-Control: no-store\r\nConnection: close\r\n" +
-                            answer.headers + "\r\n";
+    const QByteArray head =
+        "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + reasonOf(answer.status) +
+        "\r\nContent-Type: " + answer.contentType +
+        "\r\nContent-Length: " + QByteArray::number(answer.body.size() + answer.later.size()) +
+        "\r\nCache-Control: no-store\r\nConnection: close\r\n" + answer.headers + "\r\n";
     const QByteArray reply = head + answer.body;
-    auto send = [socket, reply] {
+    auto send = [socket, reply, later = answer.later, laterMs = answer.laterMs] {
         socket->write(reply);
-        socket->disconnectFromHost();
+        if (later.isEmpty()) {
+            socket->disconnectFromHost();
+            return;
+        }
+        socket->flush();
+        QTimer::singleShot(laterMs, socket, [socket, later] {
+            socket->write(later);
+            socket->disconnectFromHost();
+        });
     };
     if (answer.delayMs > 0)
         QTimer::singleShot(answer.delayMs, socket, send);

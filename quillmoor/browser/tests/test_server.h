@@ -28,6 +28,9 @@ public:
         int delayMs = 0;
         // Further header lines, each ending in CRLF.
         QByteArray headers = {};
+        // The body's end, sent `laterMs` after the rest: a page that arrives in two parts.
+        QByteArray later = {};
+        int laterMs = 0;
     };
 
     explicit TestServer(QTcpServer* listener = nullptr);

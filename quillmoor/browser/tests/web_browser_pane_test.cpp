@@ -137,6 +137,20 @@ TEST_F(WebBrowserPaneTest, EveryFrameDocumentCompletesOnceAndThePageLast) {
     server.page("/nested", "<!DOCTYPE html><iframe src=\"/outer\"></iframe>");
     server.page("/blank-frames", "<!DOCTYPE html><iframe src=\"about:blank\"></iframe>"
                                  "<iframe></iframe><p>only blank frames</p>");
+    // Made blank by script: while the page loads, after it, and a frame moved
+    // to about:blank once the page is in.
+    server.page("/script-blank-frames",
+                "<!DOCTYPE html><body><iframe id=\"f\" src=\"/frame-1\"></iframe><script>"
+                "const blank = () => document.body.appendChild(document.createElement('iframe'));"
+                "blank(); addEventListener('load', () => setTimeout(() => {"
+                "  blank(); document.getElementById('f').src = 'about:blank'; }, 0));</script>");
+    // A frame the page writes into keeps its blank address and, like the
+    // empty ones, runs no step.
+    server.page("/written-frame",
+                "<!DOCTYPE html><body><script>"
+                "const written = document.body.appendChild(document.createElement('iframe'));"
+                "written.contentDocument.open(); written.contentDocument.write('<p>ad</p>');"
+                "written.contentDocument.close();</script>");
     struct Case {
         QString page;
         std::vector<QString> frames;
@@ -146,6 +160,8 @@ TEST_F(WebBrowserPaneTest, EveryFrameDocumentCompletesOnceAndThePageLast) {
         {"/framed", {url("/frame-1"), url("/frame-slow"), url("/framed")}},
         {"/nested", {url("/frame-1"), url("/outer"), url("/nested")}},
         {"/blank-frames", {url("/blank-frames")}},
+        {"/script-blank-frames", {url("/frame-1"), url("/script-blank-frames")}},
+        {"/written-frame", {url("/written-frame")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page.toStdString());
@@ -154,6 +170,33 @@ TEST_F(WebBrowserPaneTest, EveryFrameDocumentCompletesOnceAndThePageLast) {
         expectCompletions(c.frames.size());
         EXPECT_EQ(frames(), c.frames);
     }
+}
+
+TEST_F(WebBrowserPaneTest, ABlankFrameCompletesBeforeItsPageHasArrived) {
+    // Why blank frames run no step: a blank document completes the moment
+    // its frame is inserted, before the rest of the page has come. Here the
+    // link comes 500 ms after the frames; a step run when a blank frame
+    // completed would have found no link to follow, and the page's own
+    // completion would then have run the next step on this same page.
+    TestServer::Answer twoParts;
+    twoParts.body = "<!DOCTYPE html><body><script>const linksThen = [];"
+                    "const count = () => linksThen.push(document.links.length);</script>"
+                    "<iframe onload=\"count()\"></iframe>"
+                    "<iframe src=\"about:blank\" onload=\"count()\"></iframe><script>"
+                    "const made = document.createElement('iframe'); made.onload = count;"
+                    "document.body.appendChild(made);</script><p>the first part</p>";
+    twoParts.later = "<a href=\"/plain\">the link</a>";
+    twoParts.laterMs = 500;
+    server.answer("/two-parts", twoParts);
+    open("/two-parts");
+    expectCompletions(1);
+    EXPECT_EQ(frames(), (std::vector<QString>{url("/two-parts")}));
+    // The one step ran on the whole page.
+    Element* link = firstWithTag(*seen.at(0).document, "A");
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->href(), url("/plain").toStdString());
+    // Each blank frame had completed while the link was still on its way.
+    EXPECT_EQ(inPage(QStringLiteral("linksThen")).toList(), (QVariantList{0, 0, 0}));
 }
 
 TEST_F(WebBrowserPaneTest, AFrameLoadedLaterCompletesOnItsOwn) {
@@ -500,6 +543,84 @@ TEST_F(WebBrowserPaneTest, APageStillLoadingWhenLeftIsNotHeardFrom) {
         open("/slow-top");
         expectCompletions(2);
         EXPECT_EQ(frames(), (std::vector<QString>{url("/frame-1"), url("/slow-next")}));
+        onStep = {};
+    }
+}
+
+TEST_F(WebBrowserPaneTest, AStepThatLeavesThePageEndsItsCompletions) {
+    // The frame completes before its page, and the frame's step leaves the
+    // page: the page's own completion, waiting or still to come, runs no step
+    // on the page being left. A form is sent a moment after the click, so the
+    // pane hears of that navigation only after the step's batch.
+    server.page("/next", kPlain, 300);
+    server.page("/by-link",
+                "<!DOCTYPE html><a href=\"/next\">next</a><iframe src=\"/frame-1\"></iframe>");
+    server.page("/by-form", "<!DOCTYPE html><form method=\"post\" action=\"/next\">"
+                            "<input type=\"submit\" name=\"go\"></form>"
+                            "<iframe src=\"/frame-1\"></iframe>");
+    struct Case {
+        QString page;
+        std::string clicked;
+    };
+    const std::vector<Case> cases = {{"/by-link", "A"}, {"/by-form", "INPUT"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page.toStdString());
+        seen.clear();
+        const qsizetype sentBefore = server.requestsFor("/next").size();
+        onStep = [&](std::size_t step) {
+            if (step == 1)
+                firstWithTag(*pane.document(), c.clicked)->click();
+        };
+        open(c.page);
+        expectCompletions(2);
+        EXPECT_EQ(frames(), (std::vector<QString>{url("/frame-1"), url("/next")}));
+        EXPECT_EQ(server.requestsFor("/next").size(), sentBefore + 1);
+        onStep = {};
+    }
+}
+
+TEST_F(WebBrowserPaneTest, AClickThatLeavesNothingKeepsThePageHeard) {
+    // Clicks that do not replace the page: later completions of the page
+    // still run steps.
+    server.page(
+        "/stays-heard",
+        "<!DOCTYPE html><a id=\"cancelled-link\" href=\"/plain\" onclick=\"return false\">x</a>"
+        "<a id=\"mail\" href=\"mailto:someone@example.test\">mail</a>"
+        "<form action=\"/plain\" onsubmit=\"return false\">"
+        "<input type=\"submit\" id=\"cancelled-form\"></form>"
+        "<dialog open><form method=\"dialog\"><button id=\"dialog\">close</button></form>"
+        "</dialog><form method=\"post\" action=\"/frame-1\" target=\"sink\">"
+        "<input type=\"submit\" id=\"into-frame\"></form>"
+        "<iframe name=\"sink\"></iframe><iframe id=\"late\"></iframe>");
+    struct Case {
+        std::string clicked;
+        std::vector<QString> frames;
+    };
+    const std::vector<Case> cases = {
+        {"cancelled-link", {url("/stays-heard"), url("/frame-1")}},
+        {"mail", {url("/stays-heard"), url("/frame-1")}},
+        {"cancelled-form", {url("/stays-heard"), url("/frame-1")}},
+        {"dialog", {url("/stays-heard"), url("/frame-1")}},
+        // The frame's new document completes as well.
+        {"into-frame", {url("/stays-heard"), url("/frame-1"), url("/frame-1")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clicked);
+        seen.clear();
+        onStep = [&](std::size_t step) {
+            if (step == 1)
+                pane.document()->namedItems(c.clicked).at(0)->click();
+        };
+        QSignalSpy batches(&pane, &WebBrowserPane::actionsApplied);
+        open("/stays-heard");
+        ASSERT_TRUE(batches.wait(kWaitMs));
+        EXPECT_EQ(batches.at(0).at(0).toInt(), 1);
+        ASSERT_TRUE(waitForCompletions(c.frames.size() - 1));
+        QTest::qWait(kQuietMs);
+        EXPECT_EQ(pane.currentUrl(), server.url("/stays-heard"));
+        inPage(QStringLiteral("document.getElementById('late').src = '/frame-1'"));
+        expectCompletions(c.frames.size());
+        EXPECT_EQ(frames(), c.frames);
         onStep = {};
     }
 }

@@ -1,13 +1,20 @@
 // The window with the real browser pane against the local site: completions
-// of frames reach the engine, and F5 both holds the step and reloads the page.
+// of frames reach the engine, a posting over pages with frames runs each step
+// on its own page, and F5 both holds the step and reloads the page.
 #include "fakes.h"
 #include "frm_ad_placer.h"
+#include "quillmoor_web_page.h"
+#include "screenshots.h"
 #include "web_browser_pane.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace quillmoor;
@@ -16,6 +23,7 @@ using namespace quillmoor::testing;
 class IntegrationTest : public QObject {
     Q_OBJECT
 
+    QTemporaryDir work;
     QProcess site;
     QString origin;
     PostingState state;
@@ -30,16 +38,32 @@ class IntegrationTest : public QObject {
         stepsRun.clear();
         window = std::make_unique<frmAdPlacer>(
             state, office, messages,
-            AdPlacerSettings{origin.toStdString(), "qrc:/quillmoor/about.html"});
+            AdPlacerSettings{origin.toStdString(), "qrc:/quillmoor/about.html",
+                             work.filePath("record.jsonl").toStdString()});
         window->afterCompletion = [this](PostingStep step) { stepsRun.push_back(step); };
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QTRY_VERIFY_WITH_TIMEOUT(!stepsRun.empty(), 20000); // the home page
     }
 
+    QString journalPath() const { return work.filePath("journal.jsonl"); }
+
+    // The site's journal: what it published and resent.
+    std::vector<QJsonObject> journal() const {
+        QFile file(journalPath());
+        std::vector<QJsonObject> entries;
+        if (!file.open(QIODevice::ReadOnly))
+            return entries;
+        for (const QByteArray& line : file.readAll().split('\n'))
+            if (!line.isEmpty())
+                entries.push_back(QJsonDocument::fromJson(line).object());
+        return entries;
+    }
+
 private slots:
     void initTestCase() {
-        site.start(LOCALSITE, {"--port", "0", "--frames"});
+        QVERIFY(work.isValid());
+        site.start(LOCALSITE, {"--port", "0", "--frames", "--journal", journalPath()});
         QVERIFY(site.waitForReadyRead(10000));
         const QString line = QString::fromUtf8(site.readLine()).trimmed();
         QVERIFY2(line.startsWith("listening on "), qPrintable(line));
@@ -67,6 +91,101 @@ private slots:
         QCOMPARE(stepsRun,
                  (std::vector<PostingStep>{PostingStep::HomePage, past(1), past(2), past(3)}));
         QCOMPARE(state.intStep, past(4));
+    }
+
+    // The site's city, category and preview pages hold frames (2, 1 and 1).
+    // The first completion of each page runs its step, which leaves the page;
+    // what the page still announces after that runs no step. Had those
+    // completions counted, the counter would have run ahead of the pages and
+    // the posting's later steps would each have met an earlier page.
+    void aPostingOverPagesWithFramesRunsEachStepOnItsOwnPage() {
+        auto book = std::make_shared<FakeWorkbook>();
+        book->sheets[0]->cells = {{{1, 1}, "Texas > Austin"}, {{1, 2}, "ann@example.com"}};
+        spreadsheets.startable->files["/framed.xls"] = book;
+        openWindow();
+        window->fillAd(AdFile{.title = "Oak sofa",
+                              .body = "Seats three.",
+                              .price = "12.50",
+                              .location = "near the river",
+                              .category = "for sale / wanted",
+                              .subCategory = "furniture",
+                              .sameAsCity = false});
+        LaunchOptions placement;
+        placement.workbook = "/framed.xls";
+        placement.sheet = placement.startRow = placement.cityColumn = "1";
+        placement.emailColumn = "2";
+        window->fillWorkbookFields(placement);
+        bool placed = false;
+        window->afterPlacement = [&placed] { placed = true; };
+        window->StartPlacement();
+        QTRY_VERIFY_WITH_TIMEOUT(placed, 10000);
+
+        WebBrowserPane& pane = window->browserPane();
+        const auto shown = [&pane] { return pane.currentUrl().path(); };
+        // Each step run and the page it met: "2 region page /texas".
+        QStringList ranOn;
+        bool home = false;
+        // Every completion the page announced, step or not: the page shown then.
+        QStringList announcedOn;
+        std::vector<RowOutcome> outcomes;
+        // The window goes before what it reports to.
+        const struct CloseWindow {
+            std::unique_ptr<frmAdPlacer>& window;
+            ~CloseWindow() { window.reset(); }
+        } closeAtEnd{window};
+        window->afterCompletion = [&](PostingStep step) {
+            ranOn.append(QString::fromStdString(stepLabel(step)) + ' ' + shown());
+            home = step == PostingStep::HomeAfterPosting;
+            // The browser tab in the middle of a posting, for the README.
+            if (step == PostingStep::PreviewPage)
+                saveScreenshot(*window, "posting-browser-tab");
+        };
+        connect(pane.page(), &browser::QuillmoorWebPage::documentCompleted, window.get(),
+                [&] { announcedOn.append(shown()); });
+        window->ledger().listen(
+            [&](const RowOutcome& outcome, bool) { outcomes.push_back(outcome); });
+
+        window->startPosting();
+        QTRY_VERIFY_WITH_TIMEOUT(home, 60000);
+
+        const QString form = "/texas/austin/post/for-sale-wanted/furniture";
+        const std::vector<std::pair<PostingStep, QString>> steps = {
+            {PostingStep::RegionPage, "/texas"},
+            {PostingStep::CityPage, "/texas/austin"},
+            {PostingStep::CategoryPage, "/texas/austin/post"},
+            {PostingStep::SubCategoryPage, "/texas/austin/post/for-sale-wanted"},
+            {PostingStep::PostingForm, form},
+            {PostingStep::PreviewPage, form + "/preview"},
+            {PostingStep::ImagesPage, form + "/images"},
+            {PostingStep::ConfirmationPage, form + "/publish"},
+            {PostingStep::HelpPage, "/help"},
+            {PostingStep::ResendPage, "/help/resend"},
+            {PostingStep::ResendConfirmation, "/help/resend"},
+            {PostingStep::HomeAfterPosting, "/"},
+        };
+        QStringList expected;
+        for (const auto& [step, page] : steps)
+            expected.append(QString::fromStdString(stepLabel(step)) + ' ' + page);
+        QCOMPARE(ranOn, expected);
+        QCOMPARE(outcomes.size(), std::size_t{1});
+        QCOMPARE(outcomes[0].result, RowResult::Published);
+        const std::vector<QJsonObject> entries = journal();
+        QCOMPARE(entries.size(), std::size_t{2});
+        QCOMPARE(entries[0]["event"].toString(), QStringLiteral("post"));
+        QCOMPARE(entries[0]["city"].toString(), QStringLiteral("Austin"));
+        QCOMPARE(entries[0]["subCategory"].toString(), QStringLiteral("furniture"));
+        QCOMPARE(entries[1]["event"].toString(), QStringLiteral("resend"));
+        QCOMPARE(entries[1]["email"].toString(), QStringLiteral("ann@example.com"));
+
+        // Had every announced completion run a step, the n-th after F2 would
+        // have run the n-th step from the region page's on, on the page shown
+        // when it came or a later one.
+        QVERIFY2(announcedOn.size() > ranOn.size(), qPrintable(announcedOn.join(' ')));
+        const qsizetype formIndex =
+            static_cast<int>(PostingStep::PostingForm) - static_cast<int>(PostingStep::RegionPage);
+        QVERIFY(announcedOn.size() > formIndex);
+        QVERIFY2(announcedOn[formIndex] != form,
+                 qPrintable("the posting form's step would have met " + announcedOn.join(' ')));
     }
 
     void f5HoldsTheStepAndReloadsThePage() {

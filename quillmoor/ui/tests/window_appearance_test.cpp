@@ -8,9 +8,9 @@
 #include "frm_ad_placer.h"
 #include "frm_splash.h"
 #include "picture_box.h"
+#include "screenshots.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -81,12 +81,7 @@ void checkClearOfNeighbours(const QLabel& label) {
 }
 
 void savePicture(QWidget& widget, const QString& name) {
-    const QString folder = qEnvironmentVariable("QUILLMOOR_SCREENSHOTS");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    const QString file = QGuiApplication::platformName() + "-" + name + ".png";
-    QVERIFY(widget.grab().save(QDir(folder).filePath(file)));
+    saveScreenshot(widget, QGuiApplication::platformName() + "-" + name);
 }
 
 const QImage& pictureImage() {

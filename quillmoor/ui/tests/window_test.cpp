@@ -1,9 +1,9 @@
 #include "fakes.h"
 #include "frm_ad_placer.h"
 #include "frm_splash.h"
+#include "screenshots.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -157,16 +157,13 @@ private slots:
 
     // Pictures of both tabs for a person to look at; layout regressions show there.
     void savesScreenshotsOfBothTabs() {
-        const QString folder = qEnvironmentVariable("QUILLMOOR_SCREENSHOTS");
-        if (folder.isEmpty())
+        if (qEnvironmentVariableIsEmpty("QUILLMOOR_SCREENSHOTS"))
             QSKIP("QUILLMOOR_SCREENSHOTS names no folder");
-        QDir().mkpath(folder);
         window->resize(1016, 741);
-        for (const auto& [tab, name] :
-             {std::pair{1, "data-tab.png"}, std::pair{0, "browser-tab.png"}}) {
+        for (const auto& [tab, name] : {std::pair{1, "data-tab"}, std::pair{0, "browser-tab"}}) {
             window->selectTab(tab);
             QTest::qWait(300);
-            QVERIFY(window->grab().save(QDir(folder).filePath(name)));
+            QVERIFY(saveScreenshot(*window, name));
         }
     }
 
