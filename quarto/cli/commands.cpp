@@ -4,6 +4,7 @@
 #include "cls_database.h"
 #include "driver_table.h"
 #include "dynamic_installer.h"
+#include "ini_line.h"
 #include "odbc_data_access.h"
 #include "text/utf_convert.h"
 
@@ -209,16 +210,41 @@ int drivers(std::span<const std::string_view> args) {
     return kExitSuccess;
 }
 
+// A value the data source's ini file cannot hold whole is refused by the
+// argument it came from, never shown: it may be the password. The database
+// file is measured as the longer of its keywords, DBQ or Database.
+void refuseOverlong(std::u16string_view value, std::string_view keyword,
+                    std::string_view argument) {
+    const std::size_t most = setup::IniValueMax(keyword);
+    if (text::toUtf8(value).size() > most)
+        throw UsageError{std::string(argument) + " is longer than the " + std::to_string(most) +
+                         " characters a data source entry holds"};
+}
+
 int createDsn(std::span<const std::string_view> args) {
     const Arguments parsed = parse(args, {"--password-stdin"}, {"--user"});
     expectPositional(parsed, 4);
     const std::u16string name = utf16(parsed.positional[0]);
     const std::int16_t number = parseInteger16(parsed.positional[1]);
+    const std::u16string file = utf16(parsed.positional[2]);
+    const std::u16string folder = utf16(parsed.positional[3]);
+    const std::u16string databaseFile = folder + file;
     const Credentials credentials = credentialsOf(parsed);
+    const struct {
+        std::u16string_view value;
+        std::string_view keyword;
+        std::string_view argument;
+    } entries[] = {
+        {name, "DESCRIPTION", "NAME"},
+        {databaseFile, "Database", "FOLDER followed by FILE"},
+        {credentials.user, "UID", "the --user value"},
+        {credentials.password, "PWD", "the password"},
+    };
+    for (const auto& entry : entries)
+        refuseOverlong(entry.value, entry.keyword, entry.argument);
     Component component;
     const std::int32_t result = component.database.CreateDSN(
-        name, number, utf16(parsed.positional[2]), utf16(parsed.positional[3]), credentials.user,
-        credentials.password);
+        name, number, file, folder, credentials.user, credentials.password);
     if (result != 0)
         return kExitSuccess;
     // A refusal shows nothing in the component itself.

@@ -1,10 +1,13 @@
 #include "data_source_plan.h"
 
+#include "ini_line.h"
+
 #include <odbcinst.h>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
 
 namespace quarto::setup {
 namespace {
@@ -30,6 +33,15 @@ void refuseLineBreaks(const IniEntry& entry) {
     if (hasBreak(entry.value))
         throw SetupError{ODBC_ERROR_INVALID_KEYWORD_VALUE,
                          "the value of " + entry.key + " holds a line break"};
+}
+
+// The installer would write a longer value cut, with stray bytes after it.
+void refuseOverlong(const IniEntry& entry) {
+    const std::size_t most = IniValueMax(entry.key);
+    if (entry.value.size() > most)
+        throw SetupError{ODBC_ERROR_INVALID_KEYWORD_VALUE,
+                         "the value of " + entry.key + " is longer than the " +
+                             std::to_string(most) + " characters the ini file holds"};
 }
 
 } // namespace
@@ -99,6 +111,8 @@ DataSourcePlan PlanDataSource(const std::vector<IniEntry>& attributes,
         throw SetupError{ODBC_ERROR_INVALID_DSN, "no data source name (DSN) given"};
     if (!databaseFile.empty() && !hasDatabase && ReadsDatabaseKeyword(driverLibrary))
         plan.entries.push_back({"Database", databaseFile});
+    for (const IniEntry& entry : plan.entries)
+        refuseOverlong(entry);
     return plan;
 }
 

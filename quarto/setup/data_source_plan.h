@@ -40,7 +40,8 @@ bool ReadsDatabaseKeyword(std::string_view driverLibrary);
 // The entries to write for `attributes`: DSN names the section and is not
 // repeated, empty values are left out, DBQ is also written as `Database` for a
 // driver that reads only that. Line breaks would start new sections or keys in
-// the ini file, so they are refused.
+// the ini file, and a "KEY=VALUE" line longer than the file holds would be cut,
+// so both are refused.
 DataSourcePlan PlanDataSource(const std::vector<IniEntry>& attributes,
                               std::string_view driverLibrary);
 

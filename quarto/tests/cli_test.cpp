@@ -179,5 +179,66 @@ TEST(QuartoCommand, APasswordComesFromStandardInputAndIsNeverShown) {
     EXPECT_EQ(refused.err.find(password), std::string::npos);
 }
 
+// unixODBC holds a "KEY=VALUE" line of 999 bytes whole; a longer value came out
+// cut, with stray bytes after it, while the command reported success.
+TEST(QuartoCommand, CreateDsnRefusesAValueTheIniFileCannotHoldWholeWithoutShowingIt) {
+    OdbcSandbox sandbox(sqliteOnly());
+    ASSERT_EQ(runQuarto(sandbox, {"register-driver", "SQLite3", "--as", "0"}).exitCode, 0);
+    const std::string file = "x.db";
+    const std::size_t prefixLength = sandbox.prefix().size() + file.size();
+    const struct {
+        const char* what;
+        std::size_t nameLength;
+        std::size_t databaseFileLength;
+        std::size_t userLength;
+        std::size_t passwordLength;
+        std::string refusal;
+    } rows[] = {
+        {"database file at the limit of Database=", 5, 990, 3, 4, ""},
+        {"database file one past it", 5, 991, 3, 4,
+         "FOLDER followed by FILE is longer than the 990 characters"},
+        {"database file with a folder of 1100", 5, prefixLength + 1100, 3, 4,
+         "FOLDER followed by FILE is longer than the 990 characters"},
+        {"password at the limit of PWD=", 5, prefixLength, 3, 995, ""},
+        {"password one past it", 5, prefixLength, 3, 996,
+         "the password is longer than the 995 characters"},
+        {"password of 10 MB", 5, prefixLength, 3, 10'000'000,
+         "the password is longer than the 995 characters"},
+        {"user at the limit of UID=", 5, prefixLength, 995, 4, ""},
+        {"user one past it", 5, prefixLength, 996, 4,
+         "the --user value is longer than the 995 characters"},
+        {"name past the limit of DESCRIPTION=", 988, prefixLength, 3, 4,
+         "NAME is longer than the 987 characters"},
+    };
+    int number = 0;
+    for (const auto& row : rows) {
+        const std::string name =
+            "Long" + std::to_string(++number) + std::string(row.nameLength - 5, 'n');
+        const std::string folder =
+            sandbox.prefix() + std::string(row.databaseFileLength - prefixLength, 'f');
+        const std::string user(row.userLength, 'u');
+        const std::string password(row.passwordLength, 'p');
+        const std::string before = sandbox.read(sandbox.userIni());
+        const Outcome outcome = runQuarto(
+            sandbox, {"create-dsn", name, "0", file, folder, "--user", user, "--password-stdin"},
+            password + "\n");
+        if (row.refusal.empty()) {
+            EXPECT_EQ(outcome.exitCode, 0) << row.what << ": " << outcome.err;
+            EXPECT_EQ(outcome.err, "") << row.what;
+            const std::string ini = sandbox.read(sandbox.userIni());
+            for (const std::string& line : {"DBQ=" + folder + file, "Database=" + folder + file,
+                                            "UID=" + user, "PWD=" + password})
+                EXPECT_NE(ini.find("\n" + line + "\n"), std::string::npos)
+                    << row.what << ": " << line.substr(0, 8);
+            continue;
+        }
+        EXPECT_EQ(outcome.exitCode, 2) << row.what;
+        EXPECT_EQ(outcome.err.rfind("quarto: " + row.refusal, 0), 0u)
+            << row.what << ": " << outcome.err.substr(0, 200);
+        EXPECT_EQ(outcome.err.find("ppp"), std::string::npos) << row.what;
+        EXPECT_EQ(sandbox.read(sandbox.userIni()), before) << row.what;
+    }
+}
+
 } // namespace
 } // namespace quarto

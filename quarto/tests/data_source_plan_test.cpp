@@ -112,5 +112,35 @@ TEST(SetupPlan, RefusesWhatWouldBreakTheIniFile) {
     }
 }
 
+// unixODBC holds a "KEY=VALUE" line of 999 bytes whole; the SQLite driver's
+// database file goes in twice, the longer line being Database=.
+TEST(SetupPlan, RefusesAValueLongerThanTheIniFileHoldsWithoutShowingIt) {
+    const struct {
+        const char* key;
+        std::string_view driver;
+        std::size_t most;
+    } rows[] = {
+        {"DBQ", "", 995}, {"DBQ", kSqliteDriver, 990}, {"Database", "", 990}, {"PWD", "", 995},
+        {"UID", "", 995}, {"DESCRIPTION", "", 987},
+    };
+    for (const auto& row : rows) {
+        const std::string atLimit(row.most, 'v');
+        const DataSourcePlan plan = PlanDataSource({{"DSN", "B"}, {row.key, atLimit}}, row.driver);
+        EXPECT_EQ(plan.entries.at(0), (IniEntry{row.key, atLimit})) << row.key;
+
+        const std::string pastLimit(row.most + 1, 'v');
+        try {
+            PlanDataSource({{"DSN", "B"}, {row.key, pastLimit}}, row.driver);
+            ADD_FAILURE() << row.key << " of " << pastLimit.size() << " characters was accepted";
+        } catch (const SetupError& error) {
+            EXPECT_EQ(error.installerCode, ODBC_ERROR_INVALID_KEYWORD_VALUE);
+            EXPECT_NE(error.message.find(std::to_string(row.most) + " characters"),
+                      std::string::npos)
+                << error.message;
+            EXPECT_EQ(error.message.find("vvv"), std::string::npos) << error.message;
+        }
+    }
+}
+
 } // namespace
 } // namespace quarto::setup

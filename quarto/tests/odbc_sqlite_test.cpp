@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <odbcinst.h>
 #include <sqlext.h>
 #include <sys/stat.h>
 
@@ -139,6 +140,63 @@ TEST_F(SqliteTest, CreateDsnWithANulNeverReachesTheInstaller) {
                                      u"holds a NUL character",
                                      u"Quarto"}}));
     EXPECT_EQ(sandbox.read(sandbox.userIni()), before);
+}
+
+// unixODBC copies a value of 1000 bytes or more without its closing NUL and
+// reads on past it, and cuts any line longer than 999 bytes: the setup library
+// writes a value that fits whole and refuses a longer one before writing.
+TEST_F(SqliteTest, CreateDsnWritesAValueThatFitsTheIniLineWholeAndRefusesALongerOne) {
+    const std::string file = "x.db";
+    const std::size_t prefixLength = sandbox.prefix().size() + file.size();
+    const struct {
+        const char* what;
+        std::size_t databaseFileLength;
+        std::size_t passwordLength;
+        bool written;
+    } rows[] = {
+        {"database file at the limit of Database=", 990, 4, true},
+        {"database file one past it", 991, 4, false},
+        {"database file with a folder of 1100", prefixLength + 1100, 4, false},
+        {"password at the limit of PWD=", prefixLength, 995, true},
+        {"password one past it", prefixLength, 996, false},
+        {"password of 10 MB", prefixLength, 10'000'000, false},
+    };
+    int number = 0;
+    for (const auto& row : rows) {
+        const std::string name = "Long" + std::to_string(++number);
+        const std::string folder =
+            sandbox.prefix() + std::string(row.databaseFileLength - prefixLength, 'f');
+        const std::string password(row.passwordLength, 'p');
+        const std::string before = sandbox.read(sandbox.userIni());
+        const std::int32_t result =
+            database.CreateDSN(u16(name), 0, u16(file), u16(folder), u"ann", u16(password));
+        EXPECT_TRUE(notifier.messages.empty()) << row.what;
+        if (row.written) {
+            EXPECT_NE(result, 0) << row.what;
+            const struct {
+                const char* key;
+                std::string value;
+            } written[] = {{"DBQ", folder + file}, {"Database", folder + file}, {"PWD", password}};
+            for (const auto& entry : written) {
+                std::vector<char> value(4096);
+                SQLGetPrivateProfileString(name.c_str(), entry.key, "", value.data(),
+                                           static_cast<int>(value.size()), "odbc.ini");
+                EXPECT_EQ(std::string(value.data()), entry.value) << row.what << ": " << entry.key;
+            }
+            continue;
+        }
+        EXPECT_EQ(result, 0) << row.what;
+        EXPECT_EQ(sandbox.read(sandbox.userIni()), before) << row.what;
+        DWORD code = 0;
+        std::vector<char> message(512);
+        WORD length = 0;
+        ASSERT_EQ(
+            SQLInstallerError(1, &code, message.data(), static_cast<WORD>(message.size()), &length),
+            SQL_SUCCESS)
+            << row.what;
+        EXPECT_EQ(code, static_cast<DWORD>(ODBC_ERROR_INVALID_KEYWORD_VALUE)) << row.what;
+        EXPECT_EQ(std::string(message.data()).find("ppp"), std::string::npos) << message.data();
+    }
 }
 
 TEST_F(SqliteTest, TheSetupLibraryChangesAndRemovesDataSources) {
