@@ -190,7 +190,7 @@ TEST_F(SqliteTest, CreateDsnWritesAValueThatFitsTheIniLineWholeAndRefusesALonger
         DWORD code = 0;
         std::vector<char> message(512);
         WORD length = 0;
-        ASSERT_EQ(
+        EXPECT_EQ(
             SQLInstallerError(1, &code, message.data(), static_cast<WORD>(message.size()), &length),
             SQL_SUCCESS)
             << row.what;
