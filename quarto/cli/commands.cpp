@@ -218,7 +218,7 @@ void refuseOverlong(std::u16string_view value, std::string_view keyword,
     const std::size_t most = setup::IniValueMax(keyword);
     if (text::toUtf8(value).size() > most)
         throw UsageError{std::string(argument) + " is longer than the " + std::to_string(most) +
-                         " characters a data source entry holds"};
+                         " bytes a data source entry holds"};
 }
 
 int createDsn(std::span<const std::string_view> args) {

@@ -41,7 +41,7 @@ void refuseOverlong(const IniEntry& entry) {
     if (entry.value.size() > most)
         throw SetupError{ODBC_ERROR_INVALID_KEYWORD_VALUE,
                          "the value of " + entry.key + " is longer than the " +
-                             std::to_string(most) + " characters the ini file holds"};
+                             std::to_string(most) + " bytes the ini file holds"};
 }
 
 } // namespace

@@ -196,19 +196,19 @@ TEST(QuartoCommand, CreateDsnRefusesAValueTheIniFileCannotHoldWholeWithoutShowin
     } rows[] = {
         {"database file at the limit of Database=", 5, 990, 3, 4, ""},
         {"database file one past it", 5, 991, 3, 4,
-         "FOLDER followed by FILE is longer than the 990 characters"},
+         "FOLDER followed by FILE is longer than the 990 bytes"},
         {"database file with a folder of 1100", 5, prefixLength + 1100, 3, 4,
-         "FOLDER followed by FILE is longer than the 990 characters"},
+         "FOLDER followed by FILE is longer than the 990 bytes"},
         {"password at the limit of PWD=", 5, prefixLength, 3, 995, ""},
         {"password one past it", 5, prefixLength, 3, 996,
-         "the password is longer than the 995 characters"},
+         "the password is longer than the 995 bytes"},
         {"password of 10 MB", 5, prefixLength, 3, 10'000'000,
-         "the password is longer than the 995 characters"},
+         "the password is longer than the 995 bytes"},
         {"user at the limit of UID=", 5, prefixLength, 995, 4, ""},
         {"user one past it", 5, prefixLength, 996, 4,
-         "the --user value is longer than the 995 characters"},
+         "the --user value is longer than the 995 bytes"},
         {"name past the limit of DESCRIPTION=", 988, prefixLength, 3, 4,
-         "NAME is longer than the 987 characters"},
+         "NAME is longer than the 987 bytes"},
     };
     int number = 0;
     for (const auto& row : rows) {

@@ -134,8 +134,7 @@ TEST(SetupPlan, RefusesAValueLongerThanTheIniFileHoldsWithoutShowingIt) {
             ADD_FAILURE() << row.key << " of " << pastLimit.size() << " characters was accepted";
         } catch (const SetupError& error) {
             EXPECT_EQ(error.installerCode, ODBC_ERROR_INVALID_KEYWORD_VALUE);
-            EXPECT_NE(error.message.find(std::to_string(row.most) + " characters"),
-                      std::string::npos)
+            EXPECT_NE(error.message.find(std::to_string(row.most) + " bytes"), std::string::npos)
                 << error.message;
             EXPECT_EQ(error.message.find("vvv"), std::string::npos) << error.message;
         }
