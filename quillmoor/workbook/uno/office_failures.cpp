@@ -38,6 +38,10 @@ AutomationError saveDenied(const std::string& path, std::string_view why) {
     return permissionDenied("cannot save " + quotedName(path) + ": " + std::string(why));
 }
 
+AutomationError passwordProtected(const std::string& path) {
+    return permissionDenied(quotedName(path) + " is protected by a password.");
+}
+
 AutomationError cannotRead(const std::string& path, int ioErrorCode) {
     return AutomationError(HostError::PathFileAccess, "Cannot read " + quotedName(path) +
                                                           " (input/output error " +

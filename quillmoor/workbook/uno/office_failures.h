@@ -26,6 +26,8 @@ automation::AutomationError workbookNotFound(const std::string& path);
 // 70: "Permission denied: " and what was refused; saving refused in particular.
 automation::AutomationError permissionDenied(std::string_view what);
 automation::AutomationError saveDenied(const std::string& path, std::string_view why);
+// 70: `path` opens only with its password, which the adapter never has.
+automation::AutomationError passwordProtected(const std::string& path);
 // 75: `path` could not be read, reached or saved, or is not a plain file.
 automation::AutomationError cannotRead(const std::string& path, int ioErrorCode);
 automation::AutomationError cannotReach(const std::string& path, std::string_view reason);

@@ -93,7 +93,7 @@ AutomationError fromRequest(const css::uno::Any& request, const std::string& pat
     }
     // DocumentPasswordRequest, DocumentMSPasswordRequest2 and their kin.
     if (toUtf8(request.getValueTypeName()).find("PasswordRequest") != std::string::npos)
-        return permissionDenied(quotedName(path) + " is protected by a password.");
+        return passwordProtected(path);
     return cannotOpen(path, "the office asked " + toUtf8(request.getValueTypeName()) + ".");
 }
 

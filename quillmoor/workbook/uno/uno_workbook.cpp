@@ -5,6 +5,7 @@
 #include "office_watcher.h"
 #include "stale_lock.h"
 #include "uno_interaction.h"
+#include "uno_properties.h"
 #include "workbook_formats.h"
 #include "workbook_path.h"
 #include "zip_check.h"
@@ -46,17 +47,6 @@ using css::uno::Any;
 using css::uno::Sequence;
 using css::uno::UNO_QUERY;
 using css::uno::UNO_QUERY_THROW;
-
-PropertyValue property(const char* name, const Any& value) {
-    PropertyValue result;
-    result.Name = OUString::createFromAscii(name);
-    result.Value = value;
-    return result;
-}
-
-Sequence<PropertyValue> properties(std::initializer_list<PropertyValue> values) {
-    return Sequence<PropertyValue>(values.begin(), static_cast<sal_Int32>(values.size()));
-}
 
 template <typename T> T lookup(const Sequence<PropertyValue>& values, const char* name) {
     T result{};
@@ -179,8 +169,11 @@ Reference<css::frame::XModel> UnoApplication::load(const std::string& given,
         OUString kind = lookup<OUString>(typeInfo, "UIName");
         throw notAWorkbook(given, "a " + toUtf8(kind.isEmpty() ? type : kind) + " file");
     }
-    if (const auto damage = findZipDamage(path))
-        throw invalidFileFormat(given, " is damaged: " + *damage + ".");
+    const ArchiveCheck archive = checkWorkbookArchive(path);
+    if (archive.damage)
+        throw invalidFileFormat(given, " is damaged: " + *archive.damage + ".");
+    if (archive.passwordProtected)
+        throw passwordProtected(given);
     // A dead office of ours would keep the file locked until deleted by hand.
     removeStaleOfficeLock(path, configuredProfile_);
 

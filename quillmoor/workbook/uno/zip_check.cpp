@@ -1,12 +1,16 @@
 #include "zip_check.h"
 
+#include "compound_file.h"
+#include "odf_manifest.h"
+#include "xml_check.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
-#include <expat.h>
 #include <fstream>
 #include <functional>
+#include <set>
+#include <span>
 #include <string_view>
 #include <vector>
 #include <zlib.h>
@@ -19,6 +23,8 @@ constexpr std::uint32_t kCentralHeader = 0x02014b50;
 constexpr std::uint32_t kEndOfDirectory = 0x06054b50;
 constexpr std::size_t kEndRecordSize = 22;
 constexpr std::size_t kMaxComment = 0xFFFF;
+constexpr std::string_view kManifest = "META-INF/manifest.xml";
+constexpr std::string_view kContent = "content.xml";
 // Larger files are left to the office: reading them whole costs more than it saves.
 constexpr std::uintmax_t kLargestChecked = std::uintmax_t{1} << 30;
 
@@ -37,6 +43,7 @@ public:
                (static_cast<std::uint32_t>(u16(offset + 2)) << 16);
     }
     const unsigned char* at(std::size_t offset) const { return data_.data() + offset; }
+    std::span<const unsigned char> all() const { return data_; }
 
 private:
     std::vector<unsigned char> data_;
@@ -59,46 +66,6 @@ using Chunks = std::function<void(const unsigned char* data, std::size_t length)
 bool isXmlPart(std::string_view name) {
     return name.ends_with(".xml") || name.ends_with(".rels");
 }
-
-// Well-formedness of one part, fed as it is unpacked. The office reads a
-// sheet whose XML breaks off as far as it goes and says nothing.
-class XmlCheck {
-public:
-    XmlCheck() : parser_(XML_ParserCreate(nullptr)) {}
-    ~XmlCheck() {
-        if (parser_)
-            XML_ParserFree(parser_);
-    }
-    XmlCheck(const XmlCheck&) = delete;
-    XmlCheck& operator=(const XmlCheck&) = delete;
-
-    void feed(const unsigned char* data, std::size_t length) {
-        constexpr std::size_t kChunk = 1 << 20;
-        for (std::size_t done = 0; ok_ && done < length; done += kChunk) {
-            const auto size = static_cast<int>(std::min(kChunk, length - done));
-            parse(reinterpret_cast<const char*>(data + done), size, XML_FALSE);
-        }
-    }
-
-    // Nothing when the part was well-formed, else where and why it is not.
-    std::optional<std::string> finish() {
-        parse(nullptr, 0, XML_TRUE);
-        if (ok_)
-            return std::nullopt;
-        return "is not well-formed XML (line " + std::to_string(XML_GetCurrentLineNumber(parser_)) +
-               ": " + XML_ErrorString(XML_GetErrorCode(parser_)) + ")";
-    }
-
-private:
-    void parse(const char* data, int length, XML_Bool last) {
-        // Without memory for a parser the part goes unjudged, as unusual parts do.
-        if (parser_ && ok_ && XML_Parse(parser_, data, length, last) != XML_STATUS_OK)
-            ok_ = false;
-    }
-
-    XML_Parser parser_;
-    bool ok_ = true;
-};
 
 // The CRC and size of a deflated stream, or nothing when it does not inflate.
 // The unpacked bytes go to `chunks` as they come.
@@ -130,7 +97,8 @@ inflated(const unsigned char* packed, std::size_t length, const Chunks& chunks) 
     return std::make_pair(static_cast<std::uint32_t>(crc), total);
 }
 
-std::optional<std::string> checkMember(const Bytes& bytes, const Member& member) {
+// Unpacks `member`, handing its bytes to `chunks`; what is wrong with it, or nothing.
+std::optional<std::string> unpack(const Bytes& bytes, const Member& member, const Chunks& chunks) {
     const std::string part = "part '" + member.name + "'";
     if (!bytes.has(member.headerOffset, 30) || bytes.u32(member.headerOffset) != kLocalHeader)
         return part + " is missing";
@@ -139,47 +107,114 @@ std::optional<std::string> checkMember(const Bytes& bytes, const Member& member)
                              bytes.u16(member.headerOffset + 28);
     if (!bytes.has(data, member.packedSize))
         return part + " is cut short";
-    std::optional<XmlCheck> xml;
-    if (isXmlPart(member.name) && member.size > 0)
-        xml.emplace();
-    const Chunks toXml = [&xml](const unsigned char* chunk, std::size_t length) {
-        if (xml)
-            xml->feed(chunk, length);
-    };
     if (member.method == 0) {
         const uLong crc = crc32(crc32(0, nullptr, 0), bytes.at(data), member.packedSize);
         if (member.size != member.packedSize || crc != member.crc)
             return part + " does not match its checksum";
-        toXml(bytes.at(data), member.packedSize);
+        chunks(bytes.at(data), member.packedSize);
     } else {
-        const auto result = inflated(bytes.at(data), member.packedSize, toXml);
+        const auto result = inflated(bytes.at(data), member.packedSize, chunks);
         if (!result)
             return part + " cannot be unpacked";
         if (result->first != member.crc || result->second != member.size)
             return part + " does not match its checksum";
     }
+    return std::nullopt;
+}
+
+// `encrypted`: the part is stored encrypted, so its bytes are not XML until decrypted.
+std::optional<std::string> checkMember(const Bytes& bytes, const Member& member, bool encrypted) {
+    std::optional<XmlCheck> xml;
+    if (isXmlPart(member.name) && member.size > 0 && !encrypted)
+        xml.emplace();
+    const Chunks toXml = [&xml](const unsigned char* chunk, std::size_t length) {
+        if (xml)
+            xml->feed(chunk, length);
+    };
+    if (auto damage = unpack(bytes, member, toXml))
+        return damage;
     if (xml)
         if (auto broken = xml->finish())
-            return part + " " + *broken;
+            return "part '" + member.name + "' " + *broken;
     return std::nullopt;
+}
+
+// The directory entry at `offset` and where the next one starts; nothing when
+// the entry is damaged.
+std::optional<std::pair<Member, std::size_t>> directoryEntry(const Bytes& bytes,
+                                                             std::size_t offset) {
+    if (!bytes.has(offset, 46) || bytes.u32(offset) != kCentralHeader)
+        return std::nullopt;
+    const std::uint16_t nameLength = bytes.u16(offset + 28);
+    const std::size_t next =
+        offset + 46 + nameLength + bytes.u16(offset + 30) + bytes.u16(offset + 32);
+    if (!bytes.has(offset + 46, nameLength) || next > bytes.size())
+        return std::nullopt;
+    return std::make_pair(
+        Member{std::string(reinterpret_cast<const char*>(bytes.at(offset + 46)), nameLength),
+               bytes.u16(offset + 8), bytes.u16(offset + 10), bytes.u32(offset + 16),
+               bytes.u32(offset + 20), bytes.u32(offset + 24), bytes.u32(offset + 42)},
+        next);
+}
+
+// Members this check can read: not zip-encrypted, stored or deflated, no zip64 sizes.
+bool isReadable(const Member& member) {
+    const bool encrypted = (member.flags & 1) != 0;
+    return !encrypted && (member.method == 0 || member.method == 8) &&
+           member.packedSize != 0xFFFFFFFF && member.size != 0xFFFFFFFF;
+}
+
+// The parts an ODF manifest lists as encrypted; none without a readable manifest.
+std::set<std::string> encryptedParts(const Bytes& bytes, std::size_t directory,
+                                     std::uint16_t count) {
+    std::size_t offset = directory;
+    for (std::uint16_t index = 0; index < count; ++index) {
+        const auto entry = directoryEntry(bytes, offset);
+        if (!entry)
+            break; // the walk over every member reports it
+        const Member& member = entry->first;
+        offset = entry->second;
+        if (member.name != kManifest || !isReadable(member))
+            continue;
+        ManifestReader manifest;
+        const Chunks toManifest = [&manifest](const unsigned char* chunk, std::size_t length) {
+            manifest.feed(chunk, length);
+        };
+        if (unpack(bytes, member, toManifest))
+            return {};
+        return manifest.finish();
+    }
+    return {};
+}
+
+// An encrypted .xlsx is no zip: a compound document holds the encrypted package.
+bool isEncryptedOfficeOpenXml(const Bytes& bytes) {
+    const std::vector<std::u16string> streams = compoundStreamNames(bytes.all());
+    const auto holds = [&streams](std::u16string_view name) {
+        return std::find(streams.begin(), streams.end(), name) != streams.end();
+    };
+    return holds(u"EncryptionInfo") && holds(u"EncryptedPackage");
 }
 
 } // namespace
 
-std::optional<std::string> findZipDamage(const std::string& path) {
+ArchiveCheck checkWorkbookArchive(const std::string& path) {
     std::ifstream file(path, std::ios::binary | std::ios::ate);
     if (!file)
-        return std::nullopt;
+        return {};
     const std::streamoff length = file.tellg();
     if (length < 4 || static_cast<std::uintmax_t>(length) > kLargestChecked)
-        return std::nullopt;
+        return {};
     std::vector<unsigned char> data(static_cast<std::size_t>(length));
     file.seekg(0);
     if (!file.read(reinterpret_cast<char*>(data.data()), length))
-        return std::nullopt;
+        return {};
     const Bytes bytes(std::move(data));
+    if (isCompoundFile(bytes.all()))
+        return {std::nullopt, isEncryptedOfficeOpenXml(bytes)};
     if (bytes.u32(0) != kLocalHeader)
-        return std::nullopt;
+        return {};
+    const auto damaged = [](std::string damage) { return ArchiveCheck{std::move(damage)}; };
 
     std::optional<std::size_t> end;
     if (bytes.size() >= kEndRecordSize) {
@@ -192,40 +227,28 @@ std::optional<std::string> findZipDamage(const std::string& path) {
             }
     }
     if (!end)
-        return "the archive's table of contents is missing (the file is cut short)";
+        return damaged("the archive's table of contents is missing (the file is cut short)");
     const std::uint16_t count = bytes.u16(*end + 10);
     const std::uint32_t directory = bytes.u32(*end + 16);
     if (count == 0xFFFF || directory == 0xFFFFFFFF)
-        return std::nullopt; // zip64: not what spreadsheet programs write for small books
+        return {}; // zip64: not what spreadsheet programs write for small books
     if (!bytes.has(directory, 0))
-        return "the archive's table of contents points outside the file";
+        return damaged("the archive's table of contents points outside the file");
 
+    const std::set<std::string> encrypted = encryptedParts(bytes, directory, count);
     std::size_t offset = directory;
     for (std::uint16_t index = 0; index < count; ++index) {
-        if (!bytes.has(offset, 46) || bytes.u32(offset) != kCentralHeader)
-            return "the archive's table of contents is damaged";
-        const std::uint16_t nameLength = bytes.u16(offset + 28);
-        const std::size_t next =
-            offset + 46 + nameLength + bytes.u16(offset + 30) + bytes.u16(offset + 32);
-        if (!bytes.has(offset + 46, nameLength) || next > bytes.size())
-            return "the archive's table of contents is damaged";
-        const Member member{
-            std::string(reinterpret_cast<const char*>(bytes.at(offset + 46)), nameLength),
-            bytes.u16(offset + 8),
-            bytes.u16(offset + 10),
-            bytes.u32(offset + 16),
-            bytes.u32(offset + 20),
-            bytes.u32(offset + 24),
-            bytes.u32(offset + 42)};
-        offset = next;
-        const bool encrypted = (member.flags & 1) != 0;
-        if (encrypted || (member.method != 0 && member.method != 8) ||
-            member.packedSize == 0xFFFFFFFF || member.size == 0xFFFFFFFF)
+        const auto entry = directoryEntry(bytes, offset);
+        if (!entry)
+            return damaged("the archive's table of contents is damaged");
+        const Member& member = entry->first;
+        offset = entry->second;
+        if (!isReadable(member))
             continue;
-        if (auto damage = checkMember(bytes, member))
-            return damage;
+        if (auto damage = checkMember(bytes, member, encrypted.contains(member.name)))
+            return damaged(std::move(*damage));
     }
-    return std::nullopt;
+    return {std::nullopt, encrypted.contains(std::string(kContent))};
 }
 
 } // namespace quillmoor::uno

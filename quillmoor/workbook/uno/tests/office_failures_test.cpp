@@ -25,6 +25,8 @@ TEST(OfficeFailures, NumbersAndWholeMessages) {
         {workbookNotFound("/w/b.xls"), 53, "Workbook file not found: '/w/b.xls'."},
         {permissionDenied("'/w/b.xls' is protected by a password."), 70,
          "Permission denied: '/w/b.xls' is protected by a password."},
+        {passwordProtected("/w/b.xls"), 70,
+         "Permission denied: '/w/b.xls' is protected by a password."},
         {saveDenied("/w/b.xls", "the file is read-only."), 70,
          "Permission denied: cannot save '/w/b.xls': the file is read-only."},
         {cannotRead("/w/b.xls", 7), 75, "Cannot read '/w/b.xls' (input/output error 7)."},

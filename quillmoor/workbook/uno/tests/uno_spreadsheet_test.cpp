@@ -1,3 +1,4 @@
+#include "office_saved_files.h"
 #include "test_files.h"
 #include "uno_spreadsheet.h"
 
@@ -37,6 +38,7 @@ using quillmoor::uno::testing::readFile;
 using quillmoor::uno::testing::runFixtures;
 using quillmoor::uno::testing::setImmutable;
 using quillmoor::uno::testing::shellWord;
+using quillmoor::uno::testing::storeWithPassword;
 using quillmoor::uno::testing::TemporaryFolder;
 
 constexpr std::int32_t kRed = 255;
@@ -524,6 +526,32 @@ TEST_F(OfficeTest, UnopenableFilesGiveNumberedErrorsNamingTheFile) {
     EXPECT_EQ(failure([&] { app().open(""); }).first, 52);
     EXPECT_EQ(failure([&] { app().open(folder.path()); }).first, 75);
     // A failed open leaves nothing loaded: the office holds no lock on any of them.
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        EXPECT_FALSE(startsWith(entry.path().filename().string(), ".~lock")) << entry.path();
+}
+
+// Each kind protected by the office itself, as users get them: the encrypted
+// .ods and .xlsx are refused for their password as the .xls is, not taken
+// for damaged archives.
+TEST_F(OfficeTest, PasswordProtectedFilesAreRefusedForTheirPassword) {
+    struct Row {
+        std::string filter;
+        std::string as;
+    };
+    const Row rows[] = {
+        {"MS Excel 97", "locked.xls"},
+        {"calc8", "locked.ods"},
+        {"Calc MS Excel 2007 XML", "locked.xlsx"},
+        {"Calc MS Excel 2007 VBA XML", "locked.xlsm"},
+    };
+    for (const Row& row : rows) {
+        const std::string path = folder / row.as;
+        storeWithPassword(throwawayOptions("").pipeName, office->fixtures / "book.xls", path,
+                          row.filter, "secret");
+        const auto [number, description] = failure([&] { app().open(path); });
+        EXPECT_EQ(number, 70) << row.as << ": " << description;
+        EXPECT_EQ(description, "Permission denied: '" + path + "' is protected by a password.");
+    }
     for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
         EXPECT_FALSE(startsWith(entry.path().filename().string(), ".~lock")) << entry.path();
 }

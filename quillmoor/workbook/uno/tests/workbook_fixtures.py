@@ -242,6 +242,119 @@ def zips(directory):
     with zipfile.ZipFile(os.path.join(directory, "streamed.zip"), "w") as archive:
         with archive.open("content.xml", "w") as member:
             member.write(text.encode())
+    protected_archives(directory)
+
+
+def package_manifest(encrypted, prefix="manifest"):
+    """An ODF manifest; the parts in `encrypted` carry encryption data, as saving with a
+    password writes them."""
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
+             '<{0}:manifest xmlns:{0}="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0">',
+             ' <{0}:file-entry {0}:full-path="/"'
+             ' {0}:media-type="application/vnd.oasis.opendocument.spreadsheet"/>']
+    for part in ("content.xml", "styles.xml", "meta.xml"):
+        if part not in encrypted:
+            lines.append(' <{0}:file-entry {0}:full-path="%s" {0}:media-type="text/xml"/>' % part)
+            continue
+        lines += [' <{0}:file-entry {0}:full-path="%s" {0}:media-type="text/xml">' % part,
+                  '  <{0}:encryption-data {0}:checksum-type="SHA1/1K" {0}:checksum="AAAA">',
+                  '   <{0}:algorithm {0}:algorithm-name="Blowfish CFB"'
+                  ' {0}:initialisation-vector="AAAA"/>',
+                  '   <{0}:key-derivation {0}:key-derivation-name="PBKDF2"'
+                  ' {0}:iteration-count="1024" {0}:salt="AAAA"/>',
+                  '  </{0}:encryption-data>',
+                  ' </{0}:file-entry>']
+    lines.append('</{0}:manifest>')
+    return "\n".join(lines).format(prefix) + "\n"
+
+
+def write_package(path, encrypted, prefix="manifest"):
+    """An .ods whose parts in `encrypted` hold noise, stored, as encryption leaves them; the
+    manifest goes last, where the office writes it."""
+    noise = random.Random(11)
+    with zipfile.ZipFile(path, "w") as archive:
+        archive.writestr(zipfile.ZipInfo("mimetype"),
+                         "application/vnd.oasis.opendocument.spreadsheet")
+        for part, xml in (("content.xml", ODS_CONTENT), ("styles.xml", "<styles/>"),
+                          ("meta.xml", "<meta/>")):
+            if part in encrypted:
+                archive.writestr(part, noise.randbytes(700), zipfile.ZIP_STORED)
+            else:
+                archive.writestr(part, xml, zipfile.ZIP_DEFLATED)
+        archive.writestr("META-INF/manifest.xml", package_manifest(encrypted, prefix),
+                         zipfile.ZIP_DEFLATED)
+
+
+FREE_SECTOR, END_OF_CHAIN, TABLE_SECTOR, NO_ENTRY = 0xFFFFFFFF, 0xFFFFFFFE, 0xFFFFFFFD, 0xFFFFFFFF
+
+
+def compound_entry(name, kind, right=NO_ENTRY, child=NO_ENTRY):
+    """One 128-byte directory entry of a compound document, holding no data."""
+    encoded = name.encode("utf-16-le") + b"\0\0" if name else b""
+    return (encoded.ljust(64, b"\0") + len(encoded).to_bytes(2, "little") + bytes([kind, 1]) +
+            NO_ENTRY.to_bytes(4, "little") + right.to_bytes(4, "little") +
+            child.to_bytes(4, "little") + bytes(16 + 4 + 16) +
+            END_OF_CHAIN.to_bytes(4, "little") + bytes(8))
+
+
+def write_compound(path, streams, directory_sectors, loops=False):
+    """A compound document with 512-byte sectors: the allocation table in sector 0, the
+    directory (a root and `streams`) in `directory_sectors` in that order, the sectors
+    between them filler; with `loops` the directory's chain leads back to its start."""
+    entries = [compound_entry("Root Entry", 5, child=1 if streams else NO_ENTRY)]
+    for index, name in enumerate(streams):
+        last = index == len(streams) - 1
+        entries.append(compound_entry(name, 2, right=NO_ENTRY if last else index + 2))
+    entries += [compound_entry("", 0)] * (4 * len(directory_sectors) - len(entries))
+    count = max(directory_sectors) + 1
+    table = [FREE_SECTOR] * 128
+    table[0] = TABLE_SECTOR
+    for here, after in zip(directory_sectors, directory_sectors[1:]):
+        table[here] = after
+    table[directory_sectors[-1]] = directory_sectors[0] if loops else END_OF_CHAIN
+    sectors = [b"\x55" * 512] * count
+    sectors[0] = b"".join(value.to_bytes(4, "little") for value in table)
+    for index, sector in enumerate(directory_sectors):
+        sectors[sector] = b"".join(entries[4 * index:4 * index + 4])
+    header = (b"\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1" + bytes(16) +
+              (0x3E).to_bytes(2, "little") + (3).to_bytes(2, "little") + b"\xfe\xff" +
+              (9).to_bytes(2, "little") + (6).to_bytes(2, "little") + bytes(6) +
+              (0).to_bytes(4, "little") + (1).to_bytes(4, "little") +
+              directory_sectors[0].to_bytes(4, "little") + bytes(4) +
+              (4096).to_bytes(4, "little") + END_OF_CHAIN.to_bytes(4, "little") + bytes(4) +
+              END_OF_CHAIN.to_bytes(4, "little") + bytes(4) + (0).to_bytes(4, "little") +
+              FREE_SECTOR.to_bytes(4, "little") * 108)
+    assert len(header) == 512
+    with open(path, "wb") as out:
+        out.write(header + b"".join(sectors))
+
+
+def protected_archives(directory):
+    """Workbooks saved with a password, made by hand: ODF packages with encrypted parts, and
+    compound documents as an encrypted .xlsx is, or as an .xls is."""
+    write_package(os.path.join(directory, "plain.ods"), set())
+    write_package(os.path.join(directory, "encrypted.ods"), {"content.xml", "styles.xml",
+                                                             "meta.xml"})
+    write_package(os.path.join(directory, "encrypted-prefix.ods"), {"content.xml", "meta.xml"},
+                  prefix="m")
+    write_package(os.path.join(directory, "encrypted-meta.ods"), {"meta.xml"})
+    damage(os.path.join(directory, "encrypted.ods"),
+           os.path.join(directory, "encrypted-flipped.ods"), "content.xml", 100, 1)
+    # The noise in a part the manifest does not list is what it seems.
+    rewrite_zip(os.path.join(directory, "encrypted.ods"),
+                os.path.join(directory, "unlisted.ods"),
+                lambda name, data: package_manifest({"styles.xml", "meta.xml"}).encode()
+                if name == "META-INF/manifest.xml" else data)
+    encrypted_streams = ["\x06DataSpaces", "EncryptionInfo", "EncryptedPackage"]
+    # The directory's chain jumps over a filler sector and back.
+    write_compound(os.path.join(directory, "encrypted.xlsx"), encrypted_streams, [3, 1])
+    write_compound(os.path.join(directory, "info-only.xlsx"), ["EncryptionInfo"], [1])
+    write_compound(os.path.join(directory, "workbook.xlsx"), ["Workbook"], [1])
+    write_compound(os.path.join(directory, "looped.xlsx"), ["Workbook"] * 5, [1, 2], loops=True)
+    with open(os.path.join(directory, "encrypted.xlsx"), "rb") as source:
+        data = source.read()
+    with open(os.path.join(directory, "cut-encrypted.xlsx"), "wb") as out:
+        out.write(data[:1024])
 
 
 def dump_xls(path):
