@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
@@ -31,70 +32,74 @@ std::size_t writeUpTo(ClientStream& stream, std::size_t size) {
     return written;
 }
 
-// A connected pair with small buffers, so a client that doesn't read soon
-// leaves the server's writes waiting.
-struct SocketPair {
-    SocketPair() {
-        socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends);
+// The server's end of a connected pair with small buffers, so a client that
+// doesn't read soon leaves the server's writes waiting.
+class ClientStreamTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends_), 0);
         const int size = 4096;
-        setsockopt(ends[0], SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
+        setsockopt(server(), SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
     }
-    ~SocketPair() {
-        close(ends[0]);
-        close(ends[1]);
+    void TearDown() override {
+        close(ends_[0]);
+        close(ends_[1]);
     }
-    int ends[2] = {-1, -1}; // the server's, the client's
+    int server() const { return ends_[0]; }
+    int client() const { return ends_[1]; }
+
+    // A stream whose request has begun, with writes held to `writeDeadline`.
+    std::unique_ptr<ClientStream> answering(std::chrono::milliseconds writeDeadline) const {
+        ConnectionLimits limits;
+        limits.writeDeadline = writeDeadline;
+        auto stream = std::make_unique<ClientStream>(server(), limits, [] { return false; });
+        EXPECT_EQ(write(client(), "G", 1), 1);
+        EXPECT_TRUE(stream->awaitRequest(1s));
+        return stream;
+    }
+
+private:
+    int ends_[2] = {-1, -1};
 };
 
 } // namespace
 
-TEST(ClientStream, AResponseTheClientLeavesUntakenIsGivenUpAtTheWriteDeadline) {
-    SocketPair pair;
-    ConnectionLimits limits;
-    limits.writeDeadline = 300ms;
-    ClientStream stream(pair.ends[0], limits, [] { return false; });
-    ASSERT_TRUE(write(pair.ends[1], "G", 1) == 1);
-    ASSERT_TRUE(stream.awaitRequest(1s));
+TEST_F(ClientStreamTest, AResponseTheClientLeavesUntakenIsGivenUpAtTheWriteDeadline) {
+    const auto stream = answering(300ms);
 
     const auto started = Clock::now();
     constexpr std::size_t kResponse = 8 * 1024 * 1024;
-    EXPECT_LT(writeUpTo(stream, kResponse), kResponse);
-    EXPECT_TRUE(stream.timedOut());
+    EXPECT_LT(writeUpTo(*stream, kResponse), kResponse);
+    EXPECT_TRUE(stream->timedOut());
     EXPECT_GE(Clock::now() - started, 250ms);
     EXPECT_LT(Clock::now() - started, 2s);
 }
 
 // Only waiting for the client counts: a response that idles longer than the
 // deadline between writes, as a stalled page does, still goes out whole.
-TEST(ClientStream, TimeSpentNotWritingIsNotCounted) {
-    SocketPair pair;
-    ConnectionLimits limits;
-    limits.writeDeadline = 300ms;
-    ClientStream stream(pair.ends[0], limits, [] { return false; });
-    ASSERT_TRUE(write(pair.ends[1], "G", 1) == 1);
-    ASSERT_TRUE(stream.awaitRequest(1s));
+TEST_F(ClientStreamTest, TimeSpentNotWritingIsNotCounted) {
+    const auto stream = answering(300ms);
 
     constexpr std::size_t kResponse = 256 * 1024;
     std::thread reader([&] {
         char buffer[8192];
         for (std::size_t got = 0; got < kResponse;) {
-            const ssize_t count = read(pair.ends[1], buffer, sizeof buffer);
+            const ssize_t count = read(client(), buffer, sizeof buffer);
             if (count <= 0)
                 break;
             got += static_cast<std::size_t>(count);
         }
     });
-    EXPECT_EQ(writeUpTo(stream, kResponse / 2), kResponse / 2);
+    EXPECT_EQ(writeUpTo(*stream, kResponse / 2), kResponse / 2);
     std::this_thread::sleep_for(500ms);
-    EXPECT_EQ(writeUpTo(stream, kResponse / 2), kResponse / 2);
+    EXPECT_EQ(writeUpTo(*stream, kResponse / 2), kResponse / 2);
     reader.join();
-    EXPECT_FALSE(stream.timedOut());
+    EXPECT_FALSE(stream->timedOut());
 }
 
-TEST(ClientStream, StoppingEndsAWaitAtOnce) {
-    SocketPair pair;
+TEST_F(ClientStreamTest, StoppingEndsAWaitAtOnce) {
     std::atomic<bool> stopping = false;
-    ClientStream stream(pair.ends[0], ConnectionLimits{}, [&] { return stopping.load(); });
+    ClientStream stream(server(), ConnectionLimits{}, [&] { return stopping.load(); });
     std::thread stopper([&] {
         std::this_thread::sleep_for(100ms);
         stopping = true;
