@@ -1,6 +1,8 @@
 #include "site_server.h"
 
+#include "bounded_server.h"
 #include "held_connection.h"
+#include "status_pages.h"
 
 #include <httplib.h>
 
@@ -11,7 +13,6 @@
 namespace quillmoor::localsite {
 namespace {
 
-constexpr std::string_view kHtml = "text/html; charset=utf-8";
 // How often a stalled page looks at the stop flag; a client leaving wakes it at once.
 constexpr std::chrono::milliseconds kStallWatch{100};
 
@@ -63,27 +64,6 @@ FormFields queryOf(const httplib::Request& request) {
     return fields;
 }
 
-std::string_view statusText(int status) {
-    switch (status) {
-    case 400:
-        return "Bad Request";
-    case 404:
-        return "Not Found";
-    case 405:
-        return "Method Not Allowed";
-    case 413:
-        return "Payload Too Large";
-    case 414:
-        return "URI Too Long";
-    case 416:
-        return "Range Not Satisfiable";
-    case 500:
-        return "Internal Server Error";
-    default:
-        return "Error";
-    }
-}
-
 // Declares the whole page but sends only its first `opening` bytes, then
 // nothing until the client leaves or the server stops. A provider with a
 // length, not a chunked one: the library compresses only chunked and
@@ -92,7 +72,7 @@ void stall(std::string html, std::size_t opening, HeldConnection client,
            const std::atomic<bool>& stopping, httplib::Response& response) {
     const std::size_t length = html.size();
     response.set_content_provider(
-        length, std::string(kHtml),
+        length, std::string(kHtmlType),
         [html = std::move(html), opening, client, &stopping](std::size_t offset, std::size_t left,
                                                              httplib::DataSink& sink) {
             if (offset < opening)
@@ -102,19 +82,11 @@ void stall(std::string html, std::size_t opening, HeldConnection client,
         });
 }
 
-std::string errorPage(int status, std::string_view message) {
-    return "<!DOCTYPE html>\n<html lang=\"en\">\n<head><meta charset=\"utf-8\"><title>" +
-           std::to_string(status) + " " + std::string(message) + "</title></head>\n<body><h1>" +
-           std::to_string(status) + " " + std::string(message) + "</h1></body>\n</html>\n";
-}
-
 } // namespace
 
-SiteServer::SiteServer(SiteConfig config, Journal& journal)
-    : site_(config, journal), server_(std::make_unique<httplib::Server>()) {
+SiteServer::SiteServer(SiteConfig config, Journal& journal, const ConnectionLimits& limits)
+    : site_(config, journal), server_(std::make_unique<BoundedServer>(limits)) {
     server_->set_payload_max_length(kMaxBody);
-    server_->set_read_timeout(5, 0);
-    server_->set_write_timeout(5, 0);
     server_->set_keep_alive_timeout(2);
     // Without the library's SO_REUSEPORT a second server can't quietly share our port.
     server_->set_socket_options([](socket_t sock) {
@@ -133,7 +105,7 @@ SiteServer::SiteServer(SiteConfig config, Journal& journal)
             stall(std::move(page.html), *page.stallAfter,
                   HeldConnection(port_, request.remote_port), stopRequested_, response);
         else
-            response.set_content(std::move(page.html), std::string(kHtml));
+            response.set_content(std::move(page.html), std::string(kHtmlType));
     };
     server_->Get(".*", [answer](const httplib::Request& request, httplib::Response& response) {
         answer(request, {request.method, validUtf8(request.path), queryOf(request), {}}, response);
@@ -145,8 +117,7 @@ SiteServer::SiteServer(SiteConfig config, Journal& journal)
         if (!readForm(request, reader, form, tooLarge)) {
             // A declared length over the limit is caught by the library itself.
             response.status = tooLarge || response.status == 413 ? 413 : 400;
-            response.set_content(errorPage(response.status, statusText(response.status)),
-                                 std::string(kHtml));
+            response.set_content(statusPage(response.status), std::string(kHtmlType));
             return;
         }
         answer(request, {request.method, validUtf8(request.path), {}, std::move(form)}, response);
@@ -156,13 +127,12 @@ SiteServer::SiteServer(SiteConfig config, Journal& journal)
     // other methods) still get a readable page.
     server_->set_error_handler([](const httplib::Request&, httplib::Response& response) {
         if (response.body.empty())
-            response.set_content(errorPage(response.status, statusText(response.status)),
-                                 std::string(kHtml));
+            response.set_content(statusPage(response.status), std::string(kHtmlType));
     });
     server_->set_exception_handler(
         [](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
             response.status = 500;
-            response.set_content(errorPage(500, "Internal Server Error"), std::string(kHtml));
+            response.set_content(statusPage(500), std::string(kHtmlType));
         });
 }
 
@@ -180,6 +150,7 @@ bool SiteServer::bind(int port) {
             return false;
         port_ = port;
     }
+    server_->widenBacklog();
     site_.setOrigin("http://127.0.0.1:" + std::to_string(port_));
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "connection_limits.h"
 #include "journal.h"
 #include "site.h"
 
@@ -9,11 +10,9 @@
 #include <mutex>
 #include <thread>
 
-namespace httplib {
-class Server;
-}
-
 namespace quillmoor::localsite {
+
+class BoundedServer;
 
 // The site behind an HTTP server on 127.0.0.1. main() runs it in the
 // foreground; tests start it in the background on port 0.
@@ -21,7 +20,7 @@ class SiteServer {
 public:
     static constexpr std::size_t kMaxBody = 64 * 1024;
 
-    SiteServer(SiteConfig config, Journal& journal);
+    SiteServer(SiteConfig config, Journal& journal, const ConnectionLimits& limits = {});
     SiteServer(const SiteServer&) = delete;
     SiteServer& operator=(const SiteServer&) = delete;
     ~SiteServer();
@@ -43,7 +42,7 @@ private:
     enum class RunState { Idle, Running, Done };
 
     Site site_;
-    std::unique_ptr<httplib::Server> server_;
+    std::unique_ptr<BoundedServer> server_;
     int port_ = 0;
     std::atomic<bool> stopRequested_{false};
     std::atomic<RunState> state_{RunState::Idle};

@@ -3,27 +3,42 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <string>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace localsite_test {
 
 using Clock = std::chrono::steady_clock;
 
-RawClient::RawClient(int port, std::string_view path) {
+RawClient::RawClient(int port) {
     fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<std::uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const std::string request = "GET " + std::string(path) +
-                                " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
-                                "\r\nAccept: text/html\r\nAccept-Encoding: gzip, deflate, br\r\n"
-                                "Connection: keep-alive\r\n\r\n";
-    if (fd_ < 0 || connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        send(fd_, request.data(), request.size(), MSG_NOSIGNAL) !=
-            static_cast<ssize_t>(request.size()))
+    const timeval sendWait{5, 0};
+    if (fd_ < 0 || setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &sendWait, sizeof sendWait) != 0 ||
+        connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
         leave();
+}
+
+RawClient::RawClient(int port, std::string_view path) : RawClient(port) {
+    if (!send("GET " + std::string(path) + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+              "\r\nAccept: text/html\r\nAccept-Encoding: gzip, deflate, br\r\n"
+              "Connection: keep-alive\r\n\r\n"))
+        leave();
+}
+
+bool RawClient::send(std::string_view bytes) {
+    while (fd_ >= 0 && !bytes.empty()) {
+        const ssize_t sent = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (sent <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<std::size_t>(sent));
+    }
+    return fd_ >= 0;
 }
 
 RawClient::~RawClient() {

@@ -37,7 +37,8 @@ inline std::string wordOn(const Page& page) {
 // One in-process site on a free port per test, journaling to a fresh file.
 class LocalSite : public testing::Test {
 protected:
-    void start(quillmoor::localsite::SiteConfig config = {}) {
+    void start(quillmoor::localsite::SiteConfig config = {},
+               const quillmoor::localsite::ConnectionLimits& limits = {}) {
         char path[] = "/tmp/localsite-journal-XXXXXX";
         const int fd = mkstemp(path);
         ASSERT_GE(fd, 0);
@@ -45,7 +46,7 @@ protected:
         journalPath_ = path;
         std::string error;
         ASSERT_TRUE(journal_.open(journalPath_, error)) << error;
-        server_ = std::make_unique<quillmoor::localsite::SiteServer>(config, journal_);
+        server_ = std::make_unique<quillmoor::localsite::SiteServer>(config, journal_, limits);
         ASSERT_TRUE(server_->bind(0));
         server_->runInBackground();
         origin_ = "http://127.0.0.1:" + std::to_string(server_->port());
