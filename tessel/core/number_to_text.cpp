@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -27,9 +29,6 @@ constexpr std::array<std::string_view, 10> kTensWords = {
 constexpr std::array<std::string_view, 4> kGroupWords = {"Crore "sv, "Lakh "sv, "Thousand "sv,
                                                          ""sv};
 
-// How many values each group can hold for a 32-bit magnitude.
-constexpr std::array<std::size_t, 4> kGroupCounts = {215, 100, 100, 1000};
-
 std::array<std::uint32_t, 4> indianGroups(std::uint32_t magnitude) {
     return {magnitude / 10'000'000, magnitude / 100'000 % 100, magnitude / 1'000 % 100,
             magnitude % 1'000};
@@ -50,59 +49,76 @@ std::string spellBelowThousand(int number) {
     return words + belowHundred(number % 100);
 }
 
-// A group's words with its group word after them, in a fixed-size slot so a
-// call copies whole slots with no length-dependent loop.
-template <typename Char> struct Slot {
-    static constexpr std::size_t kCapacity = 40; // the longest group text has 28 characters
-    std::array<Char, kCapacity> text{};
-    std::uint8_t length = 0;
-
-    void assign(std::string_view ascii) {
-        std::copy(ascii.begin(), ascii.end(), text.begin());
-        length = static_cast<std::uint8_t>(ascii.size());
-    }
+// A group's count in words and its group word sit in a fixed-size slot so that
+// a call copies whole slots: a copy of one constant size compiles to a few
+// vector moves, with no length-dependent loop or library call. The longest
+// text, "One Hundred Seventy Seven Crore ", fills a slot; aligned slots never
+// straddle two cache lines.
+constexpr std::size_t kSlotCapacity = 32;
+struct alignas(kSlotCapacity) Slot {
+    std::array<char, kSlotCapacity> text{};
 };
 
-// Every text this member writes, built once per character type.
-template <typename Char> struct WordTable {
-    std::array<std::vector<Slot<Char>>, kGroupWords.size()> groups;
-    Slot<Char> minus;
+// How many values each group can hold for a 32-bit magnitude.
+constexpr std::array<std::size_t, 4> kGroupCounts = {215, 100, 100, 1000};
+
+// Texts as 8-bit characters, half the size of 16-bit ones, so that the table
+// stays in the first-level cache; a group of 0 has the empty slot.
+struct WordTable {
+    std::array<std::vector<Slot>, kGroupWords.size()> groups;
+    std::array<std::vector<std::uint8_t>, kGroupWords.size()> lengths;
+    Slot minus;
+    std::uint8_t minusLength = 0;
 
     WordTable() {
         for (std::size_t g = 0; g < groups.size(); ++g) {
             groups[g].resize(kGroupCounts[g]);
+            lengths[g].resize(kGroupCounts[g]);
             for (std::size_t n = 1; n < kGroupCounts[g]; ++n)
-                groups[g][n].assign(spellBelowThousand(static_cast<int>(n)) +
-                                    std::string(kGroupWords[g]));
+                lengths[g][n] = assign(groups[g][n], spellBelowThousand(static_cast<int>(n)) +
+                                                         std::string(kGroupWords[g]));
         }
-        minus.assign("Minus ");
+        minusLength = assign(minus, "Minus ");
+    }
+
+    static std::uint8_t assign(Slot& slot, std::string_view ascii) {
+        if (ascii.size() > kSlotCapacity)
+            std::abort(); // a slot too small for its words: kSlotCapacity is wrong
+        std::copy(ascii.begin(), ascii.end(), slot.text.begin());
+        return static_cast<std::uint8_t>(ascii.size());
     }
 };
 
-template <typename Char> const WordTable<Char>& wordTable() {
-    static const auto* table = new WordTable<Char>(); // never freed: shared by every call
+const WordTable& wordTable() {
+    static const auto* table = new WordTable(); // never freed: shared by every call
     return *table;
 }
 
-// Room for "Minus " and four groups, each copied as a whole slot.
-constexpr std::size_t kWordsBuffer = 5 * Slot<char>::kCapacity;
+// Copies a whole slot, widening to Char.
+template <typename Char> void put(const Slot& slot, Char* out) {
+    for (std::size_t i = 0; i < kSlotCapacity; ++i)
+        out[i] = static_cast<Char>(static_cast<unsigned char>(slot.text[i]));
+}
+
+// Room for "Minus " and four groups, each slot copied whole.
+constexpr std::size_t kWordsBuffer = 5 * kSlotCapacity;
 
 // Writes the words into `buffer` and returns their length.
 template <typename Char> std::size_t writeWords(std::int32_t lngNumber, Char* buffer) {
-    const WordTable<Char>& words = wordTable<Char>();
+    const WordTable& words = wordTable();
     std::size_t length = 0;
-    auto put = [&](const Slot<Char>& slot) {
-        std::copy(slot.text.begin(), slot.text.end(), buffer + length);
-        length += slot.length;
-    };
-    if (lngNumber < 0)
-        put(words.minus);
+    if (lngNumber < 0) {
+        put(words.minus, buffer);
+        length = words.minusLength;
+    }
     // The magnitude of INT32_MIN still fits 32 unsigned bits.
     const std::uint32_t magnitude = lngNumber < 0 ? 0u - static_cast<std::uint32_t>(lngNumber)
                                                   : static_cast<std::uint32_t>(lngNumber);
     const auto groups = indianGroups(magnitude);
-    for (std::size_t g = 0; g < groups.size(); ++g)
-        put(words.groups[g][groups[g]]);
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        put(words.groups[g][groups[g]], buffer + length);
+        length += words.lengths[g][groups[g]];
+    }
     return length;
 }
 
