@@ -179,5 +179,28 @@ TEST(QuartoCommand, APasswordComesFromStandardInputAndIsNeverShown) {
     EXPECT_EQ(refused.err.find(password), std::string::npos);
 }
 
+// The password is one line of at most 4 KiB: a longer one, or an endless
+// input, ends with an error naming the bound, the password never shown.
+TEST(QuartoCommand, APasswordPastItsBoundEndsWithAnError) {
+    OdbcSandbox sandbox(sqliteOnly());
+    const std::string password(4097, 'p');
+    const Outcome tooLong = runQuarto(
+        sandbox, {"query", "--password-stdin", "Driver=SQLite3", "SELECT 1"}, password + "\n");
+    EXPECT_EQ(tooLong.exitCode, 2);
+    EXPECT_NE(tooLong.err.find("longer than 4096 bytes"), std::string::npos) << tooLong.err;
+    EXPECT_EQ(tooLong.err.find("pppp"), std::string::npos);
+
+    const std::string command = "timeout 20 " + std::string(QUARTO_COMMAND) +
+                                " query --password-stdin Driver=SQLite3 'SELECT 1' </dev/zero 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::array<char, 256> error{};
+    ASSERT_NE(std::fgets(error.data(), error.size(), pipe), nullptr);
+    EXPECT_STREQ(error.data(), "quarto: the password on standard input is longer than 4096 bytes "
+                               "(one line of at most 4 KiB)\n");
+    while (std::fgets(error.data(), error.size(), pipe) != nullptr) {
+    }
+    EXPECT_EQ(WEXITSTATUS(pclose(pipe)), 2);
+}
+
 } // namespace
 } // namespace quarto
