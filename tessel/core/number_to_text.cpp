@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -29,20 +28,20 @@ constexpr std::array<std::string_view, 10> kTensWords = {
 constexpr std::array<std::string_view, 4> kGroupWords = {"Crore "sv, "Lakh "sv, "Thousand "sv,
                                                          ""sv};
 
-std::array<std::uint32_t, 4> indianGroups(std::uint32_t magnitude) {
+constexpr std::array<std::uint32_t, 4> indianGroups(std::uint32_t magnitude) {
     return {magnitude / 10'000'000, magnitude / 100'000 % 100, magnitude / 1'000 % 100,
             magnitude % 1'000};
 }
 
 // Below a hundred: a tens digit of 1 takes the teen word (Ten to Nineteen),
 // else the tens word and the unit word.
-std::string belowHundred(int number) {
+constexpr std::string belowHundred(int number) {
     if (number / 10 == 1)
         return std::string(kTeenWords[number % 10]);
     return std::string(kTensWords[number / 10]) + std::string(kUnitWords[number % 10]);
 }
 
-std::string spellBelowThousand(int number) {
+constexpr std::string spellBelowThousand(int number) {
     std::string words;
     if (number >= 100)
         words = std::string(kUnitWords[number / 100]) + "Hundred ";
@@ -59,40 +58,41 @@ struct alignas(kSlotCapacity) Slot {
     std::array<char, kSlotCapacity> text{};
 };
 
-// How many values each group can hold for a 32-bit magnitude.
+// How many values each group can hold for a 32-bit magnitude, and where each
+// group's slots start in the table.
 constexpr std::array<std::size_t, 4> kGroupCounts = {215, 100, 100, 1000};
+constexpr std::array<std::size_t, 4> kGroupStarts = {0, 215, 315, 415};
+constexpr std::size_t kSlots = 1415;
 
 // Texts as 8-bit characters, half the size of 16-bit ones, so that the table
-// stays in the first-level cache; a group of 0 has the empty slot.
+// stays in the first-level cache; a group of 0 has the empty slot. Built by the
+// compiler, so a call reads it with no first-use check or indirection.
 struct WordTable {
-    std::array<std::vector<Slot>, kGroupWords.size()> groups;
-    std::array<std::vector<std::uint8_t>, kGroupWords.size()> lengths;
-    Slot minus;
+    std::array<Slot, kSlots> slots{};
+    std::array<std::uint8_t, kSlots> lengths{};
+    Slot minus{};
     std::uint8_t minusLength = 0;
-
-    WordTable() {
-        for (std::size_t g = 0; g < groups.size(); ++g) {
-            groups[g].resize(kGroupCounts[g]);
-            lengths[g].resize(kGroupCounts[g]);
-            for (std::size_t n = 1; n < kGroupCounts[g]; ++n)
-                lengths[g][n] = assign(groups[g][n], spellBelowThousand(static_cast<int>(n)) +
-                                                         std::string(kGroupWords[g]));
-        }
-        minusLength = assign(minus, "Minus ");
-    }
-
-    static std::uint8_t assign(Slot& slot, std::string_view ascii) {
-        if (ascii.size() > kSlotCapacity)
-            std::abort(); // a slot too small for its words: kSlotCapacity is wrong
-        std::copy(ascii.begin(), ascii.end(), slot.text.begin());
-        return static_cast<std::uint8_t>(ascii.size());
-    }
 };
 
-const WordTable& wordTable() {
-    static const auto* table = new WordTable(); // never freed: shared by every call
-    return *table;
+constexpr std::uint8_t assign(Slot& slot, std::string_view ascii) {
+    if (ascii.size() > kSlotCapacity)
+        throw "a slot too small for its words"; // stops the build: kSlotCapacity is wrong
+    std::copy(ascii.begin(), ascii.end(), slot.text.begin());
+    return static_cast<std::uint8_t>(ascii.size());
 }
+
+constexpr WordTable buildWordTable() {
+    WordTable table;
+    for (std::size_t g = 0; g < kGroupCounts.size(); ++g)
+        for (std::size_t n = 1; n < kGroupCounts[g]; ++n)
+            table.lengths[kGroupStarts[g] + n] =
+                assign(table.slots[kGroupStarts[g] + n],
+                       spellBelowThousand(static_cast<int>(n)) + std::string(kGroupWords[g]));
+    table.minusLength = assign(table.minus, "Minus ");
+    return table;
+}
+
+constexpr WordTable kWords = buildWordTable();
 
 // Copies a whole slot, widening to Char.
 template <typename Char> void put(const Slot& slot, Char* out) {
@@ -105,19 +105,19 @@ constexpr std::size_t kWordsBuffer = 5 * kSlotCapacity;
 
 // Writes the words into `buffer` and returns their length.
 template <typename Char> std::size_t writeWords(std::int32_t lngNumber, Char* buffer) {
-    const WordTable& words = wordTable();
     std::size_t length = 0;
     if (lngNumber < 0) {
-        put(words.minus, buffer);
-        length = words.minusLength;
+        put(kWords.minus, buffer);
+        length = kWords.minusLength;
     }
     // The magnitude of INT32_MIN still fits 32 unsigned bits.
     const std::uint32_t magnitude = lngNumber < 0 ? 0u - static_cast<std::uint32_t>(lngNumber)
                                                   : static_cast<std::uint32_t>(lngNumber);
     const auto groups = indianGroups(magnitude);
     for (std::size_t g = 0; g < groups.size(); ++g) {
-        put(words.groups[g][groups[g]], buffer + length);
-        length += words.lengths[g][groups[g]];
+        const std::size_t slot = kGroupStarts[g] + groups[g];
+        put(kWords.slots[slot], buffer + length);
+        length += kWords.lengths[slot];
     }
     return length;
 }
