@@ -62,7 +62,8 @@ struct alignas(kSlotCapacity) Slot {
 // group's slots start in the table.
 constexpr std::array<std::size_t, 4> kGroupCounts = {215, 100, 100, 1000};
 constexpr std::array<std::size_t, 4> kGroupStarts = {0, 215, 315, 415};
-constexpr std::size_t kSlots = 1415;
+constexpr std::size_t kMinusSlot = 1415; // after the groups'
+constexpr std::size_t kSlots = 1416;
 
 // Texts as 8-bit characters, half the size of 16-bit ones, so that the table
 // stays in the first-level cache; a group of 0 has the empty slot. Built by the
@@ -70,8 +71,6 @@ constexpr std::size_t kSlots = 1415;
 struct WordTable {
     std::array<Slot, kSlots> slots{};
     std::array<std::uint8_t, kSlots> lengths{};
-    Slot minus{};
-    std::uint8_t minusLength = 0;
 };
 
 constexpr std::uint8_t assign(Slot& slot, std::string_view ascii) {
@@ -88,7 +87,7 @@ constexpr WordTable buildWordTable() {
             table.lengths[kGroupStarts[g] + n] =
                 assign(table.slots[kGroupStarts[g] + n],
                        spellBelowThousand(static_cast<int>(n)) + std::string(kGroupWords[g]));
-    table.minusLength = assign(table.minus, "Minus ");
+    table.lengths[kMinusSlot] = assign(table.slots[kMinusSlot], "Minus ");
     return table;
 }
 
@@ -105,17 +104,18 @@ constexpr std::size_t kWordsBuffer = 5 * kSlotCapacity;
 
 // Writes the words into `buffer` and returns their length.
 template <typename Char> std::size_t writeWords(std::int32_t lngNumber, Char* buffer) {
-    std::size_t length = 0;
-    if (lngNumber < 0) {
-        put(kWords.minus, buffer);
-        length = kWords.minusLength;
-    }
     // The magnitude of INT32_MIN still fits 32 unsigned bits.
     const std::uint32_t magnitude = lngNumber < 0 ? 0u - static_cast<std::uint32_t>(lngNumber)
                                                   : static_cast<std::uint32_t>(lngNumber);
     const auto groups = indianGroups(magnitude);
-    for (std::size_t g = 0; g < groups.size(); ++g) {
-        const std::size_t slot = kGroupStarts[g] + groups[g];
+    // "Minus " or the empty slot 0 (a crore count of 0), then the groups.
+    const std::array<std::size_t, 5> slots = {
+        lngNumber < 0 ? kMinusSlot : 0, kGroupStarts[0] + groups[0], kGroupStarts[1] + groups[1],
+        kGroupStarts[2] + groups[2], kGroupStarts[3] + groups[3]};
+    std::size_t length = 0;
+    // Unrolled, the slot numbers stay in registers.
+#pragma GCC unroll 5
+    for (const std::size_t slot : slots) {
         put(kWords.slots[slot], buffer + length);
         length += kWords.lengths[slot];
     }
@@ -126,7 +126,11 @@ template <typename Char> std::size_t writeWords(std::int32_t lngNumber, Char* bu
 
 std::u16string NumberToText(std::int32_t lngNumber) {
     std::array<char16_t, kWordsBuffer> buffer;
-    return std::u16string(buffer.data(), writeWords(lngNumber, buffer.data()));
+    std::size_t length = writeWords(lngNumber, buffer.data());
+    // Hidden from the optimiser: knowing the length's bound, it would inline the
+    // copy below as `rep movsq`, far slower than the library's copy at these sizes.
+    asm("" : "+r"(length));
+    return std::u16string(buffer.data(), length);
 }
 
 void appendNumberToText(std::int32_t lngNumber, std::string& out) {
