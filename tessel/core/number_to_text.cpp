@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <string_view>
-#include <vector>
 
 namespace tessel {
 namespace {
@@ -33,21 +31,6 @@ constexpr std::array<std::uint32_t, 4> indianGroups(std::uint32_t magnitude) {
             magnitude % 1'000};
 }
 
-// Below a hundred: a tens digit of 1 takes the teen word (Ten to Nineteen),
-// else the tens word and the unit word.
-constexpr std::string belowHundred(int number) {
-    if (number / 10 == 1)
-        return std::string(kTeenWords[number % 10]);
-    return std::string(kTensWords[number / 10]) + std::string(kUnitWords[number % 10]);
-}
-
-constexpr std::string spellBelowThousand(int number) {
-    std::string words;
-    if (number >= 100)
-        words = std::string(kUnitWords[number / 100]) + "Hundred ";
-    return words + belowHundred(number % 100);
-}
-
 // A group's count in words and its group word sit in a fixed-size slot so that
 // a call copies whole slots: a copy of one constant size compiles to a few
 // vector moves, with no length-dependent loop or library call. The longest
@@ -73,21 +56,49 @@ struct WordTable {
     std::array<std::uint8_t, kSlots> lengths{};
 };
 
-constexpr std::uint8_t assign(Slot& slot, std::string_view ascii) {
-    if (ascii.size() > kSlotCapacity)
-        throw "a slot too small for its words"; // stops the build: kSlotCapacity is wrong
-    std::copy(ascii.begin(), ascii.end(), slot.text.begin());
-    return static_cast<std::uint8_t>(ascii.size());
-}
+// Words built into a slot. Plain arrays, not std::string: some compilers'
+// standard libraries cannot build strings at compile time yet.
+struct SlotWriter {
+    Slot& slot;
+    std::size_t length = 0;
+
+    constexpr void append(std::string_view words) {
+        if (length + words.size() > kSlotCapacity)
+            throw "a slot too small for its words"; // stops the build: kSlotCapacity is wrong
+        std::copy(words.begin(), words.end(), slot.text.begin() + length);
+        length += words.size();
+    }
+
+    // Below a hundred, a tens digit of 1 takes the teen word (Ten to Nineteen),
+    // else the tens word and the unit word.
+    constexpr void appendBelowThousand(std::size_t number) {
+        if (number >= 100) {
+            append(kUnitWords[number / 100]);
+            append("Hundred "sv);
+        }
+        const std::size_t belowHundred = number % 100;
+        if (belowHundred / 10 == 1) {
+            append(kTeenWords[belowHundred % 10]);
+        } else {
+            append(kTensWords[belowHundred / 10]);
+            append(kUnitWords[belowHundred % 10]);
+        }
+    }
+};
 
 constexpr WordTable buildWordTable() {
     WordTable table;
-    for (std::size_t g = 0; g < kGroupCounts.size(); ++g)
-        for (std::size_t n = 1; n < kGroupCounts[g]; ++n)
-            table.lengths[kGroupStarts[g] + n] =
-                assign(table.slots[kGroupStarts[g] + n],
-                       spellBelowThousand(static_cast<int>(n)) + std::string(kGroupWords[g]));
-    table.lengths[kMinusSlot] = assign(table.slots[kMinusSlot], "Minus ");
+    for (std::size_t g = 0; g < kGroupCounts.size(); ++g) {
+        for (std::size_t n = 1; n < kGroupCounts[g]; ++n) {
+            SlotWriter writer{table.slots[kGroupStarts[g] + n]};
+            writer.appendBelowThousand(n);
+            writer.append(kGroupWords[g]);
+            table.lengths[kGroupStarts[g] + n] = static_cast<std::uint8_t>(writer.length);
+        }
+    }
+    SlotWriter minus{table.slots[kMinusSlot]};
+    minus.append("Minus "sv);
+    table.lengths[kMinusSlot] = static_cast<std::uint8_t>(minus.length);
     return table;
 }
 
