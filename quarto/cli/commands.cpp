@@ -6,6 +6,7 @@
 #include "dynamic_installer.h"
 #include "ini_line.h"
 #include "odbc_data_access.h"
+#include "text/line_reader.h"
 #include "text/utf_convert.h"
 
 #include <odbcinst.h>
@@ -136,13 +137,20 @@ std::u16string utf16(std::string_view text) {
     return text::toUtf16(text);
 }
 
+// A password is one line; past this the input is not a password, and holding
+// all of it would let an endless input grow without end.
+constexpr std::size_t kPasswordLimit = 4096;
+
 // The first line of standard input, without its line break.
 std::u16string readPasswordLine() {
-    std::string line;
-    std::getline(std::cin, line);
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return utf16(line);
+    text::LineReader lines(STDIN_FILENO, kPasswordLimit);
+    const auto line = lines.next();
+    if (!line)
+        return {};
+    if (line->tooLong)
+        throw UsageError{"the password on standard input is longer than " +
+                         std::to_string(kPasswordLimit) + " bytes (one line of at most 4 KiB)"};
+    return utf16(line->text);
 }
 
 struct Credentials {

@@ -202,8 +202,9 @@ TEST(QuartoCommand, CreateDsnRefusesAValueTheIniFileCannotHoldWholeWithoutShowin
         {"password at the limit of PWD=", 5, prefixLength, 3, 995, ""},
         {"password one past it", 5, prefixLength, 3, 996,
          "the password is longer than the 995 bytes"},
+        // Past what standard input may hold for a password at all.
         {"password of 10 MB", 5, prefixLength, 3, 10'000'000,
-         "the password is longer than the 995 bytes"},
+         "the password on standard input is longer than 4096 bytes"},
         {"user at the limit of UID=", 5, prefixLength, 995, 4, ""},
         {"user one past it", 5, prefixLength, 996, 4,
          "the --user value is longer than the 995 bytes"},
@@ -238,6 +239,29 @@ TEST(QuartoCommand, CreateDsnRefusesAValueTheIniFileCannotHoldWholeWithoutShowin
         EXPECT_EQ(outcome.err.find("ppp"), std::string::npos) << row.what;
         EXPECT_EQ(sandbox.read(sandbox.userIni()), before) << row.what;
     }
+}
+
+// The password is one line of at most 4 KiB: a longer one, or an endless
+// input, ends with an error naming the bound, the password never shown.
+TEST(QuartoCommand, APasswordPastItsBoundEndsWithAnError) {
+    OdbcSandbox sandbox(sqliteOnly());
+    const std::string password(4097, 'p');
+    const Outcome tooLong = runQuarto(
+        sandbox, {"query", "--password-stdin", "Driver=SQLite3", "SELECT 1"}, password + "\n");
+    EXPECT_EQ(tooLong.exitCode, 2);
+    EXPECT_NE(tooLong.err.find("longer than 4096 bytes"), std::string::npos) << tooLong.err;
+    EXPECT_EQ(tooLong.err.find("pppp"), std::string::npos);
+
+    const std::string command = "timeout 20 " + std::string(QUARTO_COMMAND) +
+                                " query --password-stdin Driver=SQLite3 'SELECT 1' </dev/zero 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::array<char, 256> error{};
+    ASSERT_NE(std::fgets(error.data(), error.size(), pipe), nullptr);
+    EXPECT_STREQ(error.data(), "quarto: the password on standard input is longer than 4096 bytes "
+                               "(one line of at most 4 KiB)\n");
+    while (std::fgets(error.data(), error.size(), pipe) != nullptr) {
+    }
+    EXPECT_EQ(WEXITSTATUS(pclose(pipe)), 2);
 }
 
 } // namespace

@@ -9,13 +9,18 @@
 #include "printer_codes.h"
 #include "remove_enters.h"
 #include "report_columns.h"
+#include "text/line_reader.h"
 #include "text/utf_convert.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <functional>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <vector>
 
 namespace tessel::cli {
@@ -54,14 +59,21 @@ void writeLine(std::u16string_view text) {
     write("\n");
 }
 
-std::int32_t parseInteger32(std::string_view text) {
+std::optional<std::int32_t> toInteger32(std::string_view text) {
     std::int64_t value = 0;
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value);
     if (text.empty() || error != std::errc{} || stop != end || value < INT32_MIN ||
         value > INT32_MAX)
-        throw UsageError{"not a 32-bit whole number: '" + std::string(text) + "'"};
+        return std::nullopt;
     return static_cast<std::int32_t>(value);
+}
+
+std::int32_t parseInteger32(std::string_view text) {
+    const auto value = toInteger32(text);
+    if (!value)
+        throw UsageError{"not a 32-bit whole number: '" + std::string(text) + "'"};
+    return *value;
 }
 
 // Integer parameters are 16-bit: a 32-bit value outside that range is the
@@ -70,13 +82,16 @@ std::int16_t parseInteger16(std::string_view text) {
     return toInteger16(parseInteger32(text));
 }
 
-std::string readAll(std::FILE* stream) {
-    std::string data;
-    std::vector<char> chunk(1 << 20);
-    std::size_t got = 0;
-    while ((got = std::fread(chunk.data(), 1, chunk.size(), stream)) > 0)
-        data.append(chunk.data(), got);
-    return data;
+// Input past this cannot be a number, however it is padded with blanks.
+constexpr std::size_t kNumberLineLimit = 4096;
+// A bad line is quoted this far: enough to find it, not a whole long line.
+constexpr std::size_t kQuotedBytes = 80;
+constexpr std::size_t kOutputBuffer = 1 << 20;
+
+std::string quoted(std::string_view line) {
+    if (line.size() <= kQuotedBytes)
+        return "'" + std::string(line) + "'";
+    return "'" + std::string(line.substr(0, kQuotedBytes)) + "'...";
 }
 
 std::string_view trimLine(std::string_view line) {
@@ -87,32 +102,36 @@ std::string_view trimLine(std::string_view line) {
     return line;
 }
 
+// One result per line as the lines come, so that an endless input streams
+// through in bounded memory; results go out whenever the input may wait.
 int numberToTextBatch() {
-    const std::string input = readAll(stdin);
     std::string out;
-    out.reserve(1 << 20);
+    out.reserve(kOutputBuffer);
+    const auto flush = [&out] {
+        write(out);
+        out.clear();
+        std::fflush(stdout);
+    };
+    text::LineReader lines(STDIN_FILENO, kNumberLineLimit, flush);
     std::size_t lineNumber = 0;
-    std::size_t pos = 0;
-    while (pos < input.size()) {
-        std::size_t end = input.find('\n', pos);
-        if (end == std::string::npos)
-            end = input.size();
+    while (const auto line = lines.next()) {
         ++lineNumber;
-        const std::string_view line = trimLine(std::string_view(input).substr(pos, end - pos));
-        try {
-            appendNumberToText(parseInteger32(line), out);
-        } catch (const UsageError& error) {
-            write(out);
-            throw UsageError{"line " + std::to_string(lineNumber) + ": " + error.message};
+        const std::string_view number = trimLine(line->text);
+        const auto value = line->tooLong ? std::nullopt : toInteger32(number);
+        if (!value) {
+            flush();
+            const std::string problem =
+                line->tooLong ? "longer than " + std::to_string(kNumberLineLimit) + " bytes: "
+                              : "not a 32-bit whole number: ";
+            throw UsageError{"line " + std::to_string(lineNumber) + ": " + problem +
+                             quoted(line->tooLong ? line->text : number)};
         }
+        appendNumberToText(*value, out);
         out += '\n';
-        if (out.size() > (1 << 20) - 256) {
-            write(out);
-            out.clear();
-        }
-        pos = end + 1;
+        if (out.size() > kOutputBuffer - 256)
+            flush();
     }
-    write(out);
+    flush();
     return 0;
 }
 
@@ -127,8 +146,27 @@ int numberToText(Args args) {
     return 0;
 }
 
+// At most this much input: 4 bytes make at least one UTF-16 code unit, so any
+// more is past RemoveEnters' 32,767 units, and one byte more is enough for it
+// to raise its overflow error.
+constexpr std::size_t kRemoveEntersInput = 4 * 32'767 + 1;
+
+std::string readAtMost(int fd, std::size_t limit) {
+    std::string data(limit, '\0');
+    std::size_t got = 0;
+    while (got < limit) {
+        const ssize_t n = ::read(fd, data.data() + got, limit - got);
+        if (n > 0)
+            got += static_cast<std::size_t>(n);
+        else if (n == 0 || errno != EINTR)
+            break;
+    }
+    data.resize(got);
+    return data;
+}
+
 int removeEnters(Args) {
-    write(text::toUtf8(RemoveEnters(text::toUtf16(readAll(stdin)))));
+    write(text::toUtf8(RemoveEnters(text::toUtf16(readAtMost(STDIN_FILENO, kRemoveEntersInput)))));
     return 0;
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
-#include <vector>
 
 namespace tessel {
 namespace {
@@ -27,82 +26,110 @@ constexpr std::array<std::string_view, 10> kTensWords = {
 constexpr std::array<std::string_view, 4> kGroupWords = {"Crore "sv, "Lakh "sv, "Thousand "sv,
                                                          ""sv};
 
-// How many values each group can hold for a 32-bit magnitude.
-constexpr std::array<std::size_t, 4> kGroupCounts = {215, 100, 100, 1000};
-
-std::array<std::uint32_t, 4> indianGroups(std::uint32_t magnitude) {
+constexpr std::array<std::uint32_t, 4> indianGroups(std::uint32_t magnitude) {
     return {magnitude / 10'000'000, magnitude / 100'000 % 100, magnitude / 1'000 % 100,
             magnitude % 1'000};
 }
 
-// Below a hundred: a tens digit of 1 takes the teen word (Ten to Nineteen),
-// else the tens word and the unit word.
-std::string belowHundred(int number) {
-    if (number / 10 == 1)
-        return std::string(kTeenWords[number % 10]);
-    return std::string(kTensWords[number / 10]) + std::string(kUnitWords[number % 10]);
-}
-
-std::string spellBelowThousand(int number) {
-    std::string words;
-    if (number >= 100)
-        words = std::string(kUnitWords[number / 100]) + "Hundred ";
-    return words + belowHundred(number % 100);
-}
-
-// A group's words with its group word after them, in a fixed-size slot so a
-// call copies whole slots with no length-dependent loop.
-template <typename Char> struct Slot {
-    static constexpr std::size_t kCapacity = 40; // the longest group text has 28 characters
-    std::array<Char, kCapacity> text{};
-    std::uint8_t length = 0;
-
-    void assign(std::string_view ascii) {
-        std::copy(ascii.begin(), ascii.end(), text.begin());
-        length = static_cast<std::uint8_t>(ascii.size());
-    }
+// A group's count in words and its group word sit in a fixed-size slot so that
+// a call copies whole slots: a copy of one constant size compiles to a few
+// vector moves, with no length-dependent loop or library call. The longest
+// text, "One Hundred Seventy Seven Crore ", fills a slot; aligned slots never
+// straddle two cache lines.
+constexpr std::size_t kSlotCapacity = 32;
+struct alignas(kSlotCapacity) Slot {
+    std::array<char, kSlotCapacity> text{};
 };
 
-// Every text this member writes, built once per character type.
-template <typename Char> struct WordTable {
-    std::array<std::vector<Slot<Char>>, kGroupWords.size()> groups;
-    Slot<Char> minus;
+// How many values each group can hold for a 32-bit magnitude, and where each
+// group's slots start in the table.
+constexpr std::array<std::size_t, 4> kGroupCounts = {215, 100, 100, 1000};
+constexpr std::array<std::size_t, 4> kGroupStarts = {0, 215, 315, 415};
+constexpr std::size_t kMinusSlot = 1415; // after the groups'
+constexpr std::size_t kSlots = 1416;
 
-    WordTable() {
-        for (std::size_t g = 0; g < groups.size(); ++g) {
-            groups[g].resize(kGroupCounts[g]);
-            for (std::size_t n = 1; n < kGroupCounts[g]; ++n)
-                groups[g][n].assign(spellBelowThousand(static_cast<int>(n)) +
-                                    std::string(kGroupWords[g]));
+// Texts as 8-bit characters, half the size of 16-bit ones, so that the table
+// stays in the first-level cache; a group of 0 has the empty slot. Built by the
+// compiler, so a call reads it with no first-use check or indirection.
+struct WordTable {
+    std::array<Slot, kSlots> slots{};
+    std::array<std::uint8_t, kSlots> lengths{};
+};
+
+// Words built into a slot. Plain arrays, not std::string: some compilers'
+// standard libraries cannot build strings at compile time yet.
+struct SlotWriter {
+    Slot& slot;
+    std::size_t length = 0;
+
+    constexpr void append(std::string_view words) {
+        if (length + words.size() > kSlotCapacity)
+            throw "a slot too small for its words"; // stops the build: kSlotCapacity is wrong
+        std::copy(words.begin(), words.end(), slot.text.begin() + length);
+        length += words.size();
+    }
+
+    // Below a hundred, a tens digit of 1 takes the teen word (Ten to Nineteen),
+    // else the tens word and the unit word.
+    constexpr void appendBelowThousand(std::size_t number) {
+        if (number >= 100) {
+            append(kUnitWords[number / 100]);
+            append("Hundred "sv);
         }
-        minus.assign("Minus ");
+        const std::size_t belowHundred = number % 100;
+        if (belowHundred / 10 == 1) {
+            append(kTeenWords[belowHundred % 10]);
+        } else {
+            append(kTensWords[belowHundred / 10]);
+            append(kUnitWords[belowHundred % 10]);
+        }
     }
 };
 
-template <typename Char> const WordTable<Char>& wordTable() {
-    static const auto* table = new WordTable<Char>(); // never freed: shared by every call
-    return *table;
+constexpr WordTable buildWordTable() {
+    WordTable table;
+    for (std::size_t g = 0; g < kGroupCounts.size(); ++g) {
+        for (std::size_t n = 1; n < kGroupCounts[g]; ++n) {
+            SlotWriter writer{table.slots[kGroupStarts[g] + n]};
+            writer.appendBelowThousand(n);
+            writer.append(kGroupWords[g]);
+            table.lengths[kGroupStarts[g] + n] = static_cast<std::uint8_t>(writer.length);
+        }
+    }
+    SlotWriter minus{table.slots[kMinusSlot]};
+    minus.append("Minus "sv);
+    table.lengths[kMinusSlot] = static_cast<std::uint8_t>(minus.length);
+    return table;
 }
 
-// Room for "Minus " and four groups, each copied as a whole slot.
-constexpr std::size_t kWordsBuffer = 5 * Slot<char>::kCapacity;
+constexpr WordTable kWords = buildWordTable();
+
+// Copies a whole slot, widening to Char.
+template <typename Char> void put(const Slot& slot, Char* out) {
+    for (std::size_t i = 0; i < kSlotCapacity; ++i)
+        out[i] = static_cast<Char>(static_cast<unsigned char>(slot.text[i]));
+}
+
+// Room for "Minus " and four groups, each slot copied whole.
+constexpr std::size_t kWordsBuffer = 5 * kSlotCapacity;
 
 // Writes the words into `buffer` and returns their length.
 template <typename Char> std::size_t writeWords(std::int32_t lngNumber, Char* buffer) {
-    const WordTable<Char>& words = wordTable<Char>();
-    std::size_t length = 0;
-    auto put = [&](const Slot<Char>& slot) {
-        std::copy(slot.text.begin(), slot.text.end(), buffer + length);
-        length += slot.length;
-    };
-    if (lngNumber < 0)
-        put(words.minus);
     // The magnitude of INT32_MIN still fits 32 unsigned bits.
     const std::uint32_t magnitude = lngNumber < 0 ? 0u - static_cast<std::uint32_t>(lngNumber)
                                                   : static_cast<std::uint32_t>(lngNumber);
     const auto groups = indianGroups(magnitude);
-    for (std::size_t g = 0; g < groups.size(); ++g)
-        put(words.groups[g][groups[g]]);
+    // "Minus " or the empty slot 0 (a crore count of 0), then the groups.
+    const std::array<std::size_t, 5> slots = {
+        lngNumber < 0 ? kMinusSlot : 0, kGroupStarts[0] + groups[0], kGroupStarts[1] + groups[1],
+        kGroupStarts[2] + groups[2], kGroupStarts[3] + groups[3]};
+    std::size_t length = 0;
+    // Unrolled, the slot numbers stay in registers.
+#pragma GCC unroll 5
+    for (const std::size_t slot : slots) {
+        put(kWords.slots[slot], buffer + length);
+        length += kWords.lengths[slot];
+    }
     return length;
 }
 
@@ -110,7 +137,11 @@ template <typename Char> std::size_t writeWords(std::int32_t lngNumber, Char* bu
 
 std::u16string NumberToText(std::int32_t lngNumber) {
     std::array<char16_t, kWordsBuffer> buffer;
-    return std::u16string(buffer.data(), writeWords(lngNumber, buffer.data()));
+    std::size_t length = writeWords(lngNumber, buffer.data());
+    // Hidden from the optimiser: knowing the length's bound, it would inline the
+    // copy below as `rep movsq`, far slower than the library's copy at these sizes.
+    asm("" : "+r"(length));
+    return std::u16string(buffer.data(), length);
 }
 
 void appendNumberToText(std::int32_t lngNumber, std::string& out) {

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -109,6 +113,71 @@ TEST(TesselCommand, BadArgumentsPrintUsageAndExitTwo) {
         EXPECT_NE(outcome.err.find("usage: tessel"), std::string::npos) << row.args;
     }
     EXPECT_NE(runTessel("number-to-text", "1\nten\n").err.find("line 2"), std::string::npos);
+}
+
+// Runs `tessel COMMAND` on what the shell command `producer` writes, with its
+// output dropped; gives tessel's own peak memory in KiB.
+long peakMemoryKiB(const std::string& producer, const char* command) {
+    const pid_t child = fork();
+    if (child == 0) {
+        FILE* input = popen(producer.c_str(), "r");
+        dup2(fileno(input), STDIN_FILENO);
+        dup2(open("/dev/null", O_WRONLY), STDOUT_FILENO);
+        execl(TESSEL_COMMAND, TESSEL_COMMAND, command, nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << producer;
+    return usage.ru_maxrss;
+}
+
+TEST(TesselCommand, NumberToTextStreamsAnEndlessInput) {
+    const auto start = std::chrono::steady_clock::now();
+    const std::string command = "timeout 20 sh -c 'yes 12345 | " + std::string(TESSEL_COMMAND) +
+                                " number-to-text | head -1'";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::array<char, 256> line{};
+    ASSERT_NE(std::fgets(line.data(), line.size(), pipe), nullptr);
+    EXPECT_STREQ(line.data(), "Twelve Thousand Three Hundred Fourty Five \n");
+    EXPECT_EQ(WEXITSTATUS(pclose(pipe)), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
+// 100 MB of input, in lines padded with blanks, through no more than a
+// fraction of it in memory.
+TEST(TesselCommand, NumberToTextHoldsOneLineAtATime) {
+    const long peak =
+        peakMemoryKiB("yes \"$(printf '%4000s' 7)\" | head -n 25000", "number-to-text");
+    EXPECT_LT(peak, 64 * 1024);
+}
+
+TEST(TesselCommand, InputPastTheBoundEndsWithAnError) {
+    const std::string longLine = std::string(10'000'000, '1') + "\n";
+    const Outcome tooLong = runTessel("number-to-text", "7\n" + longLine);
+    EXPECT_EQ(tooLong.exitCode, 2);
+    EXPECT_EQ(tooLong.out, "Seven \n");
+    EXPECT_NE(tooLong.err.find("line 2: longer than 4096 bytes: '" + std::string(80, '1') + "'..."),
+              std::string::npos)
+        << tooLong.err.substr(0, 200);
+    EXPECT_LT(tooLong.err.size(), 2000u);
+
+    // A bad line within the bound is quoted as far as the first 80 bytes too.
+    const Outcome bad = runTessel("number-to-text", std::string(1000, '9') + "x\n");
+    EXPECT_NE(bad.err.find("line 1: not a 32-bit whole number: '" + std::string(80, '9') + "'..."),
+              std::string::npos)
+        << bad.err.substr(0, 200);
+    EXPECT_LT(bad.err.size(), 2000u);
+
+    // remove-enters stops reading where its text can only overflow.
+    const std::string command =
+        "timeout 20 " + std::string(TESSEL_COMMAND) + " remove-enters < /dev/zero 2>&1 >/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::array<char, 256> error{};
+    ASSERT_NE(std::fgets(error.data(), error.size(), pipe), nullptr);
+    EXPECT_STREQ(error.data(), "error 6: Overflow\n");
+    EXPECT_EQ(WEXITSTATUS(pclose(pipe)), 1);
 }
 
 TEST(TesselCommand, HelpGoesToStandardOutput) {
