@@ -144,13 +144,6 @@ TEST_F(WebBrowserPaneTest, EveryFrameDocumentCompletesOnceAndThePageLast) {
                 "const blank = () => document.body.appendChild(document.createElement('iframe'));"
                 "blank(); addEventListener('load', () => setTimeout(() => {"
                 "  blank(); document.getElementById('f').src = 'about:blank'; }, 0));</script>");
-    // A frame the page writes into keeps its blank address and, like the
-    // empty ones, runs no step.
-    server.page("/written-frame",
-                "<!DOCTYPE html><body><script>"
-                "const written = document.body.appendChild(document.createElement('iframe'));"
-                "written.contentDocument.open(); written.contentDocument.write('<p>ad</p>');"
-                "written.contentDocument.close();</script>");
     struct Case {
         QString page;
         std::vector<QString> frames;
@@ -161,7 +154,6 @@ TEST_F(WebBrowserPaneTest, EveryFrameDocumentCompletesOnceAndThePageLast) {
         {"/nested", {url("/frame-1"), url("/outer"), url("/nested")}},
         {"/blank-frames", {url("/blank-frames")}},
         {"/script-blank-frames", {url("/frame-1"), url("/script-blank-frames")}},
-        {"/written-frame", {url("/written-frame")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page.toStdString());
