@@ -81,6 +81,10 @@ std::string SnapshotElement::value() const {
     return record().value;
 }
 
+std::string SnapshotElement::type() const {
+    return {};
+}
+
 void SnapshotElement::setValue(const std::string& value) {
     // Later reads in the same step see the new value, as they would on the page.
     document_->snapshot_.elements[static_cast<std::size_t>(index_)].value = value;
@@ -90,5 +94,7 @@ void SnapshotElement::setValue(const std::string& value) {
 void SnapshotElement::click() {
     document_->record({PageAction::Kind::Click, document_->generation(), index_, {}});
 }
+
+void SnapshotElement::chooseFile(const std::string&) {}
 
 } // namespace quillmoor::browser

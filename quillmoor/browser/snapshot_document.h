@@ -21,9 +21,11 @@ public:
     std::string innerHTML() const override;
     std::string href() const override;
     std::string value() const override;
+    std::string type() const override;
     // Recorded, not done: the page sees it when the step's batch is sent.
     void setValue(const std::string& value) override;
     void click() override;
+    void chooseFile(const std::string& path) override;
 
 private:
     const ElementRecord& record() const;

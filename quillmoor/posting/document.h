@@ -17,8 +17,13 @@ public:
     virtual std::string innerHTML() const = 0;
     virtual std::string href() const = 0;
     virtual std::string value() const = 0;
+    // An INPUT's type attribute in lower case ("file", "submit"); empty for other tags.
+    virtual std::string type() const = 0;
     virtual void setValue(const std::string& value) = 0;
     virtual void click() = 0;
+    // For a file input: the page's own file chooser is answered with exactly
+    // `path`, then the first submit button of the input's form is pressed.
+    virtual void chooseFile(const std::string& path) = 0;
 };
 
 // The page's elements in document order, and its named lookup.

@@ -119,4 +119,14 @@ bool PageOperations::HasNoVerificationWord() {
     });
 }
 
+bool PageOperations::UploadFile(const std::string& path) {
+    return walk([&](Element& element) {
+        if (upper(element.tagName()) != "INPUT" || element.type() != "file")
+            return false;
+        element.chooseFile(path);
+        report("chose " + path);
+        return true;
+    });
+}
+
 } // namespace quillmoor

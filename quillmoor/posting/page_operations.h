@@ -37,6 +37,9 @@ public:
     bool PressButton(std::string_view text, ButtonLookup lookup);
     // True when no INPUT is named verificationWord (any case).
     bool HasNoVerificationWord();
+    // Chooses `path` in the page's first file input and presses the submit
+    // button of that input's form. Gives whether there was a file input.
+    bool UploadFile(const std::string& path);
 
 private:
     // Calls `visit` for each element in order until it returns true; gives

@@ -32,6 +32,7 @@ struct ElementSpec {
     std::string href = {};
     std::string value = {};
     std::string id = {};
+    std::string type = {};
 };
 
 class FakeElement final : public Element {
@@ -42,15 +43,18 @@ public:
     std::string innerHTML() const override { return props.inner; }
     std::string href() const override { return props.href; }
     std::string value() const override { return props.value; }
+    std::string type() const override { return props.type; }
     void setValue(const std::string& value) override {
         props.value = value;
         ++writes;
     }
     void click() override { ++clicks; }
+    void chooseFile(const std::string& path) override { chosenFiles.push_back(path); }
 
     ElementSpec props;
     int writes = 0;
     int clicks = 0;
+    std::vector<std::string> chosenFiles;
 };
 
 // Named lookup as a page does it: an id, or the name of a form field. The
