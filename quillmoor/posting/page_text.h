@@ -8,6 +8,9 @@ namespace quillmoor {
 // Removes leading and trailing blanks (code 32) only; tabs and line breaks stay.
 std::string_view trimBlanks(std::string_view text);
 
+// Equal but for the case of the ASCII letters A to Z.
+bool equalIgnoringAsciiCase(std::string_view a, std::string_view b);
+
 // Markup's character references replaced by the characters they stand for:
 // "&amp;" by "&", "&#233;" and "&#xE9;" by "é", the common named ones; a
 // reference it does not know stays as it is.

@@ -1,0 +1,82 @@
+#include "row_ad.h"
+
+#include "page_text.h"
+#include "picture_files.h"
+#include "placeholders.h"
+
+namespace quillmoor {
+namespace {
+
+// Where one field of the ad comes from.
+struct Source {
+    std::string value;
+    std::int16_t column = 0; // 0: the data tab
+};
+
+Source sourceOf(AdField field, const std::string& typed, const AdColumns& columns,
+                const RowCells& cells) {
+    if (const std::int16_t column = columns.of(field); column != 0)
+        if (const auto cell = cells(column))
+            if (const std::string_view value = trimBlanks(*cell); !value.empty())
+                return {std::string(value), column};
+    return {std::string(trimBlanks(typed)), 0};
+}
+
+} // namespace
+
+RowAdReading readRowAd(const AdDefaults& defaults, const AdColumns& columns,
+                       const std::string& region, const std::string& city, const RowCells& cells,
+                       const std::string& workbookFolder) {
+    RowAdReading reading;
+    RowAd& ad = reading.ad;
+    const PlaceholderValues values{.city = city, .region = region, .cell = cells};
+    auto filled = [&](AdField field, const Source& source) {
+        auto result = fillPlaceholders(source.value, values);
+        if (const auto* error = std::get_if<PlaceholderError>(&result)) {
+            reading.problems.push_back({field, source.column, error->reason});
+            return std::string();
+        }
+        return std::get<std::string>(std::move(result));
+    };
+
+    ad.title = filled(AdField::Title, sourceOf(AdField::Title, defaults.title, columns, cells));
+    ad.text = filled(AdField::Text, sourceOf(AdField::Text, defaults.text, columns, cells));
+    // The row's own location wins; without one the data tab decides, city or its own text.
+    Source location = sourceOf(AdField::Location, defaults.location, columns, cells);
+    if (location.column == 0 && defaults.locationIsCity)
+        ad.location = city;
+    else
+        ad.location = filled(AdField::Location, location);
+    ad.price = sourceOf(AdField::Price, defaults.price, columns, cells).value;
+    ad.category = sourceOf(AdField::Category, defaults.category, columns, cells).value;
+    ad.subCategory = sourceOf(AdField::SubCategory, defaults.subCategory, columns, cells).value;
+
+    if (const std::int16_t column = columns.of(AdField::Pictures); column != 0) {
+        const auto cell = cells(column);
+        for (std::string& path : picturePaths(cell.value_or(""), workbookFolder)) {
+            if (const auto problem = pictureProblem(path))
+                reading.problems.push_back({AdField::Pictures, column, *problem});
+            else
+                ad.pictures.push_back(std::move(path));
+        }
+    }
+    return reading;
+}
+
+std::string problemPlace(const RowProblem& problem) {
+    const std::string heading(headingOf(problem.field));
+    if (problem.column == 0)
+        return heading + " (data tab)";
+    return "column " + columnLetters(problem.column) + " (" + heading + ")";
+}
+
+std::string problemReason(const std::vector<RowProblem>& problems) {
+    if (problems.empty())
+        return {};
+    std::string reason = problemPlace(problems.front()) + ": " + problems.front().what;
+    if (problems.size() > 1)
+        reason += " (and " + std::to_string(problems.size() - 1) + " more)";
+    return reason;
+}
+
+} // namespace quillmoor

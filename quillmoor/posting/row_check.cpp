@@ -1,0 +1,78 @@
+#include "row_check.h"
+
+#include "city_cell.h"
+#include "page_text.h"
+#include "sub_category_table.h"
+
+#include <algorithm>
+
+namespace quillmoor {
+namespace {
+
+std::string quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+std::string columnPlace(std::int16_t column, std::string_view what) {
+    return "column " + columnLetters(column) + " (" + std::string(what) + ")";
+}
+
+// Where the category or sub-category came from, as problemPlace words it.
+std::string fieldPlace(AdField field, const AdColumns& columns,
+                       const std::optional<std::string>& cell) {
+    const bool fromCell = cell && !trimBlanks(*cell).empty();
+    return problemPlace({.field = field, .column = fromCell ? columns.of(field) : std::int16_t{0}});
+}
+
+bool knownSubCategory(std::string_view category, std::string_view subCategory) {
+    return std::ranges::any_of(subCategoriesOf(category), [&](std::string_view known) {
+        return equalIgnoringAsciiCase(known, subCategory);
+    });
+}
+
+} // namespace
+
+std::string checkLine(const CheckProblem& problem) {
+    return "row " + std::to_string(problem.row) + ", " + problem.place + ": " + problem.what;
+}
+
+std::vector<CheckProblem> checkRows(const CheckLayout& layout, const AdDefaults& defaults,
+                                    const SheetCells& cells) {
+    std::vector<CheckProblem> problems;
+    for (std::int32_t number = layout.firstRow; number <= INT16_MAX; ++number) {
+        const auto row = static_cast<std::int16_t>(number);
+        const auto cityCell = cells(row, layout.cityColumn);
+        if (!cityCell || cityCell->empty())
+            break;
+        auto add = [&](std::string place, std::string what) {
+            problems.push_back({row, std::move(place), std::move(what)});
+        };
+        const RegionAndCity place = splitCityCell(*cityCell);
+        if (place.region.empty() || place.city.empty())
+            add(columnPlace(layout.cityColumn, "City"),
+                "the city cell " + quoted(*cityCell) + " does not read \"Region > City\"");
+        if (trimBlanks(cells(row, layout.mailColumn).value_or("")).empty())
+            add(columnPlace(layout.mailColumn, "E-mail"), "no e-mail address");
+
+        const RowCells rowCells = [&](std::int16_t column) { return cells(row, column); };
+        const RowAdReading reading = readRowAd(defaults, layout.adColumns, place.region, place.city,
+                                               rowCells, layout.workbookFolder);
+        for (const RowProblem& problem : reading.problems)
+            add(problemPlace(problem), problem.what);
+
+        const AdColumns& columns = layout.adColumns;
+        auto cellOf = [&](AdField field) {
+            return columns.of(field) == 0 ? std::nullopt : cells(row, columns.of(field));
+        };
+        const RowAd& ad = reading.ad;
+        if (subCategoriesOf(ad.category).empty())
+            add(fieldPlace(AdField::Category, columns, cellOf(AdField::Category)),
+                quoted(ad.category) + " is not one of the site's categories");
+        else if (!knownSubCategory(ad.category, ad.subCategory))
+            add(fieldPlace(AdField::SubCategory, columns, cellOf(AdField::SubCategory)),
+                quoted(ad.subCategory) + " is not a sub-category of " + quoted(ad.category));
+    }
+    return problems;
+}
+
+} // namespace quillmoor
