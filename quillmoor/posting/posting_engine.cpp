@@ -67,8 +67,42 @@ void PostingEngine::startPosting() {
         return;
     posting_ =
         Posting{.row = state_.intCurrentRow, .region = state_.strRegion, .started = clock_()};
+    // The whole ad is built, and its pictures checked, before the site sees anything.
+    const auto cells = workbook_.peekRow(state_.intCurrentRow);
+    if (!cells)
+        return;
+    RowAdReading reading = readAd(state_.intCurrentRow, cells->region, cells->city);
+    if (!reading.problems.empty()) {
+        noteFailure(PostingStep::HomePage, problemReason(reading.problems));
+        return;
+    }
+    posting_->ad = std::move(reading.ad);
     if (auto missing = followLink(state_.strRegion))
         noteFailure(PostingStep::HomePage, *missing);
+}
+
+RowAdReading PostingEngine::readAd(std::int16_t row, const std::string& region,
+                                   const std::string& city) {
+    const AdDefaults typed{.title = controls_.text(TextControl::Title),
+                           .price = controls_.text(TextControl::Price),
+                           .text = controls_.text(TextControl::AdText),
+                           .location = controls_.text(TextControl::Location),
+                           .category = controls_.text(TextControl::AdCategory),
+                           .subCategory = controls_.text(TextControl::SubCategory),
+                           .locationIsCity = controls_.sameAsCityValue() != CheckBoxValue::Clear};
+    return readRowAd(
+        typed, workbook_.adColumns(), region, city,
+        [this, row](std::int16_t column) { return workbook_.adCell(row, column); },
+        workbook_.workbookFolder());
+}
+
+PostingEngine::Missing PostingEngine::withAd(const std::function<Missing(const RowAd&)>& use) {
+    if (posting_)
+        return use(posting_->ad);
+    const RowAdReading reading = readAd(state_.intCurrentRow, state_.strRegion, state_.strCity);
+    if (!reading.problems.empty())
+        return problemReason(reading.problems);
+    return use(reading.ad);
 }
 
 void PostingEngine::RunStep() {
@@ -84,7 +118,7 @@ void PostingEngine::RunStep() {
         {PostingStep::SubCategoryPage, &PostingEngine::followSubCategoryLink},
         {PostingStep::PostingForm, &PostingEngine::fillPostingForm},
         {PostingStep::PreviewPage, &PostingEngine::finishUnlessVerificationWord},
-        {PostingStep::ImagesPage, &PostingEngine::pressFinish},
+        {PostingStep::ImagesPage, &PostingEngine::uploadPicturesThenFinish},
         {PostingStep::ConfirmationPage, &PostingEngine::followHelpPages},
         {PostingStep::HelpPage, &PostingEngine::followResendLink},
         {PostingStep::ResendPage, &PostingEngine::resendEmail},
@@ -211,10 +245,6 @@ PostingEngine::Missing PostingEngine::followLink(const std::string& text) {
     return noLink(text);
 }
 
-std::string PostingEngine::trimmedText(TextControl control) const {
-    return std::string(trimBlanks(controls_.text(control)));
-}
-
 PostingEngine::Missing PostingEngine::followCityLink() {
     state_.strCity = workbook_.FetchCity(state_.intCurrentRow);
     if (posting_)
@@ -229,29 +259,29 @@ PostingEngine::Missing PostingEngine::followPostToClassifieds() {
 }
 
 PostingEngine::Missing PostingEngine::followCategoryLink() {
-    return followLink(trimmedText(TextControl::AdCategory));
+    return withAd([this](const RowAd& ad) { return followLink(ad.category); });
 }
 
 PostingEngine::Missing PostingEngine::followSubCategoryLink() {
-    return followLink(trimmedText(TextControl::SubCategory));
+    return withAd([this](const RowAd& ad) { return followLink(ad.subCategory); });
 }
 
 PostingEngine::Missing PostingEngine::fillPostingForm() {
     // Without a workbook there is no e-mail address to post under: fill nothing.
     if (!workbook_.requireWorksheet())
         return "no open workbook";
-    const std::string location = controls_.sameAsCityValue() != CheckBoxValue::Clear
-                                     ? state_.strCity
-                                     : trimmedText(TextControl::Location);
     Missing missing;
     auto set = [&](const char* field, const std::string& value) {
         if (!page_.SetFieldValue(field, value) && !missing)
             missing = "no field named " + quoted(field);
     };
-    set("PostingBody", trimmedText(TextControl::AdText));
-    set("PostingTitle", trimmedText(TextControl::Title));
-    set("Ask", formatPlainNumber(readLeadingNumber(controls_.text(TextControl::Price))));
-    set("GeographicArea", location);
+    missing = withAd([&](const RowAd& ad) {
+        set("PostingBody", ad.text);
+        set("PostingTitle", ad.title);
+        set("Ask", formatPlainNumber(readLeadingNumber(ad.price)));
+        set("GeographicArea", ad.location);
+        return missing;
+    });
     state_.strFromEMail = workbook_.FetchMailID(state_.intCurrentRow);
     if (posting_)
         posting_->email = state_.strFromEMail;
@@ -268,6 +298,18 @@ PostingEngine::Missing PostingEngine::finishUnlessVerificationWord() {
     if (page_.HasNoVerificationWord())
         return pressFinish();
     leftToUser_ = true;
+    return std::nullopt;
+}
+
+PostingEngine::Missing PostingEngine::uploadPicturesThenFinish() {
+    if (!posting_ || posting_->picturesSent == posting_->ad.pictures.size())
+        return pressFinish();
+    const std::string& path = posting_->ad.pictures[posting_->picturesSent];
+    if (!page_.UploadFile(path))
+        return "no file input for the picture " + quoted(path);
+    ++posting_->picturesSent;
+    // The page comes back with the picture: the same step then sends the next.
+    state_.blnHoldStep = true;
     return std::nullopt;
 }
 

@@ -6,6 +6,7 @@
 #include "main_window_controls.h"
 #include "page_operations.h"
 #include "posting_state.h"
+#include "row_ad.h"
 #include "row_outcome.h"
 #include "workbook_source.h"
 
@@ -84,6 +85,8 @@ private:
         std::string city = {};
         std::string email = {};
         std::chrono::system_clock::time_point started = {};
+        RowAd ad = {};
+        std::size_t picturesSent = 0;
         std::optional<StepFailure> failure = {};
         bool published = false;
     };
@@ -97,6 +100,7 @@ private:
     Missing followSubCategoryLink();
     Missing fillPostingForm();
     Missing finishUnlessVerificationWord();
+    Missing uploadPicturesThenFinish();
     Missing pressFinish();
     Missing followHelpPages();
     Missing followResendLink();
@@ -104,7 +108,11 @@ private:
     Missing returnHome();
 
     Missing followLink(const std::string& text);
-    std::string trimmedText(TextControl control) const;
+    // The row's own ad, built from its cells and the data tab's fields.
+    RowAdReading readAd(std::int16_t row, const std::string& region, const std::string& city);
+    // Runs `use` on the ad of the posting under way; pages walked by hand
+    // without one get the current row's.
+    Missing withAd(const std::function<Missing(const RowAd&)>& use);
     void noteFailure(PostingStep step, const std::string& what, bool timedOut = false);
     void notePublished();
     // Ends the posting under way; failed unless it was published.

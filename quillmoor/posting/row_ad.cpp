@@ -22,6 +22,24 @@ Source sourceOf(AdField field, const std::string& typed, const AdColumns& column
     return {std::string(trimBlanks(typed)), 0};
 }
 
+// A cell's displayed price may carry a currency sign or grouping ("$1,234.00")
+// that the site's leading-number reading would turn into 0 or 1: a cell must
+// hold the plain number.
+bool isPlainNumber(std::string_view text) {
+    std::size_t at = text.starts_with('+') || text.starts_with('-') ? 1 : 0;
+    bool digits = false;
+    bool point = false;
+    for (; at < text.size(); ++at) {
+        if (text[at] >= '0' && text[at] <= '9')
+            digits = true;
+        else if (text[at] == '.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digits;
+}
+
 } // namespace
 
 RowAdReading readRowAd(const AdDefaults& defaults, const AdColumns& columns,
@@ -47,7 +65,12 @@ RowAdReading readRowAd(const AdDefaults& defaults, const AdColumns& columns,
         ad.location = city;
     else
         ad.location = filled(AdField::Location, location);
-    ad.price = sourceOf(AdField::Price, defaults.price, columns, cells).value;
+    const Source price = sourceOf(AdField::Price, defaults.price, columns, cells);
+    if (price.column != 0 && !isPlainNumber(price.value))
+        reading.problems.push_back(
+            {AdField::Price, price.column,
+             "the price \"" + price.value + "\" is not a plain number such as 1234.50"});
+    ad.price = price.value;
     ad.category = sourceOf(AdField::Category, defaults.category, columns, cells).value;
     ad.subCategory = sourceOf(AdField::SubCategory, defaults.subCategory, columns, cells).value;
 

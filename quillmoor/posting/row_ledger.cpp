@@ -1,6 +1,14 @@
 #include "row_ledger.h"
 
+#include "text/json_text.h"
+
 namespace quillmoor {
+
+std::string statusText(const RowOutcome& outcome) {
+    if (outcome.result == RowResult::Published)
+        return "published " + text::utcTimestamp(outcome.ended) + " " + outcome.address;
+    return std::string(resultName(outcome.result)) + ": " + outcome.reason;
+}
 
 RowLedger::RowLedger(WorkbookSource& workbook, MessageSink& messages, FileOpener openFile,
                      std::optional<std::string> recordPath)
@@ -37,8 +45,10 @@ bool RowLedger::append(const RowOutcome& outcome) {
 void RowLedger::rowEnded(const RowOutcome& outcome) {
     bool durable = append(outcome);
     // A skipped row changed no cell.
-    if (outcome.result != RowResult::Skipped)
+    if (outcome.result != RowResult::Skipped) {
+        durable = workbook_.writeStatus(outcome.row, statusText(outcome)) && durable;
         durable = workbook_.SaveWorkbook() && durable;
+    }
     for (const auto& listener : listeners_)
         listener(outcome, durable);
 }

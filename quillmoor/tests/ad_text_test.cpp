@@ -172,7 +172,7 @@ TEST_F(PictureFolder, RowCellsWinAndEmptyCellsFallBackToTheDataTab) {
     columns.set(AdField::Pictures, 6);
     columns.set(AdField::Category, 7);
     const std::map<std::int16_t, std::string> row = {
-        {3, "  {C0}"}, {4, "$125"}, {5, "  "}, {6, "front.jpg; old.gif"}, {8, "blue"}};
+        {3, "  {C0}"}, {4, " 125.50 "}, {5, "  "}, {6, "front.jpg; old.gif"}, {8, "blue"}};
     auto cells = [&](std::int16_t column) {
         const auto found = row.find(column);
         return std::optional(found == row.end() ? std::string() : found->second);
@@ -197,7 +197,7 @@ TEST_F(PictureFolder, RowCellsWinAndEmptyCellsFallBackToTheDataTab) {
     const RowAd& ad = reading.ad;
     EXPECT_EQ(ad.title, "Bike in Austin");
     EXPECT_EQ(ad.text, "A blue bike near Texas.");
-    EXPECT_EQ(ad.price, "$125");
+    EXPECT_EQ(ad.price, "125.50");
     EXPECT_EQ(ad.location, "Austin"); // an empty location cell leaves it to the data tab
     EXPECT_EQ(ad.category, "for sale / wanted");
     EXPECT_EQ(ad.subCategory, "bicycles");

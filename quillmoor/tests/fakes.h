@@ -156,6 +156,13 @@ public:
         const auto found = cells.find({row, column});
         return found == cells.end() ? std::string() : found->second;
     }
+    void setCellText(std::int16_t row, std::int16_t column, const std::string& text) override {
+        if (failWrites)
+            throw automation::AutomationError(automation::HostError::ApplicationDefined,
+                                              "Cell is on a protected sheet");
+        cells[{row, column}] = text;
+        ++writes;
+    }
     void setCellBold(std::int16_t row, std::int16_t column) override {
         auto& mark = marks[{row, column}];
         mark.bold = true;
@@ -170,6 +177,8 @@ public:
     std::map<std::pair<int, int>, std::string> cells;
     std::map<std::pair<int, int>, CellMark> marks;
     int reads = 0;
+    int writes = 0;
+    bool failWrites = false;
 };
 
 class FakeWorkbook final : public Workbook {

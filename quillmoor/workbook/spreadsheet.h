@@ -16,6 +16,8 @@ public:
     // The cell's displayed text; an empty cell gives the empty text. Rows and
     // columns count from 1; a position outside the sheet raises AutomationError.
     virtual std::string cellText(std::int16_t row, std::int16_t column) = 0;
+    // Replaces the cell's content with `text`, kept as text (never a formula).
+    virtual void setCellText(std::int16_t row, std::int16_t column, const std::string& text) = 0;
     virtual void setCellBold(std::int16_t row, std::int16_t column) = 0;
     // `colour` is a BGR colour number: low byte red, third byte blue.
     virtual void setCellColour(std::int16_t row, std::int16_t column, std::int32_t colour) = 0;

@@ -14,6 +14,10 @@ using automation::AutomationError;
 constexpr std::int32_t kRed = 255;       // BGR: low byte red
 constexpr std::int32_t kBlue = 0xFF0000; // BGR: third byte blue
 
+// A headings row ends where this many cells in a row are empty, or at the last column read.
+constexpr int kEmptyCellsAfterHeadings = 16;
+constexpr int kLastHeadingColumn = 1024;
+
 } // namespace
 
 WorkbookSource::WorkbookSource(SpreadsheetEngine& engine, MessageSink& messages,
@@ -166,6 +170,53 @@ std::optional<WorkbookSource::RowCells> WorkbookSource::peekRow(std::int16_t row
         reportError(error);
         return std::nullopt;
     }
+}
+
+std::vector<std::string> WorkbookSource::readHeadings(std::int16_t row) {
+    std::vector<std::string> headings;
+    if (row < 1)
+        return headings;
+    int emptyRun = 0;
+    for (int column = 1; column <= kLastHeadingColumn && emptyRun < kEmptyCellsAfterHeadings;
+         ++column) {
+        const auto text = adCell(row, static_cast<std::int16_t>(column));
+        if (!text)
+            break;
+        emptyRun = trimBlanks(*text).empty() ? emptyRun + 1 : 0;
+        headings.push_back(*text);
+    }
+    headings.resize(headings.size() - static_cast<std::size_t>(emptyRun));
+    return headings;
+}
+
+std::optional<std::string> WorkbookSource::adCell(std::int16_t row, std::int16_t column) {
+    if (!objWorksheet)
+        return std::nullopt;
+    try {
+        return objWorksheet->cellText(row, column);
+    } catch (const AutomationError& error) {
+        // A position outside the sheet is the office's application-defined error.
+        if (!error.is(automation::HostError::ApplicationDefined))
+            reportError(error);
+        return std::nullopt;
+    }
+}
+
+bool WorkbookSource::writeStatus(std::int16_t row, const std::string& text) {
+    const std::int16_t column = adColumns_.of(AdField::Status);
+    if (column == 0 || !objWorksheet)
+        return true;
+    try {
+        objWorksheet->setCellText(row, column, text);
+        return true;
+    } catch (const AutomationError& error) {
+        reportError(error);
+        return false;
+    }
+}
+
+std::string WorkbookSource::workbookFolder() const {
+    return std::filesystem::path(workbookPath_).parent_path().string();
 }
 
 bool WorkbookSource::SaveWorkbook() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ad_columns.h"
 #include "main_window_controls.h"
 #include "message_sink.h"
 #include "spreadsheet.h"
@@ -42,6 +43,20 @@ public:
 
     // The columns of the city cells and of the e-mail addresses, counted from 1.
     void useColumns(std::int16_t cityColumn, std::int16_t mailColumn);
+    // The columns that give each row its own ad fields and its status.
+    void useAdColumns(const AdColumns& columns) { adColumns_ = columns; }
+    const AdColumns& adColumns() const { return adColumns_; }
+    // The texts of a headings row from column A on, up to the last heading
+    // before a run of empty cells.
+    std::vector<std::string> readHeadings(std::int16_t row);
+    // A cell of a row's ad: nothing for a column outside the sheet (quietly)
+    // or when it cannot be read (reported).
+    std::optional<std::string> adCell(std::int16_t row, std::int16_t column);
+    // Writes the row's status cell when there is a status column; a failure
+    // is reported and gives false.
+    bool writeStatus(std::int16_t row, const std::string& text);
+    // The folder of the open workbook, where relative picture paths start.
+    std::string workbookFolder() const;
     // Opens the workbook named in the main window and its sheet at `sheet`.
     void OpenWorkbook(std::int16_t sheet);
     // Keeps a workbook opened elsewhere (see openWorkbookIn), or tells why it
@@ -103,6 +118,7 @@ private:
     std::function<void(const automation::AutomationError&)> errorListener_;
     std::int16_t intCityColumn = 0;
     std::int16_t intMailColumn = 0;
+    AdColumns adColumns_;
 };
 
 } // namespace quillmoor

@@ -329,6 +329,14 @@ Reference<css::beans::XPropertySet> UnoWorksheet::markableCell(std::int16_t row,
     return properties;
 }
 
+void UnoWorksheet::setCellText(std::int16_t row, std::int16_t column, const std::string& text) {
+    workbook_->run([&] {
+        // setString keeps "=1+1" as text, where setFormula would make it a formula.
+        const Reference<css::text::XTextRange> range(markableCell(row, column), UNO_QUERY_THROW);
+        range->setString(toUString(text));
+    });
+}
+
 void UnoWorksheet::setCellBold(std::int16_t row, std::int16_t column) {
     workbook_->run([&] {
         markableCell(row, column)->setPropertyValue("CharWeight", Any(css::awt::FontWeight::BOLD));

@@ -95,6 +95,7 @@ class UnoWorksheet final : public Worksheet {
 public:
     UnoWorksheet(std::shared_ptr<UnoWorkbook> workbook, Reference<css::sheet::XSpreadsheet> sheet);
     std::string cellText(std::int16_t row, std::int16_t column) override;
+    void setCellText(std::int16_t row, std::int16_t column, const std::string& text) override;
     void setCellBold(std::int16_t row, std::int16_t column) override;
     void setCellColour(std::int16_t row, std::int16_t column, std::int32_t colour) override;
 
