@@ -51,6 +51,7 @@ void AutoPilot::begin() {
         stop("nothing posted: the workbook is not open", kExitWorkbookFailed);
         return;
     }
+    say(describeColumns(window_.workbook().adColumns()));
     if (settings_.resume)
         published_ = window_.ledger().publishedRows(window_.workbook().workbookPath());
     placed_ = true;

@@ -135,6 +135,10 @@ frmAdPlacer::frmAdPlacer(PostingState& state, OfficeWorker& office, QtMessageSin
     qApp->installEventFilter(this);
     messages_.setParent(this);
 
+    adColumnsLabel_ = new QLabel(this);
+    adColumnsLabel_->setObjectName("adColumnsLabel");
+    statusBar()->addPermanentWidget(adColumnsLabel_);
+
     engine_->onWindowLoad();
     watchdog_->rearm();
     showActivity("opened the home page");
@@ -454,12 +458,21 @@ void frmAdPlacer::placed(OpenedWorkbook opened, std::int16_t startRow) {
     QApplication::restoreOverrideCursor();
     placing_ = false;
     workbook_->adoptWorkbook(std::move(opened));
+    std::string found;
+    if (workbook_->hasWorksheet()) {
+        const auto headings = workbook_->readHeadings(static_cast<std::int16_t>(startRow - 1));
+        workbook_->useAdColumns(
+            withNamedColumns(columnsFromHeadings(headings), settings_.namedColumns));
+        found = describeColumns(workbook_->adColumns());
+        adColumnsLabel_->setText(QString::fromStdString(found));
+        found = "; " + found;
+    }
     if (workbook_->hasWorksheet() && !settings_.unattended)
         offerToContinue();
     selectTab(0);
     WebBrowser1->giveFocus();
     watchdog_->rearm();
-    showActivity("started the placement at row " + std::to_string(startRow));
+    showActivity("started the placement at row " + std::to_string(startRow) + found);
     if (afterPlacement)
         afterPlacement();
 }

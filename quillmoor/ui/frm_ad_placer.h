@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
@@ -40,6 +41,8 @@ struct AdPlacerSettings {
     // deadline, and no question is asked.
     bool unattended = false;
     std::chrono::seconds stepTimeout{60};
+    // Per-row columns named on the command line; they win over the headings row's.
+    AdColumns namedColumns = {};
 };
 
 // The working window: the data tab where the user types the ad and names the
@@ -133,6 +136,8 @@ private:
     std::unique_ptr<RowLedger> ledger_;
     StepWatchdog* watchdog_ = nullptr;
     std::string lastActivity_;
+    // Which per-row columns the placement found, beside the activity.
+    QLabel* adColumnsLabel_ = nullptr;
     QString chooserFileName_;
 };
 

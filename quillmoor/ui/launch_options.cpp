@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QUrl>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -67,6 +68,7 @@ std::optional<LaunchError> checkNumber(const QString& option, const QString& val
 }
 
 constexpr NumberRule kPlacementNumber{1, 32767};
+constexpr NumberRule kAdColumn{1, 16384};
 constexpr NumberRule kTimeout{1, 86400};
 constexpr NumberRule kPause{0, 86400};
 
@@ -86,6 +88,15 @@ QString launchUsage() {
            "  --start-row N          the row of the first posting (1 or more)\n"
            "  --city-column N        the column of the \"Region > City\" cells (1 for A)\n"
            "  --email-column N       the column of the e-mail addresses (1 for A)\n"
+           "  --title-column N, --price-column N, --text-column N, --location-column N,\n"
+           "  --category-column N, --sub-category-column N, --pictures-column N,\n"
+           "  --status-column N      the column that gives each row its own field, its\n"
+           "                         pictures (paths separated by \";\") or receives its\n"
+           "                         outcome; without them, a headings row above the start\n"
+           "                         row names them (Title, Price, Text, Location, Category,\n"
+           "                         Sub Category, Pictures, Status)\n"
+           "  --check                go through the rows without the site: print one line\n"
+           "                         per problem; exit 0 when there is none, 3 otherwise\n"
            "  --start                press Start Placement once the window is up\n"
            "  --auto                 start each posting by itself, row after row, until the\n"
            "                         first row without a city; messages go to standard error\n"
@@ -114,6 +125,7 @@ LaunchParse parseLaunchOptions(const QStringList& arguments) {
         {"--exit-when-done", &LaunchOptions::exitWhenDone},
         {"--no-splash", &LaunchOptions::noSplash},
         {"--resume", &LaunchOptions::resume},
+        {"--check", &LaunchOptions::check},
     };
     const std::map<QString, std::optional<QString> LaunchOptions::*> placementNumbers = {
         {"--sheet", &LaunchOptions::sheet},
@@ -171,8 +183,11 @@ LaunchParse parseLaunchOptions(const QStringList& arguments) {
             options.*(flag->second) = true;
             continue;
         }
+        const auto adColumn =
+            std::ranges::find(kAdFieldNames, option.toStdString(), &AdFieldName::option);
         const bool takesValue = placementNumbers.contains(option) || durations.contains(option) ||
-                                paths.contains(option) || others.contains(option);
+                                paths.contains(option) || others.contains(option) ||
+                                adColumn != std::end(kAdFieldNames);
         if (!takesValue)
             return LaunchError{"unknown option " + option};
         if (i + 1 >= arguments.size())
@@ -182,6 +197,10 @@ LaunchParse parseLaunchOptions(const QStringList& arguments) {
             if (auto error = checkNumber(option, value, kPlacementNumber))
                 return *error;
             options.*(number->second) = value;
+        } else if (adColumn != std::end(kAdFieldNames)) {
+            if (auto error = checkNumber(option, value, kAdColumn))
+                return *error;
+            options.adColumns.set(adColumn->field, static_cast<std::int16_t>(value.toInt()));
         } else if (const auto duration = durations.find(option); duration != durations.end()) {
             const auto& [field, rule] = duration->second;
             if (auto error = checkNumber(option, value, rule))
@@ -203,6 +222,10 @@ LaunchParse parseLaunchOptions(const QStringList& arguments) {
     for (const auto& [given, option] : unattendedOnly)
         if (given && !options.autoPost)
             return LaunchError{QString(option) + " goes with --auto"};
+    if (options.check && !options.workbook)
+        return LaunchError{"--check needs --workbook"};
+    if (options.check && options.autoPost)
+        return LaunchError{"--check opens no site: it does not go with --auto"};
     return options;
 }
 

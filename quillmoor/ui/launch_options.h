@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ad_columns.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +29,10 @@ struct LaunchOptions {
     bool exitWhenDone = false;
     bool noSplash = false;
     bool resume = false;
+    // Go through the rows and report what a batch would meet, without the site.
+    bool check = false;
+    // Columns named on the command line; they win over the headings row's.
+    AdColumns adColumns;
     // How long a step waits for its page.
     std::chrono::seconds stepTimeout{60};
     // Between postings, to keep within a site's posting limits.

@@ -9,6 +9,7 @@
 #include "posting_state.h"
 #include "qt_message_sink.h"
 #include "quit_on_signal.h"
+#include "row_check_run.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -48,6 +49,10 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
     const auto& options = std::get<quillmoor::LaunchOptions>(parsed);
+    if (options.check) {
+        const auto engine = quillmoor::makeOfficeSpreadsheetEngine();
+        return quillmoor::runRowCheck(options, *engine);
+    }
 
     // One posting state for the whole run.
     quillmoor::PostingState state;
@@ -82,7 +87,8 @@ int main(int argc, char** argv) {
                 .recordPath =
                     options.record ? std::optional(options.record->toStdString()) : std::nullopt,
                 .unattended = options.autoPost,
-                .stepTimeout = options.stepTimeout});
+                .stepTimeout = options.stepTimeout,
+                .namedColumns = options.adColumns});
         quitOnSignal.install(); // the window's browser pane started the engine
         if (options.ad)
             window->fillAd(*options.ad);

@@ -55,6 +55,20 @@ private slots:
         QCOMPARE(*options.evidenceDir, QString("/tmp/evidence"));
     }
 
+    void perRowColumnsAndCheck() {
+        const QString book = write("ads.xls", "x");
+        const auto parsed =
+            parseLaunchOptions({"--workbook", book, "--check", "--title-column", "3",
+                                "--sub-category-column", "27", "--status-column", "16384"});
+        QVERIFY(std::holds_alternative<LaunchOptions>(parsed));
+        const auto& options = std::get<LaunchOptions>(parsed);
+        QVERIFY(options.check);
+        QCOMPARE(options.adColumns.of(AdField::Title), 3);
+        QCOMPARE(options.adColumns.of(AdField::SubCategory), 27);
+        QCOMPARE(options.adColumns.of(AdField::Status), 16384);
+        QCOMPARE(options.adColumns.of(AdField::Pictures), 0);
+    }
+
     void refusesBadInput_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("message");
@@ -91,6 +105,19 @@ private slots:
             QTest::newRow((QString(option) + " negative").toUtf8())
                 << QStringList{option, "-1"} << QString(option) + " needs a number from 1";
         }
+        for (const auto& name : kAdFieldNames) {
+            const QString option =
+                QString::fromUtf8(name.option.data(), static_cast<qsizetype>(name.option.size()));
+            QTest::newRow(option.toUtf8()) << QStringList{option, "0"}
+                                           << option + " needs a number from 1 to 16384, not \"0\"";
+        }
+        QTest::newRow("column past the sheet")
+            << QStringList{"--pictures-column", "16385"} << "--pictures-column needs a number";
+        QTest::newRow("check without workbook")
+            << QStringList{"--check"} << "--check needs --workbook";
+        QTest::newRow("check with auto")
+            << QStringList{"--check", "--auto", "--workbook", write("c.xls", "x")}
+            << "--check opens no site";
         QTest::newRow("row past the counter")
             << QStringList{"--start-row", "32768"} << "--start-row needs a number from 1 to 32767";
         QTest::newRow("no step timeout")

@@ -1,0 +1,92 @@
+#include "row_check_run.h"
+
+#include "placement_numbers.h"
+#include "qt_message_sink.h"
+#include "row_check.h"
+#include "workbook_source.h"
+
+#include <cstdio>
+
+namespace quillmoor {
+namespace {
+
+// The window's controls as the --ad file fills them, for a run without a window.
+class AdFileControls final : public MainWindowControls {
+public:
+    AdFileControls(const LaunchOptions& options) : options_(options) {}
+    std::string text(TextControl control) const override {
+        return control == TextControl::WorkbookLocation ? options_.workbook->toStdString()
+                                                        : std::string();
+    }
+    CheckBoxValue sameAsCityValue() const override { return CheckBoxValue::Clear; }
+    bool browserPaneIsActive() const override { return false; }
+
+private:
+    const LaunchOptions& options_;
+};
+
+AdDefaults defaultsOf(const std::optional<AdFile>& ad) {
+    if (!ad)
+        return {};
+    auto text = [](const std::optional<QString>& value) {
+        return value ? value->toStdString() : std::string();
+    };
+    return {.title = text(ad->title),
+            .price = text(ad->price),
+            .text = text(ad->body),
+            .location = text(ad->location),
+            .category = text(ad->category),
+            .subCategory = text(ad->subCategory),
+            .locationIsCity = ad->sameAsCity.value_or(false)};
+}
+
+void tell(const std::string& line) {
+    std::fprintf(stderr, "quillmoor: %s\n", line.c_str());
+}
+
+} // namespace
+
+int runRowCheck(const LaunchOptions& options, SpreadsheetEngine& engine) {
+    const auto reading = readPlacementNumbers({options.startRow.value_or("").toStdString(),
+                                               options.sheet.value_or("1").toStdString(),
+                                               options.cityColumn.value_or("").toStdString(),
+                                               options.emailColumn.value_or("").toStdString()});
+    const auto* numbers = std::get_if<PlacementNumbers>(&reading);
+    if (numbers == nullptr) {
+        tell("--check needs --start-row, --city-column and --email-column");
+        return kCheckUsage;
+    }
+    QtMessageSink messages(/*unattended=*/true);
+    AdFileControls controls(options);
+    WorkbookSource workbook(engine, messages, controls);
+    bool failed = false;
+    workbook.setErrorListener([&failed](const automation::AutomationError&) { failed = true; });
+    workbook.useColumns(numbers->cityColumn, numbers->mailColumn);
+    workbook.OpenWorkbook(numbers->sheet);
+    if (!workbook.hasWorksheet())
+        return kCheckWorkbookFailed;
+
+    CheckLayout layout{.firstRow = numbers->startRow,
+                       .cityColumn = numbers->cityColumn,
+                       .mailColumn = numbers->mailColumn,
+                       .workbookFolder = workbook.workbookFolder()};
+    layout.adColumns = withNamedColumns(columnsFromHeadings(workbook.readHeadings(
+                                            static_cast<std::int16_t>(numbers->startRow - 1))),
+                                        options.adColumns);
+    tell(describeColumns(layout.adColumns));
+    const auto problems =
+        checkRows(layout, defaultsOf(options.ad), [&](std::int16_t row, std::int16_t column) {
+            return workbook.adCell(row, column);
+        });
+    // Reading stopped at a failure of the office, not at the rows' end.
+    if (failed)
+        return kCheckWorkbookFailed;
+    for (const CheckProblem& problem : problems)
+        std::printf("%s\n", checkLine(problem).c_str());
+    std::fflush(stdout);
+    tell(problems.empty() ? "no problems found"
+                          : std::to_string(problems.size()) + " problems found");
+    return problems.empty() ? kCheckClean : kCheckFoundProblems;
+}
+
+} // namespace quillmoor
