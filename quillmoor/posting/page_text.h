@@ -8,6 +8,9 @@ namespace quillmoor {
 // Removes leading and trailing blanks (code 32) only; tabs and line breaks stay.
 std::string_view trimBlanks(std::string_view text);
 
+// The text between double quotes, as messages quote what they name.
+std::string inQuotes(std::string_view text);
+
 // Equal but for the case of the ASCII letters A to Z.
 bool equalIgnoringAsciiCase(std::string_view a, std::string_view b);
 

@@ -20,10 +20,6 @@ constexpr std::string_view kSignatures[] = {
     "GIF89a",
 };
 
-std::string quoted(const std::string& path) {
-    return "\"" + path + "\"";
-}
-
 } // namespace
 
 std::vector<std::string> picturePaths(std::string_view cell, const std::string& folder) {
@@ -45,20 +41,20 @@ std::optional<std::string> pictureProblem(const std::string& path) {
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
     if (!fs::exists(status))
-        return "no picture at " + quoted(path);
+        return "no picture at " + inQuotes(path);
     if (!fs::is_regular_file(status))
-        return quoted(path) + " is not a file";
+        return inQuotes(path) + " is not a file";
     std::ifstream file(path, std::ios::binary);
     std::array<char, 8> head{};
     if (file.is_open())
         file.read(head.data(), head.size());
     if (!file.is_open() || file.bad())
-        return quoted(path) + " cannot be read";
+        return inQuotes(path) + " cannot be read";
     const std::string_view start(head.data(), static_cast<std::size_t>(file.gcount()));
     for (const std::string_view signature : kSignatures)
         if (start.starts_with(signature))
             return std::nullopt;
-    return quoted(path) + " is not a JPEG, PNG or GIF picture";
+    return inQuotes(path) + " is not a JPEG, PNG or GIF picture";
 }
 
 } // namespace quillmoor

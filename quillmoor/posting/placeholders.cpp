@@ -4,14 +4,6 @@
 #include "page_text.h"
 
 namespace quillmoor {
-namespace {
-
-std::string quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
-}
-
-} // namespace
-
 std::variant<std::string, PlaceholderError> fillPlaceholders(std::string_view text,
                                                              const PlaceholderValues& values) {
     std::string filled;
@@ -24,7 +16,7 @@ std::variant<std::string, PlaceholderError> fillPlaceholders(std::string_view te
                 ++at;
                 continue;
             }
-            return PlaceholderError{"a lone \"}\" (write \"}}\" for a brace) in " + quoted(text)};
+            return PlaceholderError{"a lone \"}\" (write \"}}\" for a brace) in " + inQuotes(text)};
         }
         if (c != '{') {
             filled += c;
@@ -38,7 +30,7 @@ std::variant<std::string, PlaceholderError> fillPlaceholders(std::string_view te
         const std::size_t close = text.find('}', at);
         const std::size_t nextOpen = text.find('{', at + 1);
         if (close == std::string_view::npos || nextOpen < close)
-            return PlaceholderError{"the placeholder " + quoted(text.substr(at, 12)) +
+            return PlaceholderError{"the placeholder " + inQuotes(text.substr(at, 12)) +
                                     " is not closed with \"}\""};
         const std::string_view name = text.substr(at + 1, close - at - 1);
         const std::string_view placeholder = text.substr(at, close - at + 1);
@@ -49,11 +41,11 @@ std::variant<std::string, PlaceholderError> fillPlaceholders(std::string_view te
         } else if (const auto column = columnFromLetters(name)) {
             const auto cell = values.cell ? values.cell(*column) : std::nullopt;
             if (!cell)
-                return PlaceholderError{"the placeholder " + quoted(placeholder) +
+                return PlaceholderError{"the placeholder " + inQuotes(placeholder) +
                                         " names a column the sheet does not have"};
             filled += *cell;
         } else {
-            return PlaceholderError{"the placeholder " + quoted(placeholder) +
+            return PlaceholderError{"the placeholder " + inQuotes(placeholder) +
                                     " names nothing (use {City}, {Region} or a column's "
                                     "letters such as {C})"};
         }

@@ -6,12 +6,8 @@
 namespace quillmoor {
 namespace {
 
-std::string quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
-}
-
 std::string noLink(std::string_view text) {
-    return "no http(s) link with the text " + quoted(text);
+    return "no http(s) link with the text " + inQuotes(text);
 }
 
 } // namespace
@@ -273,7 +269,7 @@ PostingEngine::Missing PostingEngine::fillPostingForm() {
     Missing missing;
     auto set = [&](const char* field, const std::string& value) {
         if (!page_.SetFieldValue(field, value) && !missing)
-            missing = "no field named " + quoted(field);
+            missing = "no field named " + inQuotes(field);
     };
     missing = withAd([&](const RowAd& ad) {
         set("PostingBody", ad.text);
@@ -306,7 +302,7 @@ PostingEngine::Missing PostingEngine::uploadPicturesThenFinish() {
         return pressFinish();
     const std::string& path = posting_->ad.pictures[posting_->picturesSent];
     if (!page_.UploadFile(path))
-        return "no file input for the picture " + quoted(path);
+        return "no file input for the picture " + inQuotes(path);
     ++posting_->picturesSent;
     // The page comes back with the picture: the same step then sends the next.
     state_.blnHoldStep = true;

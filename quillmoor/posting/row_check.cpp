@@ -9,10 +9,6 @@
 namespace quillmoor {
 namespace {
 
-std::string quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
-}
-
 std::string columnPlace(std::int16_t column, std::string_view what) {
     return "column " + columnLetters(column) + " (" + std::string(what) + ")";
 }
@@ -50,7 +46,7 @@ std::vector<CheckProblem> checkRows(const CheckLayout& layout, const AdDefaults&
         const RegionAndCity place = splitCityCell(*cityCell);
         if (place.region.empty() || place.city.empty())
             add(columnPlace(layout.cityColumn, "City"),
-                "the city cell " + quoted(*cityCell) + " does not read \"Region > City\"");
+                "the city cell " + inQuotes(*cityCell) + " does not read \"Region > City\"");
         if (trimBlanks(cells(row, layout.mailColumn).value_or("")).empty())
             add(columnPlace(layout.mailColumn, "E-mail"), "no e-mail address");
 
@@ -67,10 +63,10 @@ std::vector<CheckProblem> checkRows(const CheckLayout& layout, const AdDefaults&
         const RowAd& ad = reading.ad;
         if (subCategoriesOf(ad.category).empty())
             add(fieldPlace(AdField::Category, columns, cellOf(AdField::Category)),
-                quoted(ad.category) + " is not one of the site's categories");
+                inQuotes(ad.category) + " is not one of the site's categories");
         else if (!knownSubCategory(ad.category, ad.subCategory))
             add(fieldPlace(AdField::SubCategory, columns, cellOf(AdField::SubCategory)),
-                quoted(ad.subCategory) + " is not a sub-category of " + quoted(ad.category));
+                inQuotes(ad.subCategory) + " is not a sub-category of " + inQuotes(ad.category));
     }
     return problems;
 }

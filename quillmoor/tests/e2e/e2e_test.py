@@ -443,6 +443,123 @@ def case_ampersand(quillmoor, site, work):
     check_posted(site, ROWS[:1], ad)
 
 
+# Pictures as the site checks them: by their first bytes.
+PICTURES = {
+    "front.jpg": b"\xff\xd8\xff\xe0" + bytes(range(256)) * 8,
+    "side.png": b"\x89PNG\r\n\x1a\n" + b"\x00\x01" * 1000,
+    "back.gif": b"GIF89a" + b"\x7f" * 300,
+}
+HEADINGS = ["City", "E-mail", "Colour", "Title", "Price", "Pictures", "Status"]
+
+
+def write_per_row_xlsx(path, rows):
+    import openpyxl
+    book = openpyxl.Workbook()
+    sheet = book.active
+    for r, row in enumerate([HEADINGS] + rows, start=1):
+        for c, value in enumerate(row, start=1):
+            if value is not None:
+                sheet.cell(r, c, value)
+    book.save(path)
+
+
+def status_cells(path):
+    import openpyxl
+    sheet = openpyxl.load_workbook(path).active
+    return [sheet.cell(r, 7).value for r in range(2, sheet.max_row + 1)]
+
+
+def case_per_row_ads(quillmoor, site, work):
+    import hashlib
+    os.mkdir(os.path.join(work, "shots"))
+    for name, data in PICTURES.items():
+        with open(os.path.join(work, "shots", name), "wb") as picture:
+            picture.write(data)
+    side = os.path.join(work, "shots", "side.png")
+    rows = [
+        ["Texas > Austin", "ann@example.com", "Red", "{C} sofa in {City}", "80",
+         "shots/front.jpg; " + side],
+        ["Ontario > Toronto", "bob@example.com", "Blue", "Oak table", "120.50", "shots/back.gif"],
+        ["California > San Diego", "cy@example.com", None, None, None, None],
+        ["Texas > Dallas", "dee@example.com", None, "Lamp", "5", "shots/missing.jpg"],
+    ]
+    path = os.path.join(work, "ads.xlsx")
+    write_per_row_xlsx(path, rows)
+    process = run_program(quillmoor, site, work, path, extra=("--start-row", "2"))
+    code, out, _ = finish(process)
+    check(code == 3, "quillmoor exited %d, not 3 for the row with a missing picture" % code)
+    check("per-row columns: Title (D), Price (E), Pictures (F), Status (G)" in out,
+          "the columns found were not told")
+    check("done: 3 published, 1 failed, 0 skipped" in out, "no batch summary")
+
+    posts = site.entries("post")
+    check(len(posts) == 3, "expected 3 posts, the journal has %d" % len(posts))
+    expected = [("Red sofa in Austin", "80", ["front.jpg", "side.png"]),
+                ("Oak table", "120.5", ["back.gif"]),
+                (AD["title"], "12.5", [])]
+    for post, (title, ask, pictures) in zip(posts, expected):
+        fields = post["fields"]
+        check((fields["PostingTitle"], fields["Ask"]) == (title, ask),
+              "posted %r at %r, not %r at %r" % (fields["PostingTitle"], fields["Ask"], title, ask))
+        got = [(p["name"], p["size"], p["sha256"]) for p in post["pictures"]]
+        want = [(name, len(PICTURES[name]), hashlib.sha256(PICTURES[name]).hexdigest())
+                for name in pictures]
+        check(got == want, "pictures of %r: %r, not %r" % (title, got, want))
+    check(all(post["city"] != "Dallas" for post in posts), "the row with a missing picture was posted")
+
+    statuses = status_cells(path)
+    for status in statuses[:3]:
+        check(status and status.startswith("published ") and site.url in status,
+              "status cell reads %r" % status)
+    check(statuses[3].startswith("failed: column F (Pictures): no picture at ")
+          and "missing.jpg" in statuses[3], "status of the failed row: %r" % statuses[3])
+    failed = [line for line in record_lines(path) if line["outcome"] == "failed"]
+    check([(f["row"], f["step"]) for f in failed] == [(5, "home page")],
+          "the failed row did not fail before the site: %r" % failed)
+
+
+def case_check(quillmoor, site, work):
+    with open(os.path.join(work, "notes.txt"), "w") as notes:
+        notes.write("not a picture")
+    with open(os.path.join(work, "front.jpg"), "wb") as picture:
+        picture.write(PICTURES["front.jpg"])
+    rows = [
+        ["Texas > Austin", "ann@example.com", "Red", "{C} sofa", "80", "front.jpg"],
+        ["Austin", "bob@example.com", None, None, None, None],
+        ["Texas > Dallas", None, None, None, None, None],
+        ["Texas > Waco", "cy@example.com", None, "Sofa in {Zip}", None, None],
+        ["Texas > Waco", "cy@example.com", None, None, "$80", "gone.jpg; notes.txt"],
+    ]
+    path = os.path.join(work, "ads.xlsx")
+    write_per_row_xlsx(path, rows)
+    ad_path = os.path.join(work, "ad.json")
+    with open(ad_path, "w", encoding="utf-8") as ad_file:
+        json.dump(AD, ad_file)
+    command = [quillmoor, "--check", "--ad", ad_path, "--workbook", path, "--start-row", "2",
+               "--city-column", "1", "--email-column", "2"]
+    process = subprocess.Popen(command, env=program_environment(), stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, text=True)
+    code, out, err = finish(process, timeout=120)
+    check(code == 3, "--check exited %d, not 3" % code)
+    check(out.splitlines() == [
+        'row 3, column A (City): the city cell "Austin" does not read "Region > City"',
+        "row 4, column B (E-mail): no e-mail address",
+        'row 5, column D (Title): the placeholder "{Zip}" names nothing '
+        "(use {City}, {Region} or a column's letters such as {C})",
+        'row 6, column E (Price): the price "$80" is not a plain number such as 1234.50',
+        'row 6, column F (Pictures): no picture at "%s/gone.jpg"' % work,
+        'row 6, column F (Pictures): "%s/notes.txt" is not a JPEG, PNG or GIF picture' % work,
+    ], "--check printed:\n" + out)
+    check(not site.entries("post"), "--check reached the site")
+
+    write_per_row_xlsx(path, rows[:1])
+    process = subprocess.Popen(command, env=program_environment(), stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, text=True)
+    code, out, err = finish(process, timeout=120)
+    check(code == 0 and out == "", "a clean workbook: exit %d, printed %r" % (code, out))
+    check("no problems found" in err, "the clean check said: " + err)
+
+
 # Each case and the local site's options it runs against.
 CASES = {
     "xls": (lambda q, s, w: case_workbook(q, s, w, "xls"), []),
@@ -457,6 +574,8 @@ CASES = {
     "sigterm": (case_sigterm, []),
     "last-row": (case_last_row, []),
     "ampersand": (case_ampersand, []),
+    "per-row-ads": (case_per_row_ads, []),
+    "check": (case_check, []),
 }
 
 
