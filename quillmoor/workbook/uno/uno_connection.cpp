@@ -194,6 +194,10 @@ bool OfficeConnection::answers() {
         return call(CallLength::Quick, [this] { return context_->getServiceManager().is(); });
     } catch (const automation::AutomationError&) {
         return false;
+    } catch (const css::uno::Exception&) {
+        // A killed office's bridge may be disposed under the call before it
+        // has been seen to go.
+        return false;
     }
 }
 
