@@ -1,5 +1,7 @@
 #include "page_text.h"
 
+#include "text/utf_convert.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -23,24 +25,6 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kNamedRef
     {"ndash", "\u2013"},
 }};
 
-void appendUtf8(std::string& out, std::uint32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
 // The character a numeric reference's digits name, when it is one text may hold.
 bool numericCharacter(std::string_view digits, std::string& out) {
     int base = 10;
@@ -54,7 +38,7 @@ bool numericCharacter(std::string_view digits, std::string& out) {
     if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() ||
         code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
         return false;
-    appendUtf8(out, code);
+    text::appendUtf8(out, code);
     return true;
 }
 
