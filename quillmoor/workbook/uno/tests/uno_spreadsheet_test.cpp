@@ -405,6 +405,24 @@ TEST_F(OfficeTest, MarksAreSavedInTheFilesOwnFormat) {
     }
 }
 
+// A row's status goes into its cell as text, never as a formula, and comes back saved.
+TEST_F(OfficeTest, StatusTextsAreWrittenAsTextInEachFormat) {
+    const std::string status = "=1+1 failed: \"{Town}\" in Zürich";
+    for (const char* fixture : {"book.xls", "book.xlsx", "book.ods"}) {
+        SCOPED_TRACE(fixture);
+        const std::string path = copy(fixture);
+        {
+            const auto book = app().open(path);
+            book->worksheet(1)->setCellText(2, 8, status);
+            book->worksheet(1)->setCellText(1, 1, "published");
+            book->save();
+        }
+        const auto sheet = app().open(path)->worksheet(1);
+        EXPECT_EQ(sheet->cellText(2, 8), status);
+        EXPECT_EQ(sheet->cellText(1, 1), "published");
+    }
+}
+
 TEST_F(OfficeTest, ASaveKeepsTheFilesPermissionsAndTheDocumentWorksOn) {
     const bool root = geteuid() == 0;
     for (const std::string fixture : {"book.xls", "book.xlsx", "book.ods"}) {
@@ -593,7 +611,8 @@ TEST_F(OfficeTest, LockedCellsOfAProtectedSheetAreNotMarkedSilently) {
         const auto sheet = book->worksheet(1);
         EXPECT_EQ(sheet->cellText(1, 1), "Texas > Austin");
         for (const auto& mark : std::vector<std::function<void()>>{
-                 [&] { sheet->setCellBold(1, 1); }, [&] { sheet->setCellColour(1, 1, kBlue); }}) {
+                 [&] { sheet->setCellBold(1, 1); }, [&] { sheet->setCellColour(1, 1, kBlue); },
+                 [&] { sheet->setCellText(1, 1, "published"); }}) {
             const auto [number, description] = failure(mark);
             EXPECT_EQ(number, 1004) << description;
             EXPECT_NE(description.find("protected sheet"), std::string::npos) << description;
