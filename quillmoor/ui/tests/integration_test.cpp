@@ -3,6 +3,7 @@
 // on its own page, and F5 both holds the step and reloads the page.
 #include "fakes.h"
 #include "frm_ad_placer.h"
+#include "placement.h"
 #include "quillmoor_web_page.h"
 #include "screenshots.h"
 #include "web_browser_pane.h"
@@ -110,15 +111,7 @@ private slots:
                               .category = "for sale / wanted",
                               .subCategory = "furniture",
                               .sameAsCity = false});
-        LaunchOptions placement;
-        placement.workbook = "/framed.xls";
-        placement.sheet = placement.startRow = placement.cityColumn = "1";
-        placement.emailColumn = "2";
-        window->fillWorkbookFields(placement);
-        bool placed = false;
-        window->afterPlacement = [&placed] { placed = true; };
-        window->StartPlacement();
-        QTRY_VERIFY_WITH_TIMEOUT(placed, 10000);
+        placeWorkbook(*window, "/framed.xls");
 
         WebBrowserPane& pane = window->browserPane();
         const auto shown = [&pane] { return pane.currentUrl().path(); };
@@ -210,15 +203,7 @@ private slots:
         book->sheets[0]->cells = {{{1, 1}, "Texas > Atlantis"}, {{1, 2}, "ann@example.com"}};
         spreadsheets.startable->files["/ads.xls"] = book;
         openWindow();
-        LaunchOptions placement;
-        placement.workbook = "/ads.xls";
-        placement.sheet = placement.startRow = placement.cityColumn = "1";
-        placement.emailColumn = "2";
-        window->fillWorkbookFields(placement);
-        bool placed = false;
-        window->afterPlacement = [&placed] { placed = true; };
-        window->StartPlacement();
-        QTRY_VERIFY_WITH_TIMEOUT(placed, 10000);
+        placeWorkbook(*window, "/ads.xls");
         window->startPosting();
         const QString expected = "row 1 failed: region page: no http(s) link with the text "
                                  "\"Atlantis\" on " +

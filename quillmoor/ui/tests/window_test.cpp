@@ -1,6 +1,7 @@
 #include "fakes.h"
 #include "frm_ad_placer.h"
 #include "frm_splash.h"
+#include "placement.h"
 #include "screenshots.h"
 
 #include <QApplication>
@@ -30,15 +31,6 @@ class WindowTest : public QObject {
     OfficeWorker office{spreadsheets};
     QtMessageSink messages{true};
     std::unique_ptr<frmAdPlacer> window;
-
-    // Start Placement, and the wait for its workbook to open.
-    void startPlacement() {
-        bool ended = false;
-        window->afterPlacement = [&ended] { ended = true; };
-        window->StartPlacement();
-        QTRY_VERIFY_WITH_TIMEOUT(ended, 10000);
-        window->afterPlacement = {};
-    }
 
     QLineEdit* field(const char* name) { return window->findChild<QLineEdit*>(name); }
 
@@ -148,7 +140,7 @@ private slots:
         field("txtEMailIdsColumnNumber")->setText("2");
         field("txtStartRowNo")->setText(typed);
         state.intCurrentRow = 99;
-        startPlacement();
+        startPlacementAndWait(*window);
         QCOMPARE(window->workbook().hasWorksheet(), starts);
         QCOMPARE(window->tabs().currentIndex(), starts ? 0 : 1);
         QCOMPARE(int(state.intCurrentRow), starts ? row : 99);
