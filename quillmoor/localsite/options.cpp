@@ -45,6 +45,17 @@ std::string addPath(std::vector<std::string>& paths, std::string_view name,
     return {};
 }
 
+// A limit from 1 to `max` into `limit`, or what is wrong with `value`.
+std::string setLimit(std::size_t& limit, std::string_view value, std::uint32_t max,
+                     std::string_view what, std::string_view unit) {
+    const auto number = parseNumber(value, max);
+    if (!number || *number == 0)
+        return "bad " + std::string(what) + " '" + std::string(value) + "' (1 to " +
+               std::to_string(max) + std::string(unit) + ")";
+    limit = *number;
+    return {};
+}
+
 // Takes the option's value (empty when it has none) and says what is wrong
 // with it, or nothing.
 using Apply = std::string (*)(Options&, std::string_view name, std::string_view value);
@@ -86,22 +97,13 @@ constexpr std::array<OptionEntry, 10> kOptions = {{
          return {};
      }},
     {"--picture-bytes", true,
-     [](Options& options, std::string_view, std::string_view value) -> std::string {
-         const auto bytes = parseNumber(value, kMaxPictureBytes);
-         if (!bytes || *bytes == 0)
-             return "bad picture size '" + std::string(value) + "' (1 to " +
-                    std::to_string(kMaxPictureBytes) + " bytes)";
-         options.pictures.maxBytes = *bytes;
-         return {};
+     [](Options& options, std::string_view, std::string_view value) {
+         return setLimit(options.pictures.maxBytes, value, kMaxPictureBytes, "picture size",
+                         " bytes");
      }},
     {"--pictures", true,
-     [](Options& options, std::string_view, std::string_view value) -> std::string {
-         const auto count = parseNumber(value, kMaxPictures);
-         if (!count || *count == 0)
-             return "bad picture count '" + std::string(value) + "' (1 to " +
-                    std::to_string(kMaxPictures) + ")";
-         options.pictures.maxCount = *count;
-         return {};
+     [](Options& options, std::string_view, std::string_view value) {
+         return setLimit(options.pictures.maxCount, value, kMaxPictures, "picture count", "");
      }},
     {"--omit-link", true,
      [](Options& options, std::string_view, std::string_view value) -> std::string {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,28 +16,25 @@ struct PictureSample {
     std::string_view sha256;
 };
 
+// A JPEG, a PNG and a GIF, in that order.
+inline const std::array<PictureSample, 3>& pictureSamples() {
+    using namespace std::string_literals;
+    static const std::array<PictureSample, 3> samples = {{
+        {"front.jpg", "image/jpeg", "\xFF\xD8\xFF\xE0\x00\x10JFIF\x00"s + "front\xFF\xD9"s,
+         "46c065c0488708085b838f8a535bc6c3ddeec172941ad92fa0370f405b367a67"},
+        {"side.png", "image/png", "\x89PNG\r\n\x1A\n\x00\x00\x00\x0D"s + "IHDRside"s,
+         "a53c416a1ae4acdc815773b6182ceb9bdf8e14aec1729507c0d2df5a5a0da0cf"},
+        {"back.gif", "image/gif", "GIF89a\x01\x00\x01\x00"s + "back;"s,
+         "640631b8b407f85924c1d155a0bdd0f2b3fb05c052b910e6dce71c8d2fb57445"},
+    }};
+    return samples;
+}
+
 inline const PictureSample& jpegSample() {
-    using namespace std::string_literals;
-    static const PictureSample sample{
-        "front.jpg", "image/jpeg", "\xFF\xD8\xFF\xE0\x00\x10JFIF\x00"s + "front\xFF\xD9"s,
-        "46c065c0488708085b838f8a535bc6c3ddeec172941ad92fa0370f405b367a67"};
-    return sample;
+    return pictureSamples()[0];
 }
-
 inline const PictureSample& pngSample() {
-    using namespace std::string_literals;
-    static const PictureSample sample{
-        "side.png", "image/png", "\x89PNG\r\n\x1A\n\x00\x00\x00\x0D"s + "IHDRside"s,
-        "a53c416a1ae4acdc815773b6182ceb9bdf8e14aec1729507c0d2df5a5a0da0cf"};
-    return sample;
-}
-
-inline const PictureSample& gifSample() {
-    using namespace std::string_literals;
-    static const PictureSample sample{
-        "back.gif", "image/gif", "GIF89a\x01\x00\x01\x00"s + "back;"s,
-        "640631b8b407f85924c1d155a0bdd0f2b3fb05c052b910e6dce71c8d2fb57445"};
-    return sample;
+    return pictureSamples()[1];
 }
 
 // A JPEG of exactly `size` bytes (at least 3).

@@ -3,6 +3,7 @@
 #include "picture_samples.h"
 #include "sha256.h"
 #include "site.h"
+#include "temp_file.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,6 @@
 #include <fstream>
 #include <regex>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using namespace quillmoor::localsite;
@@ -29,11 +29,7 @@ UploadedFile fileOf(const PictureSample& sample) {
 class SitePictures : public testing::Test {
 protected:
     void SetUp() override {
-        char path[] = "/tmp/localsite-pictures-XXXXXX";
-        const int fd = mkstemp(path);
-        ASSERT_GE(fd, 0);
-        close(fd);
-        journalPath_ = path;
+        journalPath_ = freshTempFile("localsite-pictures");
         std::string error;
         ASSERT_TRUE(journal_.open(journalPath_, error)) << error;
     }
@@ -125,21 +121,21 @@ TEST_F(SitePictures, EachKindIsListedAndJournaledInUploadOrder) {
     start({});
     const FormFields form = atImages();
     std::string listed;
-    for (const PictureSample* sample : {&jpegSample(), &pngSample(), &gifSample()}) {
-        const SiteResponse page = post("upload", form, {fileOf(*sample)});
-        ASSERT_EQ(page.status, 200) << sample->name << page.html;
-        listed += "<li><span class=\"picture-name\">" + sample->name +
-                  "</span> <span class=\"picture-size\">(" + std::to_string(sample->bytes.size()) +
+    for (const PictureSample& sample : pictureSamples()) {
+        const SiteResponse page = post("upload", form, {fileOf(sample)});
+        ASSERT_EQ(page.status, 200) << sample.name << page.html;
+        listed += "<li><span class=\"picture-name\">" + sample.name +
+                  "</span> <span class=\"picture-size\">(" + std::to_string(sample.bytes.size()) +
                   " bytes)</span></li>\n";
         EXPECT_NE(page.html.find(listed), std::string::npos) << page.html;
         EXPECT_EQ(formsOf(page.html).size(), 2u);
     }
     ASSERT_EQ(post("publish", form).status, 200);
-    EXPECT_NE(postLine().find(R"("pictures":[)" +
-                              pictureJson("front.jpg", 18, jpegSample().sha256) + "," +
-                              pictureJson("side.png", 20, pngSample().sha256) + "," +
-                              pictureJson("back.gif", 15, gifSample().sha256) + R"(],"time":")"),
-              std::string::npos)
+    EXPECT_NE(
+        postLine().find(R"("pictures":[)" + pictureJson("front.jpg", 18, jpegSample().sha256) +
+                        "," + pictureJson("side.png", 20, pngSample().sha256) + "," +
+                        pictureJson("back.gif", 15, pictureSamples()[2].sha256) + R"(],"time":")"),
+        std::string::npos)
         << postLine();
 }
 

@@ -60,11 +60,11 @@ protected:
 TEST_F(LocalSiteUpload, TakesEachKindListsItAndJournalsItsDigest) {
     ASSERT_NO_FATAL_FAILURE(start());
     Page page = imagesPage();
-    for (const PictureSample* sample : {&jpegSample(), &pngSample(), &gifSample()}) {
-        page = upload(page, sample->name, sample->type, sample->bytes);
-        ASSERT_EQ(page.status, 200) << sample->name << page.html;
-        EXPECT_NE(page.html.find(sample->name + "</span> <span class=\"picture-size\">(" +
-                                 std::to_string(sample->bytes.size()) + " bytes)"),
+    for (const PictureSample& sample : pictureSamples()) {
+        page = upload(page, sample.name, sample.type, sample.bytes);
+        ASSERT_EQ(page.status, 200) << sample.name << page.html;
+        EXPECT_NE(page.html.find(sample.name + "</span> <span class=\"picture-size\">(" +
+                                 std::to_string(sample.bytes.size()) + " bytes)"),
                   std::string::npos);
     }
     ASSERT_EQ(submit(page, "finishForm").status, 200);
@@ -75,7 +75,7 @@ TEST_F(LocalSiteUpload, TakesEachKindListsItAndJournalsItsDigest) {
         R"("pictures":[{"name":"front.jpg","size":18,"sha256":")" +
         std::string(jpegSample().sha256) + R"("},{"name":"side.png","size":20,"sha256":")" +
         std::string(pngSample().sha256) + R"("},{"name":"back.gif","size":15,"sha256":")" +
-        std::string(gifSample().sha256) + R"("}],"time":"T"})";
+        std::string(pictureSamples()[2].sha256) + R"("}],"time":"T"})";
     EXPECT_TRUE(lines[0].ends_with(pictures)) << lines[0];
 }
 
