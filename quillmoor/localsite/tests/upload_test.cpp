@@ -2,10 +2,7 @@
 #include "picture_samples.h"
 #include "site_fixture.h"
 
-#include <chrono>
-
 using namespace localsite_test;
-using quillmoor::localsite::ConnectionLimits;
 using quillmoor::localsite::PictureLimits;
 using quillmoor::localsite::SiteConfig;
 using quillmoor::localsite::SiteServer;
@@ -108,12 +105,10 @@ TEST_F(LocalSiteUpload, RefusedPicturesGetTheSitesPageWithNoForm) {
     EXPECT_TRUE(formsOf(second.html).empty());
 }
 
-// The server lets a picture at the default limit through with its form, and
-// refuses a body past that before keeping it, within the read deadline.
+// With the server's own connection limits, a picture at the default limit
+// gets through with its form, and a body past that is refused.
 TEST_F(LocalSiteUpload, BodyBoundFollowsThePictureLimit) {
-    ConnectionLimits limits;
-    limits.readDeadline = std::chrono::seconds(20);
-    ASSERT_NO_FATAL_FAILURE(start({}, limits));
+    ASSERT_NO_FATAL_FAILURE(start());
     const Page page = imagesPage();
     const std::size_t limit = PictureLimits{}.maxBytes;
     const Page atLimit = upload(page, "full.jpg", "image/jpeg", jpegOfSize(limit));
