@@ -10,8 +10,9 @@ using namespace quillmoor::localsite;
 namespace {
 
 // A few requests to one site, a line each: the first byte picks the method,
-// then the path and query up to the first blank, then the form body. Built as
-// the HTTP server builds them, so the session state carries from one to the next.
+// then the path and query up to the first blank, then the form body, and after
+// a tab the bytes of a picture sent with it. Built as the HTTP server builds
+// them, so the session state carries from one to the next.
 SiteRequest requestOf(std::string_view line) {
     static constexpr std::string_view kMethods[] = {"GET", "HEAD", "POST", "PUT"};
     SiteRequest request;
@@ -21,7 +22,13 @@ SiteRequest requestOf(std::string_view line) {
     line.remove_prefix(1);
     const std::size_t blank = line.find(' ');
     const std::string_view target = line.substr(0, blank);
-    const std::string_view body = blank == std::string_view::npos ? "" : line.substr(blank + 1);
+    std::string_view body = blank == std::string_view::npos ? "" : line.substr(blank + 1);
+    const std::size_t tab = body.find('\t');
+    if (tab != std::string_view::npos) {
+        request.files.push_back(
+            {"picture", "picture.jpg", "image/jpeg", std::string(body.substr(tab + 1))});
+        body = body.substr(0, tab);
+    }
     const std::size_t question = target.find('?');
     request.path = validUtf8(target.substr(0, question));
     if (request.method == "POST")
@@ -40,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SiteConfig config;
     config.verification = VerificationPolicy::everyNth(2);
     config.frames = size % 2 == 0;
+    config.pictures = PictureLimits{64, 2};
     Site site(config, journal);
     site.setOrigin("http://127.0.0.1:8080");
     std::string_view rest(reinterpret_cast<const char*>(data), size);

@@ -42,8 +42,8 @@ constexpr std::array<AdField, 5> kAdFields = {{
      {"p", "ad-reply", "reply to: ", ""}},
 }};
 
-constexpr std::array kPostingOwnFields = {kPostingKey, kPreviewButton, kFinishButton,
-                                          kVerificationWord};
+constexpr std::array kPostingOwnFields = {kPostingKey,       kPreviewButton, kFinishButton,
+                                          kVerificationWord, kUploadButton,  kPictureField};
 
 constexpr std::string_view kNotAnEmailAddress =
     "Your email address does not look like one (name@example.com).";

@@ -49,6 +49,9 @@ inline constexpr std::string_view kPreviewButton = "previewForm";
 inline constexpr std::string_view kFinishButton = "finishForm";
 inline constexpr std::string_view kPostingKey = "postingKey";
 inline constexpr std::string_view kVerificationWord = "verificationWord";
+inline constexpr std::string_view kUploadButton = "uploadPicture";
+// The upload form's file control; a browser sends it as a blank field when no file is chosen.
+inline constexpr std::string_view kPictureField = "picture";
 
 // The ad as the posting form sent it, in the order received: every field but
 // the posting's own, unknown names included, so the journal shows what came.

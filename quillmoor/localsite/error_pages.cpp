@@ -35,6 +35,15 @@ std::string postingStoppedPage(const PageWriter& w, std::string_view reason) {
                      "start again from the home page");
 }
 
+// No form to go on from: a program posting pictures must see the refusal,
+// and a person goes back with the browser.
+std::string pictureRefusedPage(const PageWriter& w, std::string_view reason) {
+    return errorPage(w, "picture not added", "this picture was not added",
+                     "<p class=\"error\">" + escapeText(reason) +
+                         "</p>\n<p>Use your browser's Back button to return to your posting; the "
+                         "pictures added so far are kept.</p>\n");
+}
+
 std::string notRecordedPage(const PageWriter& w, std::string_view what) {
     return errorPage(w, "not recorded", "not recorded",
                      "<p class=\"error\">The " + std::string(what) +

@@ -12,6 +12,8 @@ namespace quillmoor::localsite {
 std::string notFoundPage(const PageWriter& w, std::string_view path);
 std::string methodNotAllowedPage(const PageWriter& w, std::string_view allow);
 std::string postingStoppedPage(const PageWriter& w, std::string_view reason);
+// A picture the images page did not add; the posting stays open behind it.
+std::string pictureRefusedPage(const PageWriter& w, std::string_view reason);
 // `what` is "posting" or "request": the thing the journal failed to keep.
 std::string notRecordedPage(const PageWriter& w, std::string_view what);
 

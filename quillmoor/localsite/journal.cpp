@@ -19,7 +19,14 @@ std::string postEntry(const PostedAd& ad, std::string_view time) {
             line += ',';
         line += jsonString(field.name) + ':' + jsonString(field.value);
     }
-    line += "},\"time\":" + jsonString(time) + '}';
+    line += "},\"pictures\":[";
+    for (std::size_t i = 0; i < ad.pictures.size(); ++i) {
+        const ReceivedPicture& picture = ad.pictures[i];
+        line += (i > 0 ? ",{\"name\":" : "{\"name\":") + jsonString(picture.name) +
+                ",\"size\":" + std::to_string(picture.size) +
+                ",\"sha256\":" + jsonString(picture.sha256) + '}';
+    }
+    line += "],\"time\":" + jsonString(time) + '}';
     return line;
 }
 

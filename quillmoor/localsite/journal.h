@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pictures.h"
 #include "text.h"
 
 #include <chrono>
@@ -7,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillmoor::localsite {
 
@@ -16,6 +18,7 @@ struct PostedAd {
     std::string category;
     std::string subCategory;
     FormFields fields;
+    std::vector<ReceivedPicture> pictures{};
 };
 
 using text::utcTimestamp;

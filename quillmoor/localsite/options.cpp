@@ -8,6 +8,9 @@ namespace quillmoor::localsite {
 namespace {
 
 constexpr std::uint32_t kMaxEvery = 1'000'000;
+// The server reads a whole upload into memory, so the largest picture stays modest.
+constexpr std::uint32_t kMaxPictureBytes = 64 * 1024 * 1024;
+constexpr std::uint32_t kMaxPictures = 100;
 
 std::optional<std::uint32_t> parseNumber(std::string_view text, std::uint32_t max) {
     std::uint32_t value = 0;
@@ -42,6 +45,17 @@ std::string addPath(std::vector<std::string>& paths, std::string_view name,
     return {};
 }
 
+// A limit from 1 to `max` into `limit`, or what is wrong with `value`.
+std::string setLimit(std::size_t& limit, std::string_view value, std::uint32_t max,
+                     std::string_view what, std::string_view unit) {
+    const auto number = parseNumber(value, max);
+    if (!number || *number == 0)
+        return "bad " + std::string(what) + " '" + std::string(value) + "' (1 to " +
+               std::to_string(max) + std::string(unit) + ")";
+    limit = *number;
+    return {};
+}
+
 // Takes the option's value (empty when it has none) and says what is wrong
 // with it, or nothing.
 using Apply = std::string (*)(Options&, std::string_view name, std::string_view value);
@@ -52,7 +66,7 @@ struct OptionEntry {
     Apply apply;
 };
 
-constexpr std::array<OptionEntry, 8> kOptions = {{
+constexpr std::array<OptionEntry, 10> kOptions = {{
     {"--port", true,
      [](Options& options, std::string_view, std::string_view value) -> std::string {
          const auto port = parseNumber(value, 65535);
@@ -81,6 +95,15 @@ constexpr std::array<OptionEntry, 8> kOptions = {{
      [](Options& options, std::string_view, std::string_view) -> std::string {
          options.frames = true;
          return {};
+     }},
+    {"--picture-bytes", true,
+     [](Options& options, std::string_view, std::string_view value) {
+         return setLimit(options.pictures.maxBytes, value, kMaxPictureBytes, "picture size",
+                         " bytes");
+     }},
+    {"--pictures", true,
+     [](Options& options, std::string_view, std::string_view value) {
+         return setLimit(options.pictures.maxCount, value, kMaxPictures, "picture count", "");
      }},
     {"--omit-link", true,
      [](Options& options, std::string_view, std::string_view value) -> std::string {
@@ -136,8 +159,9 @@ ParsedOptions parseOptions(std::span<const std::string_view> args) {
 
 std::string usageText() {
     return "usage: quillmoor-localsite [--port N] [--verification always|never|every-N]\n"
-           "                           [--frames] [--journal FILE] [--omit-link TEXT]\n"
-           "                           [--stall PATH] [--alert-loop PATH] [--help]\n"
+           "                           [--frames] [--journal FILE] [--picture-bytes N]\n"
+           "                           [--pictures N] [--omit-link TEXT] [--stall PATH]\n"
+           "                           [--alert-loop PATH] [--help]\n"
            "\n"
            "Serves the local classifieds site on 127.0.0.1 and prints\n"
            "'listening on http://127.0.0.1:PORT/' once it accepts connections.\n"
@@ -147,6 +171,9 @@ std::string usageText() {
            "                         always, or every-N for every Nth posting\n"
            "  --frames               city, category and preview pages carry iframes\n"
            "  --journal FILE         append each published ad and resend as a JSON line\n"
+           "  --picture-bytes N      largest picture an ad may carry, in bytes\n"
+           "                         (default 4194304, at most 67108864)\n"
+           "  --pictures N           most pictures an ad may carry (default 8, at most 100)\n"
            "  --help                 show this text\n"
            "\n"
            "Fault switches, each may be given more than once:\n"

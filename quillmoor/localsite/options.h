@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -33,12 +34,19 @@ struct Faults {
     std::vector<std::string> alertLoopPaths; // GETs whose page calls alert() forever
 };
 
+// What one ad may carry in pictures.
+struct PictureLimits {
+    std::size_t maxBytes = 4 * 1024 * 1024; // per picture
+    std::size_t maxCount = 8;               // per ad
+};
+
 struct Options {
     int port = 0;
     VerificationPolicy verification = VerificationPolicy::never();
     bool frames = false;
     std::string journalPath;
     Faults faults;
+    PictureLimits pictures;
     bool help = false;
 };
 

@@ -18,8 +18,11 @@ std::string PageWriter::link(std::string_view path, std::string_view text) const
     return "<a href=\"" + escapeAttribute(url(path)) + "\">" + escapeText(text) + "</a>";
 }
 
-std::string PageWriter::formStart(std::string_view action) const {
-    return "<form method=\"post\" action=\"" + escapeAttribute(url(action)) + "\">\n";
+std::string PageWriter::formStart(std::string_view action, std::string_view enctype) const {
+    const std::string encoding =
+        enctype.empty() ? std::string() : " enctype=\"" + std::string(enctype) + "\"";
+    return "<form method=\"post\"" + encoding + " action=\"" + escapeAttribute(url(action)) +
+           "\">\n";
 }
 
 std::string PageWriter::page(std::string_view title, std::string_view body) const {

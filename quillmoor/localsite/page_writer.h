@@ -24,7 +24,8 @@ public:
     // program matches links on exactly this. Empty when the link is omitted.
     std::string link(std::string_view path, std::string_view text) const;
 
-    std::string formStart(std::string_view action) const;
+    // A POST form; `enctype` only when it is not the default url-encoding.
+    std::string formStart(std::string_view action, std::string_view enctype = {}) const;
 
     // The whole document: head, the site's header, `body`, the footer.
     std::string page(std::string_view title, std::string_view body) const;

@@ -82,6 +82,19 @@ std::string adSection(const FormFields& ad) {
     return out + "</section>\n";
 }
 
+// The pictures received so far, by name and size, in the order they came.
+std::string picturesSection(const std::vector<ReceivedPicture>& pictures) {
+    std::string out = "<section class=\"pictures\">\n<h2>pictures in this ad</h2>\n";
+    if (pictures.empty())
+        return out + "<p class=\"no-pictures\">No pictures yet.</p>\n</section>\n";
+    out += "<ol class=\"picture-list\">\n";
+    for (const auto& picture : pictures)
+        out += listItem("<span class=\"picture-name\">" + escapeText(picture.name) +
+                        "</span> <span class=\"picture-size\">(" + groupedDigits(picture.size) +
+                        " bytes)</span>");
+    return out + "</ol>\n</section>\n";
+}
+
 } // namespace
 
 std::string formPage(const PageWriter& w, const Placement& at, const FormFields& ad,
@@ -121,13 +134,21 @@ std::string previewPage(const PageWriter& w, const Placement& at, const FormFiel
 }
 
 std::string imagesPage(const PageWriter& w, const Placement& at, const FormFields& ad,
-                       std::string_view key) {
-    return w.page("add images", "<h1>add images</h1>\n<p>" + placementText(at) +
-                                    "</p>\n<p>Images are optional and this local site keeps none, "
-                                    "so you can go straight on.</p>\n" +
-                                    w.formStart(formPath(at) + "/publish") +
-                                    carriedFields(key, ad) +
-                                    submitButton(kFinishButton, "done with images") + "</form>\n");
+                       const ImagesRequest& asked) {
+    std::string body = "<h1>add images</h1>\n<p>" + placementText(at) +
+                       "</p>\n<p>Pictures are optional. Add them one at a time, up to " +
+                       groupedDigits(asked.limits.maxCount) +
+                       " in all: JPEG, PNG or GIF files of at most " +
+                       groupedDigits(asked.limits.maxBytes) + " bytes each.</p>\n";
+    body += w.formStart(formPath(at) + "/upload", "multipart/form-data") +
+            carriedFields(asked.key, ad) + "<p><label>picture <input type=\"file\" name=\"" +
+            std::string(kPictureField) +
+            "\" accept=\"image/jpeg,image/png,image/gif\"></label></p>\n" +
+            submitButton(kUploadButton, "add this picture") + "</form>\n";
+    body += picturesSection(asked.pictures);
+    body += w.formStart(formPath(at) + "/publish") + carriedFields(asked.key, ad) +
+            submitButton(kFinishButton, "done with images") + "</form>\n";
+    return w.page("add images", body);
 }
 
 std::string confirmationPage(const PageWriter& w, const Placement& at, const FormFields& ad,

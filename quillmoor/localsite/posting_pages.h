@@ -1,6 +1,8 @@
 #pragma once
 
+#include "options.h"
 #include "page_writer.h"
+#include "pictures.h"
 #include "site_paths.h"
 #include "text.h"
 
@@ -26,8 +28,16 @@ struct PreviewRequest {
 
 std::string previewPage(const PageWriter& w, const Placement& at, const FormFields& ad,
                         const PreviewRequest& asked, bool withFrames);
+// What the images page shows besides the ad it carries.
+struct ImagesRequest {
+    std::string_view key;                         // the posting's session key
+    const std::vector<ReceivedPicture>& pictures; // added so far
+    const PictureLimits& limits;
+};
+
+// The upload form first, then the list of pictures so far, then the finish form.
 std::string imagesPage(const PageWriter& w, const Placement& at, const FormFields& ad,
-                       std::string_view key);
+                       const ImagesRequest& asked);
 std::string confirmationPage(const PageWriter& w, const Placement& at, const FormFields& ad,
                              std::uint64_t number);
 

@@ -20,7 +20,7 @@ PostingSessions::PostingSessions() : random_(std::random_device{}()) {}
 
 std::string PostingSessions::open(std::string placement, std::string word) {
     std::string key = newKey();
-    sessions_[key] = PostingSession{std::move(placement), std::move(word), false};
+    sessions_[key] = PostingSession{std::move(placement), std::move(word), false, {}};
     order_.push_back(key);
     while (order_.size() > kMaxOpen) {
         sessions_.erase(order_.front());

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "pictures.h"
+
 #include <cstddef>
 #include <deque>
 #include <map>
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillmoor::localsite {
 
@@ -14,6 +17,7 @@ struct PostingSession {
     std::string placement; // path of the form page, so keys can't hop between ads
     std::string word;      // empty: no word asked for
     bool verified = false;
+    std::vector<ReceivedPicture> pictures; // in the order they came
 };
 
 // The open postings by their random key. Not locked: the site holds its own

@@ -135,7 +135,7 @@ SiteResponse Site::route(const SiteRequest& request) {
 SiteResponse Site::postingStep(std::string_view step, const Placement& placement,
                                const SiteRequest& request) {
     const PageWriter w = writer();
-    if (step != "preview" && step != "images" && step != "publish")
+    if (step != "preview" && step != "images" && step != "upload" && step != "publish")
         return notFound(w, request.path);
     if (request.method != "POST")
         return methodNotAllowed(w, "POST");
@@ -143,6 +143,8 @@ SiteResponse Site::postingStep(std::string_view step, const Placement& placement
         return preview(placement, request.form);
     if (step == "images")
         return addImages(placement, request.form);
+    if (step == "upload")
+        return uploadPicture(placement, request);
     return publish(placement, request.form);
 }
 
@@ -184,7 +186,23 @@ SiteResponse Site::addImages(const Placement& placement, const FormFields& form)
         }
         session.verified = true;
     }
-    return ok(imagesPage(w, placement, ad, key));
+    return ok(imagesPage(w, placement, ad, {key, session.pictures, config_.pictures}));
+}
+
+SiteResponse Site::uploadPicture(const Placement& placement, const SiteRequest& request) {
+    const PageWriter w = writer();
+    const std::string key = valueOrBlank(request.form, kPostingKey);
+    const FormFields ad = adOf(request.form);
+    std::lock_guard lock(mutex_);
+    const SessionCheck check = checkVerifiedSession(placement, key, ad);
+    if (check.session == nullptr)
+        return cannotGoOn(w, check.refusal);
+    std::vector<ReceivedPicture>& pictures = check.session->pictures;
+    const UploadedFile* file = chosenPicture(request.files);
+    if (const auto refusal = pictureRefusal(file, pictures.size(), config_.pictures))
+        return {refusal->status, pictureRefusedPage(w, refusal->message), {}};
+    pictures.push_back(receivedPicture(*file));
+    return ok(imagesPage(w, placement, ad, {key, pictures, config_.pictures}));
 }
 
 SiteResponse Site::publish(const Placement& placement, const FormFields& form) {
@@ -192,19 +210,22 @@ SiteResponse Site::publish(const Placement& placement, const FormFields& form) {
     const std::string key = valueOrBlank(form, kPostingKey);
     const FormFields ad = adOf(form);
     std::uint64_t number = 0;
+    std::vector<ReceivedPicture> pictures;
     {
         std::lock_guard lock(mutex_);
-        const SessionCheck check = checkSession(placement, key, ad);
+        const SessionCheck check = checkVerifiedSession(placement, key, ad);
         if (check.session == nullptr)
             return cannotGoOn(w, check.refusal);
-        if (!check.session->word.empty() && !check.session->verified)
-            return cannotGoOn(w, "The verification word was never typed in.");
+        pictures = std::move(check.session->pictures);
         sessions_.close(key);
         number = ++published_;
     }
-    const PostedAd posted{std::string(placement.region->name), std::string(placement.city),
+    const PostedAd posted{std::string(placement.region->name),
+                          std::string(placement.city),
                           std::string(placement.category->category),
-                          std::string(placement.subCategory), ad};
+                          std::string(placement.subCategory),
+                          ad,
+                          std::move(pictures)};
     if (!journal_.append(postEntry(posted, now())))
         return notRecorded(w, "posting");
     return ok(confirmationPage(w, placement, ad, number));
@@ -233,6 +254,14 @@ Site::SessionCheck Site::checkSession(const Placement& placement, std::string_vi
     if (!problemsWith(ad).empty())
         return {nullptr, "The ad came back without its title, body or email address."};
     return {session, {}};
+}
+
+Site::SessionCheck Site::checkVerifiedSession(const Placement& placement, std::string_view key,
+                                              const FormFields& ad) {
+    const SessionCheck check = checkSession(placement, key, ad);
+    if (check.session != nullptr && !check.session->word.empty() && !check.session->verified)
+        return {nullptr, "The verification word was never typed in."};
+    return check;
 }
 
 // Journaled before the page goes out, so a scripted user can type it.

@@ -3,6 +3,7 @@
 #include "journal.h"
 #include "options.h"
 #include "page_writer.h"
+#include "pictures.h"
 #include "posting_sessions.h"
 #include "site_paths.h"
 #include "text.h"
@@ -12,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillmoor::localsite {
 
@@ -19,13 +21,15 @@ struct SiteConfig {
     VerificationPolicy verification = VerificationPolicy::never();
     bool frames = false;
     Faults faults{};
+    PictureLimits pictures{};
 };
 
 struct SiteRequest {
     std::string method; // GET, HEAD or POST
     std::string path;   // percent-decoded, without the query
     FormFields query;
-    FormFields form;
+    FormFields form;                   // a multipart body's plain fields come here too
+    std::vector<UploadedFile> files{}; // a multipart body's files, in the order sent
 };
 
 struct SiteResponse {
@@ -63,12 +67,16 @@ private:
                              const SiteRequest& request);
     SiteResponse preview(const Placement& placement, const FormFields& form);
     SiteResponse addImages(const Placement& placement, const FormFields& form);
+    SiteResponse uploadPicture(const Placement& placement, const SiteRequest& request);
     SiteResponse publish(const Placement& placement, const FormFields& form);
     SiteResponse resend(const FormFields& form);
 
     // The one check of the steps after the preview. Call with the lock held.
     SessionCheck checkSession(const Placement& placement, std::string_view key,
                               const FormFields& ad);
+    // The check of the steps after the images page: a word asked for must have been typed.
+    SessionCheck checkVerifiedSession(const Placement& placement, std::string_view key,
+                                      const FormFields& ad);
     std::string askForWord();
 
     SiteConfig config_;

@@ -16,15 +16,24 @@ namespace {
 // How often a stalled page looks at the stop flag; a client leaving wakes it at once.
 constexpr std::chrono::milliseconds kStallWatch{100};
 
+// A posted body as the site takes it.
+struct PostedBody {
+    FormFields form;
+    std::vector<UploadedFile> files;
+};
+
 // Reads a posted form ourselves: the library's own reading caps url-encoded
-// bodies at 8 KiB and puts no cap on chunked or compressed ones.
-// False when the body is over the limit or malformed.
+// bodies at 8 KiB and puts no cap on chunked or compressed ones. Fields count
+// against `SiteServer::kMaxBody` and, in a multipart body, everything against
+// `uploadLimit`. False when the body is over a limit or malformed.
 bool readForm(const httplib::Request& request, const httplib::ContentReader& reader,
-              FormFields& fields, bool& tooLarge) {
+              std::size_t uploadLimit, PostedBody& body, bool& tooLarge) {
     std::size_t total = 0;
-    const auto fits = [&](std::size_t more) {
+    std::size_t fieldBytes = 0;
+    const auto fits = [&](std::size_t more, bool isField, std::size_t limit) {
         total += more;
-        tooLarge = total > SiteServer::kMaxBody;
+        fieldBytes += isField ? more : 0;
+        tooLarge = total > limit || fieldBytes > SiteServer::kMaxBody;
         return !tooLarge;
     };
     if (request.is_multipart_form_data()) {
@@ -32,28 +41,33 @@ bool readForm(const httplib::Request& request, const httplib::ContentReader& rea
         const bool read = reader(
             [&](const httplib::MultipartFormData& part) {
                 parts.push_back(part);
-                return fits(part.name.size());
+                return fits(part.name.size() + part.filename.size() + part.content_type.size(),
+                            part.filename.empty(), uploadLimit);
             },
             [&](const char* data, std::size_t length) {
-                if (!fits(length) || parts.empty())
+                if (parts.empty() || !fits(length, parts.back().filename.empty(), uploadLimit))
                     return false;
                 parts.back().content.append(data, length);
                 return true;
             });
-        for (const auto& part : parts)
+        // A file input left empty comes as a part without a file name: a field.
+        for (auto& part : parts)
             if (part.filename.empty())
-                fields.push_back({validUtf8(part.name), validUtf8(part.content)});
+                body.form.push_back({validUtf8(part.name), validUtf8(part.content)});
+            else
+                body.files.push_back({validUtf8(part.name), validUtf8(part.filename),
+                                      validUtf8(part.content_type), std::move(part.content)});
         return read;
     }
-    std::string body;
+    std::string text;
     const bool read = reader([&](const char* data, std::size_t length) {
-        if (!fits(length))
+        if (!fits(length, true, SiteServer::kMaxBody))
             return false;
-        body.append(data, length);
+        text.append(data, length);
         return true;
     });
     if (request.get_header_value("Content-Type").starts_with("application/x-www-form-urlencoded"))
-        fields = parseFormBody(body);
+        body.form = parseFormBody(text);
     return read;
 }
 
@@ -85,8 +99,10 @@ void stall(std::string html, std::size_t opening, HeldConnection client,
 } // namespace
 
 SiteServer::SiteServer(SiteConfig config, Journal& journal, const ConnectionLimits& limits)
-    : site_(config, journal), server_(std::make_unique<BoundedServer>(limits)) {
-    server_->set_payload_max_length(kMaxBody);
+    : site_(config, journal), maxUploadBody_(config.pictures.maxBytes + kMaxBody),
+      server_(std::make_unique<BoundedServer>(limits)) {
+    // A declared length past the largest upload gets 413 without its body being kept.
+    server_->set_payload_max_length(maxUploadBody_);
     server_->set_keep_alive_timeout(2);
     // Without the library's SO_REUSEPORT a second server can't quietly share our port.
     server_->set_socket_options([](socket_t sock) {
@@ -108,19 +124,26 @@ SiteServer::SiteServer(SiteConfig config, Journal& journal, const ConnectionLimi
             response.set_content(std::move(page.html), std::string(kHtmlType));
     };
     server_->Get(".*", [answer](const httplib::Request& request, httplib::Response& response) {
-        answer(request, {request.method, validUtf8(request.path), queryOf(request), {}}, response);
+        answer(request, {request.method, validUtf8(request.path), queryOf(request), {}, {}},
+               response);
     });
-    server_->Post(".*", [answer](const httplib::Request& request, httplib::Response& response,
-                                 const httplib::ContentReader& reader) {
-        FormFields form;
+    server_->Post(".*", [this, answer](const httplib::Request& request, httplib::Response& response,
+                                       const httplib::ContentReader& reader) {
+        PostedBody body;
         bool tooLarge = false;
-        if (!readForm(request, reader, form, tooLarge)) {
+        if (!readForm(request, reader, maxUploadBody_, body, tooLarge)) {
             // A declared length over the limit is caught by the library itself.
             response.status = tooLarge || response.status == 413 ? 413 : 400;
             response.set_content(statusPage(response.status), std::string(kHtmlType));
             return;
         }
-        answer(request, {request.method, validUtf8(request.path), {}, std::move(form)}, response);
+        answer(request,
+               {request.method,
+                validUtf8(request.path),
+                {},
+                std::move(body.form),
+                std::move(body.files)},
+               response);
     });
 
     // Errors the library raises itself (body too large, bad request line,

@@ -18,6 +18,8 @@ class BoundedServer;
 // foreground; tests start it in the background on port 0.
 class SiteServer {
 public:
+    // A form's fields, together; an upload's body may also carry one picture
+    // of up to the site's limit beside them.
     static constexpr std::size_t kMaxBody = 64 * 1024;
 
     SiteServer(SiteConfig config, Journal& journal, const ConnectionLimits& limits = {});
@@ -42,6 +44,7 @@ private:
     enum class RunState { Idle, Running, Done };
 
     Site site_;
+    const std::size_t maxUploadBody_;
     std::unique_ptr<BoundedServer> server_;
     int port_ = 0;
     std::atomic<bool> stopRequested_{false};

@@ -2,6 +2,7 @@
 
 #include "text/json_text.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,9 @@ using text::jsonString;
 std::string slugOf(std::string_view text);
 
 std::string upperAscii(std::string_view text);
+
+// Digits in groups of three: 4194304 -> "4,194,304".
+std::string groupedDigits(std::uint64_t number);
 
 // Without the spaces, tabs and line breaks at either end.
 std::string trim(std::string_view text);

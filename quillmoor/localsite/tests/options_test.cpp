@@ -156,3 +156,44 @@ TEST(CommandLine, EarlierOptionsKeepTheirExactMessages) {
         EXPECT_EQ(parseOptions(row.args).error, row.error);
     EXPECT_TRUE(parseOptions(Args{"--frames", "--help"}).options->help);
 }
+
+TEST(CommandLine, PictureLimits) {
+    struct Accepted {
+        Args args;
+        std::size_t maxBytes;
+        std::size_t maxCount;
+    };
+    const Accepted accepted[] = {
+        {{}, 4'194'304, 8},
+        {{"--picture-bytes", "1"}, 1, 8},
+        {{"--picture-bytes=67108864", "--pictures=100"}, 67'108'864, 100},
+        {{"--pictures", "1"}, 4'194'304, 1},
+    };
+    for (const auto& row : accepted) {
+        const ParsedOptions parsed = parseOptions(row.args);
+        ASSERT_TRUE(parsed.options) << parsed.error;
+        EXPECT_EQ(parsed.options->pictures.maxBytes, row.maxBytes);
+        EXPECT_EQ(parsed.options->pictures.maxCount, row.maxCount);
+    }
+    struct Rejected {
+        Args args;
+        std::string error;
+    };
+    const Rejected rejected[] = {
+        {{"--picture-bytes"}, "option --picture-bytes needs a value"},
+        {{"--picture-bytes", "0"}, "bad picture size '0' (1 to 67108864 bytes)"},
+        {{"--picture-bytes", "67108865"}, "bad picture size '67108865' (1 to 67108864 bytes)"},
+        {{"--picture-bytes=4MiB"}, "bad picture size '4MiB' (1 to 67108864 bytes)"},
+        {{"--pictures", "0"}, "bad picture count '0' (1 to 100)"},
+        {{"--pictures", "101"}, "bad picture count '101' (1 to 100)"},
+        {{"--pictures=-1"}, "bad picture count '-1' (1 to 100)"},
+        {{"--pictures="}, "bad picture count '' (1 to 100)"},
+    };
+    for (const auto& row : rejected) {
+        const ParsedOptions parsed = parseOptions(row.args);
+        EXPECT_FALSE(parsed.options) << row.error;
+        EXPECT_EQ(parsed.error, row.error);
+    }
+    for (const std::string_view option : {"--picture-bytes N", "--pictures N"})
+        EXPECT_NE(usageText().find(option), std::string::npos) << option;
+}

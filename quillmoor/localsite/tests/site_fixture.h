@@ -2,6 +2,7 @@
 
 #include "page_reader.h"
 #include "site_server.h"
+#include "temp_file.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -39,11 +40,7 @@ class LocalSite : public testing::Test {
 protected:
     void start(quillmoor::localsite::SiteConfig config = {},
                const quillmoor::localsite::ConnectionLimits& limits = {}) {
-        char path[] = "/tmp/localsite-journal-XXXXXX";
-        const int fd = mkstemp(path);
-        ASSERT_GE(fd, 0);
-        close(fd);
-        journalPath_ = path;
+        journalPath_ = freshTempFile("localsite-journal");
         std::string error;
         ASSERT_TRUE(journal_.open(journalPath_, error)) << error;
         server_ = std::make_unique<quillmoor::localsite::SiteServer>(config, journal_, limits);

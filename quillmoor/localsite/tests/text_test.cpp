@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <unistd.h>
+#include <utility>
 
 using namespace quillmoor::localsite;
 using namespace std::string_literals;
@@ -109,6 +111,19 @@ TEST(LooksLikeEmail, AsksOnlyForTheShape) {
         EXPECT_EQ(looksLikeEmail(row.text), row.accepted) << row.text;
 }
 
+TEST(GroupedDigits, PutsACommaBetweenThousands) {
+    const std::pair<std::uint64_t, std::string_view> rows[] = {
+        {0, "0"},
+        {999, "999"},
+        {1000, "1,000"},
+        {4'194'304, "4,194,304"},
+        {100'000, "100,000"},
+        {18'446'744'073'709'551'615u, "18,446,744,073,709,551,615"},
+    };
+    for (const auto& [number, text] : rows)
+        EXPECT_EQ(groupedDigits(number), text);
+}
+
 TEST(JournalEntries, HaveTheAgreedShape) {
     const PostedAd ad{"New York",
                       "New York City",
@@ -119,7 +134,21 @@ TEST(JournalEntries, HaveTheAgreedShape) {
               R"({"event":"post","region":"New York","city":"New York City",)"
               R"("category":"for sale / wanted","subCategory":"cds / dvds / vhs",)"
               R"("fields":{"PostingTitle":"\"Live\" LP","Ask":"5","a\nb":""},)"
-              R"("time":"2023-11-14T22:13:20Z"})");
+              R"("pictures":[],"time":"2023-11-14T22:13:20Z"})");
+    const PostedAd withPictures{
+        "Texas",
+        "Austin",
+        "for sale / wanted",
+        "tools",
+        {{"PostingTitle", "Drill"}},
+        {{"front \"1\".jpg", 1234, std::string(64, 'a')}, {"back.png", 5, std::string(64, 'b')}}};
+    EXPECT_EQ(postEntry(withPictures, "T"),
+              R"({"event":"post","region":"Texas","city":"Austin",)"
+              R"("category":"for sale / wanted","subCategory":"tools",)"
+              R"("fields":{"PostingTitle":"Drill"},"pictures":[)"
+              R"({"name":"front \"1\".jpg","size":1234,"sha256":")" +
+                  std::string(64, 'a') + R"("},{"name":"back.png","size":5,"sha256":")" +
+                  std::string(64, 'b') + R"("}],"time":"T"})");
     EXPECT_EQ(resendEntry("x\"y@z", "T"), R"({"event":"resend","email":"x\"y@z","time":"T"})");
     EXPECT_EQ(utcTimestamp(std::chrono::system_clock::from_time_t(0)), "1970-01-01T00:00:00Z");
     EXPECT_EQ(utcTimestamp(std::chrono::system_clock::from_time_t(1700000000)),

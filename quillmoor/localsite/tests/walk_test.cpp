@@ -94,7 +94,7 @@ TEST_F(LocalSiteWalk, PostsAndResendsWithoutVerification) {
     EXPECT_EQ(
         journalLines(),
         (std::vector<std::string>{
-            R"({"event":"post","region":"Texas","city":"Austin","category":"for sale / wanted","subCategory":"tools","fields":{"PostingTitle":"Cordless drill","Ask":"25","GeographicArea":"South Congress","PostingBody":"Barely used.\r\nTwo batteries.","FromEMail":"seller@example.com"},"time":"T"})",
+            R"({"event":"post","region":"Texas","city":"Austin","category":"for sale / wanted","subCategory":"tools","fields":{"PostingTitle":"Cordless drill","Ask":"25","GeographicArea":"South Congress","PostingBody":"Barely used.\r\nTwo batteries.","FromEMail":"seller@example.com"},"pictures":[],"time":"T"})",
             R"({"event":"resend","email":"seller@example.com","time":"T"})"}));
 }
 
@@ -135,7 +135,7 @@ TEST_F(LocalSiteWalk, AsksForTheWordAndCarriesAwkwardTextExactly) {
     EXPECT_EQ(
         journalLines(),
         (std::vector<std::string>{
-            R"({"event":"post","region":"Ontario","city":"London","category":"community","subCategory":"lost & found","fields":{"PostingTitle":"Lost \"Rex\" & <b>friend</b> 'tabby'","Ask":"0 €","GeographicArea":"Zürich – Nord","PostingBody":"\r\nFirst line\r\n\ttabbed \\ back\r\n😀 end  ","FromEMail":"owner+pets@example.org"},"time":"T"})",
+            R"({"event":"post","region":"Ontario","city":"London","category":"community","subCategory":"lost & found","fields":{"PostingTitle":"Lost \"Rex\" & <b>friend</b> 'tabby'","Ask":"0 €","GeographicArea":"Zürich – Nord","PostingBody":"\r\nFirst line\r\n\ttabbed \\ back\r\n😀 end  ","FromEMail":"owner+pets@example.org"},"pictures":[],"time":"T"})",
             R"({"event":"resend","email":"owner+pets@example.org","time":"T"})"}));
 }
 
@@ -237,7 +237,7 @@ TEST_F(LocalSiteWalk, ParallelPostingsEachLandOnce) {
         poster.join();
     std::multiset<std::string> titles;
     static const std::regex line(
-        R"re(\{"event":"post","region":"New York","city":"New York City",.*"PostingTitle":"(Seat \d)","Ask":"","GeographicArea":"","PostingBody":"x{2000}","FromEMail":"fan@example\.com"\},"time":"T"\})re");
+        R"re(\{"event":"post","region":"New York","city":"New York City",.*"PostingTitle":"(Seat \d)","Ask":"","GeographicArea":"","PostingBody":"x{2000}","FromEMail":"fan@example\.com"\},"pictures":\[\],"time":"T"\})re");
     for (const auto& entry : journalLines()) {
         std::smatch match;
         EXPECT_TRUE(std::regex_match(entry, match, line)) << entry.substr(0, 200);
