@@ -123,10 +123,10 @@ QStringList QuillmoorWebPage::chooseFiles(FileSelectionMode mode, const QStringL
                                           const QStringList& acceptedMimeTypes) {
     QStringList files;
     if (!armedFile_.isEmpty()) {
+        const QString armed = std::exchange(armedFile_, {});
         // A folder or a file to save is not what was armed.
         if (mode == FileSelectOpen || mode == FileSelectOpenMultiple)
-            files.append(std::exchange(armedFile_, {}));
-        armedFile_.clear();
+            files.append(armed);
     } else if (unarmedChooser_ == UnarmedFileChooser::Dialog) {
         files = QWebEnginePage::chooseFiles(mode, oldFiles, acceptedMimeTypes);
     }
