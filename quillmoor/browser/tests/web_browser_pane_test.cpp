@@ -860,14 +860,20 @@ TEST_F(WebBrowserPaneTest, InputsTellTheirType) {
 }
 
 // A form that uploads a picture, and another form after it.
-const QByteArray kUploadPage =
-    "<!DOCTYPE html><form method=\"post\" enctype=\"multipart/form-data\" action=\"/received\">"
+const QByteArray kUploadForms =
+    "<form method=\"post\" enctype=\"multipart/form-data\" action=\"/received\">"
     "<input name=\"title\"><input type=\"file\" name=\"photo\">"
     "<input type=\"submit\" name=\"send\" value=\"Send\"></form>"
     "<form method=\"post\" action=\"/wrong\"><input type=\"submit\" name=\"other\"></form>";
+const QByteArray kUploadPage = "<!DOCTYPE html>" + kUploadForms;
 
 TEST_F(WebBrowserPaneTest, AFileChoiceSendsExactlyThatFileWithItsForm) {
     server.page("/upload", kUploadPage);
+    // The input starts out of sight and the page scrolls smoothly: it must be
+    // where it is clicked at once.
+    server.page("/upload-below", "<!DOCTYPE html><html style=\"scroll-behavior:smooth\">"
+                                 "<div style=\"height:3000px\"></div>" +
+                                     kUploadForms);
     server.page("/received", kPlain);
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -879,28 +885,33 @@ TEST_F(WebBrowserPaneTest, AFileChoiceSendsExactlyThatFileWithItsForm) {
         file.write(bytes);
     }
     pane.setUnattended(true);
-    QSignalSpy answered(pane.page(), &QuillmoorWebPage::fileChooserAnswered);
-    onStep = [&](std::size_t step) {
-        if (step != 1)
-            return;
-        Document& document = *pane.document();
-        document.namedItems("title").at(0)->setValue("Bed");
-        document.namedItems("photo").at(0)->chooseFile(path.toStdString());
-    };
-    open("/upload");
-    expectCompletions(2);
-    EXPECT_EQ(seen.at(1).frame, url("/received"));
-    ASSERT_EQ(answered.size(), 1);
-    EXPECT_EQ(answered.at(0).at(0).toStringList(), QStringList{path});
-    EXPECT_TRUE(server.requestsFor("/wrong").isEmpty());
+    for (const QString& page : {QStringLiteral("/upload"), QStringLiteral("/upload-below")}) {
+        SCOPED_TRACE(page.toStdString());
+        seen.clear();
+        QSignalSpy answered(pane.page(), &QuillmoorWebPage::fileChooserAnswered);
+        const qsizetype before = server.requestsFor("/received").size();
+        onStep = [&](std::size_t step) {
+            if (step != 1)
+                return;
+            Document& document = *pane.document();
+            document.namedItems("title").at(0)->setValue("Bed");
+            document.namedItems("photo").at(0)->chooseFile(path.toStdString());
+        };
+        open(page);
+        expectCompletions(2);
+        EXPECT_EQ(seen.at(1).frame, url("/received"));
+        ASSERT_EQ(answered.size(), 1);
+        EXPECT_EQ(answered.at(0).at(0).toStringList(), QStringList{path});
+        EXPECT_TRUE(server.requestsFor("/wrong").isEmpty());
 
-    const auto posted = server.requestsFor("/received");
-    ASSERT_EQ(posted.size(), 1);
-    const QByteArray& body = posted[0].body;
-    EXPECT_TRUE(body.contains("name=\"photo\"; filename=\"ad photo.jpg\"")) << body.data();
-    EXPECT_TRUE(body.contains("\r\n\r\n" + bytes + "\r\n--")) << body.toHex().data();
-    EXPECT_TRUE(body.contains("name=\"title\"\r\n\r\nBed\r\n"));
-    EXPECT_TRUE(body.contains("name=\"send\"\r\n\r\nSend\r\n"));
+        const auto posted = server.requestsFor("/received");
+        ASSERT_EQ(posted.size(), before + 1);
+        const QByteArray& body = posted.back().body;
+        EXPECT_TRUE(body.contains("name=\"photo\"; filename=\"ad photo.jpg\"")) << body.data();
+        EXPECT_TRUE(body.contains("\r\n\r\n" + bytes + "\r\n--")) << body.toHex().data();
+        EXPECT_TRUE(body.contains("name=\"title\"\r\n\r\nBed\r\n"));
+        EXPECT_TRUE(body.contains("name=\"send\"\r\n\r\nSend\r\n"));
+    }
 }
 
 TEST_F(WebBrowserPaneTest, AFileChoiceOfNoRegularFileGivesThePageNothing) {
