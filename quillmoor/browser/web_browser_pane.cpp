@@ -333,10 +333,6 @@ void WebBrowserPane::sendActions() {
                          });
 }
 
-} // namespace quillmoor::browser
-
-namespace quillmoor::browser {
-
 int WebBrowserPane::armFileChoice(std::vector<PageAction>& actions) {
     const auto first = std::find_if(actions.begin(), actions.end(), isFileChoice);
     if (first == actions.end())
