@@ -874,6 +874,9 @@ TEST_F(WebBrowserPaneTest, AFileChoiceSendsExactlyThatFileWithItsForm) {
     server.page("/upload-below", "<!DOCTYPE html><html style=\"scroll-behavior:smooth\">"
                                  "<div style=\"height:3000px\"></div>" +
                                      kUploadForms);
+    // The frame's step uploads: the page's own completion, which comes after,
+    // belongs to a page the upload leaves.
+    server.page("/upload-framed", kUploadPage + "<iframe src=\"/frame-1\"></iframe>");
     server.page("/received", kPlain);
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -885,8 +888,17 @@ TEST_F(WebBrowserPaneTest, AFileChoiceSendsExactlyThatFileWithItsForm) {
         file.write(bytes);
     }
     pane.setUnattended(true);
-    for (const QString& page : {QStringLiteral("/upload"), QStringLiteral("/upload-below")}) {
-        SCOPED_TRACE(page.toStdString());
+    struct Case {
+        QString page;
+        QString uploadingFrame;
+    };
+    const std::vector<Case> cases = {
+        {"/upload", url("/upload")},
+        {"/upload-below", url("/upload-below")},
+        {"/upload-framed", url("/frame-1")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page.toStdString());
         seen.clear();
         QSignalSpy answered(pane.page(), &QuillmoorWebPage::fileChooserAnswered);
         const qsizetype before = server.requestsFor("/received").size();
@@ -897,9 +909,9 @@ TEST_F(WebBrowserPaneTest, AFileChoiceSendsExactlyThatFileWithItsForm) {
             document.namedItems("title").at(0)->setValue("Bed");
             document.namedItems("photo").at(0)->chooseFile(path.toStdString());
         };
-        open(page);
+        open(c.page);
         expectCompletions(2);
-        EXPECT_EQ(seen.at(1).frame, url("/received"));
+        EXPECT_EQ(frames(), (std::vector<QString>{c.uploadingFrame, url("/received")}));
         ASSERT_EQ(answered.size(), 1);
         EXPECT_EQ(answered.at(0).at(0).toStringList(), QStringList{path});
         EXPECT_TRUE(server.requestsFor("/wrong").isEmpty());
