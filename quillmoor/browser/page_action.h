@@ -10,7 +10,8 @@ namespace quillmoor::browser {
 // then sent to the page in one batch. The generation names the snapshot the
 // index belongs to; the page ignores the action once a newer snapshot exists.
 struct PageAction {
-    enum class Kind { SetValue, Click };
+    // ChooseFile: `value` is the path the input's file chooser is answered with.
+    enum class Kind { SetValue, Click, ChooseFile };
     Kind kind = Kind::Click;
     std::uint64_t generation = 0;
     int index = 0;

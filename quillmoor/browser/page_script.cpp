@@ -54,6 +54,7 @@ constexpr const char* kSnapshot = R"js(
   const namespaceOf = getter(Element, 'namespaceURI');
   const innerOf = getter(Element, 'innerHTML');
   const attribute = Element.prototype.getAttribute;
+  const typeOf = getter(HTMLInputElement, 'type');
   const XHTML = 'http://www.w3.org/1999/xhtml';
   const text = (v) => (typeof v === 'string' ? v : typeof v === 'number' ? String(v) : '');
   const address = (element) => {
@@ -82,6 +83,7 @@ constexpr const char* kSnapshot = R"js(
       address(element),
       tag.toUpperCase() === 'A' ? innerOf.call(element) : '',
       namespaceOf.call(element) === XHTML ? 1 : 0,
+      element instanceof HTMLInputElement ? typeOf.call(element) : '',
     ];
   }
   const held = window.__quillmoorSnapshots || (window.__quillmoorSnapshots = {});
@@ -98,8 +100,12 @@ constexpr const char* kSnapshot = R"js(
 // script's move starts one at once, a form is sent in a later task, so a form
 // counts from its submit event when nothing cancelled it, the form goes to
 // the web and its answer replaces this page.
+// A file choice readies its input and gives the point the pane clicks on: a
+// script's click opens no file chooser without a user's gesture. When the
+// chooser's answer changes the input, its form is sent and the outcome logged
+// under `tag` as "upload leaving" or "upload staying".
 constexpr const char* kActionBatch = R"js(
-(function (actions) {
+(function (actions, tag) {
   'use strict';
   const dispatch = EventTarget.prototype.dispatchEvent;
   const listen = EventTarget.prototype.addEventListener;
@@ -113,6 +119,16 @@ constexpr const char* kActionBatch = R"js(
   const methodOf = getter(HTMLFormElement, 'method');
   const targetOf = getter(HTMLFormElement, 'target');
   const baseOf = getter(Node, 'baseURI');
+  const inputTypeOf = getter(HTMLInputElement, 'type');
+  const buttonTypeOf = getter(HTMLButtonElement, 'type');
+  const formOf = getter(HTMLInputElement, 'form');
+  const controlsOf = getter(HTMLFormElement, 'elements');
+  const controlOf = getter(HTMLLabelElement, 'control');
+  const requestSubmit = HTMLFormElement.prototype.requestSubmit;
+  const scrollIntoView = Element.prototype.scrollIntoView;
+  const rectOf = Element.prototype.getBoundingClientRect;
+  const elementAt = Document.prototype.elementFromPoint;
+  const log = console.log;
   const held = window.__quillmoorSnapshots || {};
   const keptUnder = (generation) =>
     [held.asked, held.carried].find((kept) => kept && kept.generation === generation);
@@ -134,7 +150,47 @@ constexpr const char* kActionBatch = R"js(
     listen.call(history, 'navigate', onMove);
   listen.call(document, 'submit', onSubmit, true);
 
+  const isSubmit = (control) =>
+    (control instanceof HTMLInputElement && inputTypeOf.call(control) === 'submit') ||
+    (control instanceof HTMLButtonElement && buttonTypeOf.call(control) === 'submit');
+  const sendForm = (input) => {
+    const form = formOf.call(input);
+    if (!form)
+      return [];
+    const sentNow = [];
+    const keep = (event) => sentNow.push(event);
+    listen.call(document, 'submit', keep, true);
+    try {
+      const button = Array.prototype.find.call(controlsOf.call(form), isSubmit);
+      if (button)
+        click.call(button);
+      else
+        requestSubmit.call(form);
+    } catch (e) {
+    }
+    unlisten.call(document, 'submit', keep, true);
+    return sentNow;
+  };
+  // The centre of the input when a click there reaches it (or its label).
+  const readyUpload = (input) => {
+    if (!(input instanceof HTMLInputElement) || inputTypeOf.call(input) !== 'file')
+      throw new TypeError('not a file input');
+    scrollIntoView.call(input, { block: 'center', inline: 'center' });
+    const box = rectOf.call(input);
+    const x = box.left + box.width / 2;
+    const y = box.top + box.height / 2;
+    const hit = elementAt.call(document, x, y);
+    if (!(box.width > 0 && box.height > 0) ||
+        !(hit === input || (hit instanceof HTMLLabelElement && controlOf.call(hit) === input)))
+      throw new TypeError('file input out of reach');
+    listen.call(input, 'change',
+                () => log(tag + ' upload ' + (sendForm(input).some(sent) ? 'leaving' : 'staying')),
+                { once: true });
+    return [x, y];
+  };
+
   let applied = 0;
+  let upload = null;
   for (const [kind, generation, index, value] of actions) {
     const kept = keptUnder(generation);
     if (!kept)
@@ -150,6 +206,10 @@ constexpr const char* kActionBatch = R"js(
           setAttribute.call(element, 'value', value);
         dispatch.call(element, new Event('input', { bubbles: true }));
         dispatch.call(element, new Event('change', { bubbles: true }));
+      } else if (kind === 'file') {
+        if (upload)
+          throw new TypeError('one file choice per batch');
+        upload = readyUpload(element);
       } else if (element instanceof HTMLElement) {
         click.call(element);
       } else {
@@ -178,7 +238,7 @@ constexpr const char* kActionBatch = R"js(
     moves.some((event) => !event.defaultPrevented && !event.destination.sameDocument &&
                           toTheWeb(event.destination.url)) ||
     submits.some(sent);
-  return [applied, actions.length - applied, leaving];
+  return [applied, actions.length - applied, leaving, upload];
 })
 )js";
 
@@ -200,19 +260,22 @@ QString snapshotScript(std::uint64_t generation, int maxElements) {
            QLatin1Char(',') + QString::number(maxElements) + QLatin1String(",'asked');");
 }
 
-QString actionBatchScript(const std::vector<PageAction>& actions) {
+QString actionBatchScript(const std::vector<PageAction>& actions, const QString& tag) {
     QJsonArray rows;
     for (const PageAction& action : actions) {
         const bool setValue = action.kind == PageAction::Kind::SetValue;
+        // The path stays with the pane: the page learns only the file's name.
         rows.append(QJsonArray{
-            setValue ? QStringLiteral("value") : QStringLiteral("click"),
+            setValue                                      ? QStringLiteral("value")
+            : action.kind == PageAction::Kind::ChooseFile ? QStringLiteral("file")
+                                                          : QStringLiteral("click"),
             static_cast<double>(action.generation),
             action.index,
             setValue ? QString::fromStdString(action.value) : QString(),
         });
     }
-    return QString::fromUtf8(kActionBatch) + QLatin1Char('(') + jsonText(rows) +
-           QLatin1String(");");
+    return QString::fromUtf8(kActionBatch) + QLatin1Char('(') + jsonText(rows) + QLatin1Char(',') +
+           jsonText(QJsonArray{tag}).mid(1).chopped(1) + QLatin1String(");");
 }
 
 } // namespace quillmoor::browser

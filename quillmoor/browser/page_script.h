@@ -34,8 +34,11 @@ QString snapshotScript(std::uint64_t generation, int maxElements = kMaxSnapshotE
 
 // Applies recorded actions in order to the kept elements; an action whose
 // generation is neither kept one is skipped. Evaluates to [applied, skipped,
-// leaving]: leaving when a click followed a link or sent a form that replaces
-// the page with one from the web.
-QString actionBatchScript(const std::vector<PageAction>& actions);
+// leaving, upload]: leaving when a click followed a link or sent a form that
+// replaces the page with one from the web; upload, for the batch's one file
+// choice, the [x, y] page point of its input to click, else null. Once the
+// input changes, its form is sent and "`tag` upload leaving" (or "staying")
+// is logged.
+QString actionBatchScript(const std::vector<PageAction>& actions, const QString& tag);
 
 } // namespace quillmoor::browser

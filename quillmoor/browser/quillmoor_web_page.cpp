@@ -5,10 +5,13 @@
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
+#include <QStringList>
 #include <QWebEngineCertificateError>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+
+#include <utility>
 
 namespace quillmoor::browser {
 namespace {
@@ -102,6 +105,8 @@ void QuillmoorWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel le
                                  lineBreak < 0 ? QByteArray() : tail.mid(lineBreak + 1).toUtf8());
     else if (kind == u"frame" && address != QLatin1String("about:blank"))
         Q_EMIT documentCompleted(address, QByteArray());
+    else if (kind == u"upload")
+        Q_EMIT fileChoiceSubmitted(address == QLatin1String("leaving"));
 }
 
 bool QuillmoorWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type,
@@ -114,9 +119,19 @@ bool QuillmoorWebPage::acceptNavigationRequest(const QUrl& url, NavigationType t
     return true;
 }
 
-QStringList QuillmoorWebPage::chooseFiles(FileSelectionMode, const QStringList&,
-                                          const QStringList&) {
-    return {};
+QStringList QuillmoorWebPage::chooseFiles(FileSelectionMode mode, const QStringList& oldFiles,
+                                          const QStringList& acceptedMimeTypes) {
+    QStringList files;
+    if (!armedFile_.isEmpty()) {
+        const QString armed = std::exchange(armedFile_, {});
+        // A folder or a file to save is not what was armed.
+        if (mode == FileSelectOpen || mode == FileSelectOpenMultiple)
+            files.append(armed);
+    } else if (unarmedChooser_ == UnarmedFileChooser::Dialog) {
+        files = QWebEnginePage::chooseFiles(mode, oldFiles, acceptedMimeTypes);
+    }
+    Q_EMIT fileChooserAnswered(files);
+    return files;
 }
 
 void QuillmoorWebPage::openInThisPage(QWebEngineNewWindowRequest& request) {

@@ -10,7 +10,18 @@ namespace quillmoor::browser {
 class QuillmoorWebPage final : public QWebEnginePage {
     Q_OBJECT
 public:
+    // What a file chooser nobody armed gets: the toolkit's dialog for a user at
+    // the window, no files for an unattended run (a dialog would hang it).
+    enum class UnarmedFileChooser { Dialog, NoFiles };
+
     explicit QuillmoorWebPage(QWebEngineProfile* profile, QObject* parent = nullptr);
+
+    // The next file chooser is answered with exactly this file, once.
+    void armFileChoice(const QString& path) { armedFile_ = path; }
+    void disarmFileChoice() { armedFile_.clear(); }
+    void setUnarmedFileChooser(UnarmedFileChooser answer) { unarmedChooser_ = answer; }
+    // Tags the page's console lines meant for the pane.
+    const QString& completionTag() const { return completionTag_; }
 
 Q_SIGNALS:
     // Once per frame document, frames before the page that holds them. Blank
@@ -21,6 +32,11 @@ Q_SIGNALS:
     void topDocumentCreated();
     // The page is about to be replaced by a navigation of its own or ours.
     void leaving();
+    // A file chooser was answered; an empty list when it got no file.
+    void fileChooserAnswered(const QStringList& files);
+    // An armed file choice changed its input and the input's form was pressed;
+    // `leavingPage` when that sent the form to replace the page.
+    void fileChoiceSubmitted(bool leavingPage);
 
 protected:
     void javaScriptAlert(const QUrl& securityOrigin, const QString& message) override;
@@ -38,6 +54,8 @@ private:
 
     // Unguessable by pages, so that their own console lines cannot pass for ours.
     QString completionTag_;
+    QString armedFile_;
+    UnarmedFileChooser unarmedChooser_ = UnarmedFileChooser::Dialog;
 };
 
 } // namespace quillmoor::browser

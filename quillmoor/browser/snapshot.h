@@ -15,6 +15,8 @@ struct ElementRecord {
     std::string value = {};
     std::string href = {};
     std::string innerHTML = {};
+    // An INPUT's type in lower case ("text" when it has none); empty otherwise.
+    std::string type = {};
     // In the HTML namespace: only those take part in lookup by name.
     bool html = true;
 };

@@ -82,7 +82,7 @@ std::string SnapshotElement::value() const {
 }
 
 std::string SnapshotElement::type() const {
-    return {};
+    return record().type;
 }
 
 void SnapshotElement::setValue(const std::string& value) {
@@ -95,6 +95,8 @@ void SnapshotElement::click() {
     document_->record({PageAction::Kind::Click, document_->generation(), index_, {}});
 }
 
-void SnapshotElement::chooseFile(const std::string&) {}
+void SnapshotElement::chooseFile(const std::string& path) {
+    document_->record({PageAction::Kind::ChooseFile, document_->generation(), index_, path});
+}
 
 } // namespace quillmoor::browser

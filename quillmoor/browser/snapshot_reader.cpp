@@ -9,7 +9,7 @@ namespace quillmoor::browser {
 namespace {
 
 // Column order of one element row, as page_script writes it.
-enum Column { kTag, kName, kId, kValue, kHref, kInner, kHtml, kColumns };
+enum Column { kTag, kName, kId, kValue, kHref, kInner, kHtml, kType, kColumns };
 
 std::string text(const QJsonArray& row, Column column) {
     const QJsonValue value = row.at(column);
@@ -30,6 +30,7 @@ ElementRecord readElement(const QJsonValue& value) {
     element.href = text(row, kHref);
     element.innerHTML = text(row, kInner);
     element.html = row.at(kHtml).toInt(1) != 0;
+    element.type = text(row, kType);
     return element;
 }
 

@@ -5,12 +5,16 @@
 #include "snapshot_document.h"
 #include "snapshot_reader.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QFileInfo>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <csignal>
 #include <exception>
 #include <utility>
@@ -21,20 +25,32 @@ namespace {
 constexpr std::chrono::milliseconds kSnapshotTimeout{10000};
 // Past this the next load goes ahead even if the ended renderer was not reported gone.
 constexpr std::chrono::milliseconds kRendererEndWait{3000};
+// Past this a file choice that never changed its input counts as done.
+constexpr std::chrono::milliseconds kUploadWait{10000};
 
 struct BatchAnswer {
     int applied = 0;
     int skipped = 0;
     bool leavingPage = false;
+    // The page point of the file input to click, for a file choice.
+    std::optional<QPointF> upload = std::nullopt;
 };
 
-// The batch's `[applied, skipped, leaving]`; with no answer none of `sent`
-// counts as done, and the pane hears of any navigation from the browser.
+// The batch's `[applied, skipped, leaving, upload]`; with no answer none of
+// `sent` counts as done, and the pane hears of any navigation from the browser.
 BatchAnswer batchAnswer(const QVariant& result, int sent) {
     const QVariantList answer = result.toList();
-    if (answer.size() != 3)
+    if (answer.size() != 4)
         return {0, sent, false};
-    return {answer.at(0).toInt(), answer.at(1).toInt(), answer.at(2).toBool()};
+    BatchAnswer read{answer.at(0).toInt(), answer.at(1).toInt(), answer.at(2).toBool()};
+    const QVariantList point = answer.at(3).toList();
+    if (point.size() == 2)
+        read.upload = QPointF(point.at(0).toDouble(), point.at(1).toDouble());
+    return read;
+}
+
+bool isFileChoice(const PageAction& action) {
+    return action.kind == PageAction::Kind::ChooseFile;
 }
 
 } // namespace
@@ -72,6 +88,11 @@ WebBrowserPane::WebBrowserPane(QWidget* parent, QWebEngineProfile* profile)
         if (rendererEnding_)
             rendererGone();
     });
+
+    uploadTimer_.setSingleShot(true);
+    uploadTimer_.setInterval(kUploadWait);
+    connect(&uploadTimer_, &QTimer::timeout, this, [this] { uploadEnded(false); });
+    connect(page_, &QuillmoorWebPage::fileChoiceSubmitted, this, &WebBrowserPane::uploadEnded);
 }
 
 WebBrowserPane::~WebBrowserPane() {
@@ -124,6 +145,11 @@ QUrl WebBrowserPane::currentUrl() const {
 
 void WebBrowserPane::setSnapshotTimeout(std::chrono::milliseconds timeout) {
     snapshotTimer_.setInterval(timeout);
+}
+
+void WebBrowserPane::setUnattended(bool unattended) {
+    page_->setUnarmedFileChooser(unattended ? QuillmoorWebPage::UnarmedFileChooser::NoFiles
+                                            : QuillmoorWebPage::UnarmedFileChooser::Dialog);
 }
 
 void WebBrowserPane::onDocumentCompleted(const QString& frameAddress, const QByteArray& snapshot) {
@@ -270,9 +296,11 @@ void WebBrowserPane::sendActions() {
     std::vector<PageAction> actions = std::exchange(outbox_->actions, {});
     // The page keeps a carried snapshot beside the last one asked for, so the
     // pane itself refuses actions on any but the snapshot the last step read.
-    const auto stale = static_cast<int>(std::erase_if(actions, [this](const PageAction& action) {
-        return action.generation != latestGeneration_;
-    }));
+    const int stale =
+        static_cast<int>(std::erase_if(
+            actions,
+            [this](const PageAction& action) { return action.generation != latestGeneration_; })) +
+        armFileChoice(actions);
     std::weak_ptr<char> alive = alive_;
     if (actions.empty()) {
         QMetaObject::invokeMethod(
@@ -284,16 +312,64 @@ void WebBrowserPane::sendActions() {
     // word that a step has left the page, so no step runs before it.
     const std::uint64_t page = sequencer_.actionsSent();
     const int sent = static_cast<int>(actions.size());
-    page_->runJavaScript(actionBatchScript(actions), QWebEngineScript::ApplicationWorld,
+    page_->runJavaScript(actionBatchScript(actions, page_->completionTag()),
+                         QWebEngineScript::ApplicationWorld,
                          [this, alive, sent, stale, page](const QVariant& result) {
                              if (alive.expired())
                                  return;
                              const BatchAnswer answer = batchAnswer(result, sent);
-                             sequencer_.actionsDone(page, answer.leavingPage);
+                             if (answer.upload) {
+                                 // Answered when the choice has sent its form.
+                                 upload_ = PendingUpload{page, answer.leavingPage};
+                                 uploadTimer_.start();
+                                 clickAt(*answer.upload);
+                             } else {
+                                 page_->disarmFileChoice();
+                                 sequencer_.actionsDone(page, answer.leavingPage);
+                             }
                              Q_EMIT actionsApplied(answer.applied, answer.skipped + stale);
                              if (!alive.expired())
                                  startNextStep();
                          });
+}
+
+int WebBrowserPane::armFileChoice(std::vector<PageAction>& actions) {
+    const auto first = std::find_if(actions.begin(), actions.end(), isFileChoice);
+    if (first == actions.end())
+        return 0;
+    // Only an existing regular file is ever given to the page; one per batch.
+    const QFileInfo file(QString::fromStdString(first->value));
+    const bool usable = file.isFile();
+    if (usable)
+        page_->armFileChoice(file.absoluteFilePath());
+    const auto dropped = std::remove_if(usable ? first + 1 : first, actions.end(), isFileChoice);
+    const auto count = static_cast<int>(actions.end() - dropped);
+    actions.erase(dropped, actions.end());
+    return count;
+}
+
+void WebBrowserPane::clickAt(const QPointF& pagePoint) {
+    QWidget* surface = view_->focusProxy();
+    if (surface == nullptr)
+        return;
+    const QPointF point = pagePoint * page_->zoomFactor();
+    const QPointF global = surface->mapToGlobal(point);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, point, point, global, Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(surface, &event);
+    }
+}
+
+void WebBrowserPane::uploadEnded(bool leavingPage) {
+    if (!upload_)
+        return;
+    uploadTimer_.stop();
+    page_->disarmFileChoice();
+    const PendingUpload upload = *std::exchange(upload_, std::nullopt);
+    sequencer_.actionsDone(upload.page, upload.leavingPage || leavingPage);
+    startNextStep();
 }
 
 } // namespace quillmoor::browser

@@ -64,6 +64,9 @@ public:
     // How long a snapshot may take before its completion runs on an empty
     // document (a renderer that died or hangs answers nothing). 10 s unless set.
     void setSnapshotTimeout(std::chrono::milliseconds timeout);
+    // Unattended, a file chooser no step armed (the page's own, or a click in
+    // the window) gets no files; otherwise the toolkit's dialog asks the user.
+    void setUnattended(bool unattended);
 
     QWebEngineView* view() const { return view_; }
     QuillmoorWebPage* page() const { return page_; }
@@ -88,6 +91,12 @@ private:
     void rendererGone();
     void actionRecorded();
     void sendActions();
+    // Arms the batch's file choice, dropping file choices it cannot answer.
+    // Gives how many it dropped.
+    int armFileChoice(std::vector<PageAction>& actions);
+    // A real click at the input's point: only a user's gesture opens a chooser.
+    void clickAt(const QPointF& pagePoint);
+    void uploadEnded(bool leavingPage);
 
     QWebEngineView* view_ = nullptr;
     QuillmoorWebPage* page_ = nullptr;
@@ -112,6 +121,13 @@ private:
     bool sendQueued_ = false;
     QString completingFrame_;
     std::function<void()> pendingLoad_;
+    // A batch with a file choice is answered once the choice has sent its form.
+    struct PendingUpload {
+        std::uint64_t page = 0;
+        bool leavingPage = false;
+    };
+    std::optional<PendingUpload> upload_;
+    QTimer uploadTimer_;
 };
 
 } // namespace quillmoor::browser

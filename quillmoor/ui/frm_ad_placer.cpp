@@ -126,6 +126,8 @@ frmAdPlacer::frmAdPlacer(PostingState& state, OfficeWorker& office, QtMessageSin
         *engine_, settings_.stepTimeout,
         settings_.unattended ? std::optional(5 * settings_.stepTimeout) : std::nullopt, this);
     WebBrowser1->setCompletionHandler([this] { onPageComplete(); });
+    // Nobody is there to answer a file dialog in a batch.
+    WebBrowser1->setUnattended(settings_.unattended);
 
     connect(SSTab1, &QTabWidget::currentChanged, this, [this] { applyFocusRule(); });
     SSTab1->installEventFilter(this);

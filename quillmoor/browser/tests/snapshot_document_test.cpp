@@ -133,14 +133,26 @@ TEST(SnapshotDocument, ActionsAreRecordedInOrderWithTheGeneration) {
     document.item(0)->click();
     document.item(1)->setValue("");
     document.namedItems("a").front()->click();
+    document.item(0)->chooseFile("/srv/ads/photo.jpg");
 
     const std::vector<PageAction> expected = {
         {PageAction::Kind::SetValue, 41, 1, "first"},
         {PageAction::Kind::Click, 41, 0, {}},
         {PageAction::Kind::SetValue, 41, 1, ""},
         {PageAction::Kind::Click, 41, 0, {}},
+        {PageAction::Kind::ChooseFile, 41, 0, "/srv/ads/photo.jpg"},
     };
     EXPECT_EQ(recorded, expected);
+    // A file input's value is the page's to tell, not the chosen path.
+    EXPECT_EQ(document.item(0)->value(), "");
+}
+
+TEST(SnapshotDocument, TypeIsTheRecordedOne) {
+    ElementRecord file = html("INPUT", "upload");
+    file.type = "file";
+    SnapshotDocument document(snapshotOf({file, html("A", "home")}), {});
+    EXPECT_EQ(document.item(0)->type(), "file");
+    EXPECT_EQ(document.item(1)->type(), "");
 }
 
 TEST(SnapshotDocument, ASetValueIsSeenByLaterReadsOfThatElementOnly) {

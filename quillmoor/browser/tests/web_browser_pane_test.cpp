@@ -9,11 +9,13 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QSslKey>
 #include <QSslServer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
 #include <QVBoxLayout>
@@ -834,6 +836,145 @@ TEST_F(WebBrowserPaneTest, ThePostingOperationsWalkThePane) {
     ASSERT_EQ(posted.size(), 1);
     EXPECT_TRUE(posted[0].body.contains("FromEMail=someone%40example.test"))
         << posted[0].body.data();
+}
+
+TEST_F(WebBrowserPaneTest, InputsTellTheirType) {
+    server.page("/types",
+                "<!DOCTYPE html><form><input name=\"plain\">"
+                "<input type=\"TEXT\" name=\"text\"><input type=\"File\" name=\"file\">"
+                "<input type=\"submit\" name=\"submit\"><input type=\"bogus\" name=\"odd\">"
+                "<button name=\"button\">b</button></form><a name=\"link\" href=\"/x\">x</a>");
+    open("/types");
+    expectCompletions(1);
+    Document& document = *seen.at(0).document;
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"plain", "text"}, {"text", "text"}, {"file", "file"}, {"submit", "submit"},
+        {"odd", "text"},   {"button", ""},   {"link", ""},
+    };
+    for (const auto& [name, type] : expected) {
+        SCOPED_TRACE(name);
+        const auto found = document.namedItems(name);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0]->type(), type);
+    }
+}
+
+// A form that uploads a picture, and another form after it.
+const QByteArray kUploadForms =
+    "<form method=\"post\" enctype=\"multipart/form-data\" action=\"/received\">"
+    "<input name=\"title\"><input type=\"file\" name=\"photo\">"
+    "<input type=\"submit\" name=\"send\" value=\"Send\"></form>"
+    "<form method=\"post\" action=\"/wrong\"><input type=\"submit\" name=\"other\"></form>";
+const QByteArray kUploadPage = "<!DOCTYPE html>" + kUploadForms;
+
+TEST_F(WebBrowserPaneTest, AFileChoiceSendsExactlyThatFileWithItsForm) {
+    server.page("/upload", kUploadPage);
+    // The input starts out of sight and the page scrolls smoothly: it must be
+    // where it is clicked at once.
+    server.page("/upload-below", "<!DOCTYPE html><html style=\"scroll-behavior:smooth\">"
+                                 "<div style=\"height:3000px\"></div>" +
+                                     kUploadForms);
+    // The frame's step uploads: the page's own completion, which comes after,
+    // belongs to a page the upload leaves.
+    server.page("/upload-framed", kUploadPage + "<iframe src=\"/frame-1\"></iframe>");
+    server.page("/received", kPlain);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("ad photo.jpg"));
+    const QByteArray bytes("\xff\xd8\x00\r\n--not a boundary\r\n\xff\xd9", 24);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    pane.setUnattended(true);
+    struct Case {
+        QString page;
+        QString uploadingFrame;
+    };
+    const std::vector<Case> cases = {
+        {"/upload", url("/upload")},
+        {"/upload-below", url("/upload-below")},
+        {"/upload-framed", url("/frame-1")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page.toStdString());
+        seen.clear();
+        QSignalSpy answered(pane.page(), &QuillmoorWebPage::fileChooserAnswered);
+        const qsizetype before = server.requestsFor("/received").size();
+        onStep = [&](std::size_t step) {
+            if (step != 1)
+                return;
+            Document& document = *pane.document();
+            document.namedItems("title").at(0)->setValue("Bed");
+            document.namedItems("photo").at(0)->chooseFile(path.toStdString());
+        };
+        open(c.page);
+        expectCompletions(2);
+        EXPECT_EQ(frames(), (std::vector<QString>{c.uploadingFrame, url("/received")}));
+        ASSERT_EQ(answered.size(), 1);
+        EXPECT_EQ(answered.at(0).at(0).toStringList(), QStringList{path});
+        EXPECT_TRUE(server.requestsFor("/wrong").isEmpty());
+
+        const auto posted = server.requestsFor("/received");
+        ASSERT_EQ(posted.size(), before + 1);
+        const QByteArray& body = posted.back().body;
+        EXPECT_TRUE(body.contains("name=\"photo\"; filename=\"ad photo.jpg\"")) << body.data();
+        EXPECT_TRUE(body.contains("\r\n\r\n" + bytes + "\r\n--")) << body.toHex().data();
+        EXPECT_TRUE(body.contains("name=\"title\"\r\n\r\nBed\r\n"));
+        EXPECT_TRUE(body.contains("name=\"send\"\r\n\r\nSend\r\n"));
+    }
+}
+
+TEST_F(WebBrowserPaneTest, AFileChoiceOfNoRegularFileGivesThePageNothing) {
+    server.page("/upload", kUploadPage);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    pane.setUnattended(true);
+    QSignalSpy answered(pane.page(), &QuillmoorWebPage::fileChooserAnswered);
+    QSignalSpy batches(&pane, &WebBrowserPane::actionsApplied);
+    const std::vector<QString> paths = {folder.path(), folder.filePath(QStringLiteral("missing"))};
+    for (const QString& path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        seen.clear();
+        batches.clear();
+        onStep = [&](std::size_t step) {
+            if (step == 1)
+                pane.document()->namedItems("photo").at(0)->chooseFile(path.toStdString());
+        };
+        open("/upload");
+        expectCompletions(1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !batches.isEmpty(); }, kWaitMs));
+        EXPECT_EQ(batches.at(0), (QVariantList{0, 1}));
+    }
+    EXPECT_TRUE(answered.isEmpty());
+    EXPECT_TRUE(server.requestsFor("/received").isEmpty());
+}
+
+TEST_F(WebBrowserPaneTest, AChooserThePageOpensItselfGetsNoFileUnattended) {
+    // The page opens its chooser from a click of the user's: without a user's
+    // gesture the browser would open none.
+    server.page(
+        "/own-chooser",
+        "<!DOCTYPE html><form method=\"post\" enctype=\"multipart/form-data\" "
+        "action=\"/received\"><input type=\"file\" name=\"photo\" "
+        "onchange=\"this.form.submit()\"></form><div id=\"opener\" style=\"position:fixed;"
+        "left:0;top:0;width:200px;height:100px\" onclick=\"document.forms[0].photo.click()\">"
+        "</div>");
+    server.page("/received", kPlain);
+    pane.setUnattended(true);
+    QSignalSpy answered(pane.page(), &QuillmoorWebPage::fileChooserAnswered);
+    open("/own-chooser");
+    expectCompletions(1);
+    // A script's click opens nothing: the browser wants a user's gesture.
+    inPage("document.forms[0].photo.click()");
+    QTest::mouseClick(pane.view()->focusProxy(), Qt::LeftButton, {}, QPoint(50, 50));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !answered.isEmpty(); }, kWaitMs));
+    ASSERT_EQ(answered.size(), 1);
+    EXPECT_EQ(answered.at(0).at(0).toStringList(), QStringList());
+    QTest::qWait(kQuietMs);
+    EXPECT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(server.requestsFor("/received").isEmpty());
 }
 
 TEST(WebBrowserPaneCertificates, ASiteWithAnUntrustedCertificateIsRefused) {
