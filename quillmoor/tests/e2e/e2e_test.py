@@ -511,7 +511,7 @@ def case_per_row_ads(quillmoor, site, work):
     for status in statuses[:3]:
         check(status and status.startswith("published ") and site.url in status,
               "status cell reads %r" % status)
-    check(statuses[3].startswith("failed: column F (Pictures): no picture at ")
+    check(statuses[3].startswith("failed: home page: column F (Pictures): no picture at ")
           and "missing.jpg" in statuses[3], "status of the failed row: %r" % statuses[3])
     failed = [line for line in record_lines(path) if line["outcome"] == "failed"]
     check([(f["row"], f["step"]) for f in failed] == [(5, "home page")],
