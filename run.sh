@@ -25,7 +25,7 @@ home=$(sed -n 's/^listening on //p' "$work/site.out")
 echo "local classifieds site: $home (journal: $work/journal.jsonl)"
 
 options=(--home-page "$home" --ad quillmoor/sample/ad.json --workbook "$work/postings.xls"
-         --sheet 1 --start-row 1 --city-column 1 --email-column 2)
+         --sheet 1 --start-row 2 --city-column 1 --email-column 2)
 if [ -n "${DISPLAY:-}" ]; then
   "$bin/quillmoor" "${options[@]}"
 else
@@ -39,10 +39,18 @@ for line in open(sys.argv[1], encoding="utf-8"):
     entry = json.loads(line)
     if entry["event"] == "post":
         f = entry["fields"]
-        print("posted  %s > %s | %s | %s | %s | %s" % (entry["region"], entry["city"], entry["subCategory"],
-              f.get("PostingTitle"), f.get("Ask"), f.get("FromEMail")))
+        print("posted  %s > %s | %s | %s | %s | %s | pictures: %s" % (entry["region"], entry["city"],
+              entry["subCategory"], f.get("PostingTitle"), f.get("Ask"), f.get("FromEMail"),
+              ", ".join(p["name"] for p in entry.get("pictures", [])) or "none"))
     elif entry["event"] == "resend":
         print("resent  %s" % entry["email"])
+PY
+  echo "== the workbook's status column"
+  /usr/bin/python3 - "$work/postings.xls" <<'PY'
+import sys, xlrd
+sheet = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)
+for row in range(1, sheet.nrows):
+    print("row %d  %s" % (row + 1, sheet.cell_value(row, 5)))
 PY
   echo "the workbook with its marks: $work/postings.xls"
 fi
