@@ -1,5 +1,7 @@
 #include "page_reader.h"
 
+#include "text/utf_convert.h"
+
 #include <regex>
 
 namespace localsite_test {
@@ -30,24 +32,6 @@ std::string attribute(const std::string& tag, std::string_view name) {
 
 std::size_t findNoCase(const std::string& text, std::string_view what, std::size_t from) {
     return upper(text).find(upper(what), from);
-}
-
-void appendUtf8(std::string& out, unsigned long code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
 }
 
 } // namespace
@@ -168,9 +152,9 @@ std::string decodeEntities(std::string_view text) {
         else if (name == "apos")
             out += '\'';
         else if (name[1] == 'x' || name[1] == 'X')
-            appendUtf8(out, std::stoul(name.substr(2), nullptr, 16));
+            text::appendUtf8(out, static_cast<char32_t>(std::stoul(name.substr(2), nullptr, 16)));
         else
-            appendUtf8(out, std::stoul(name.substr(1)));
+            text::appendUtf8(out, static_cast<char32_t>(std::stoul(name.substr(1))));
         last = static_cast<std::size_t>(it->position() + it->length());
     }
     return out + input.substr(last);
