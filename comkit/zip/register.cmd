@@ -4,6 +4,8 @@ setlocal
 net session >nul 2>&1
 if errorlevel 1 (
     echo register.cmd needs an administrator: right-click it and choose "Run as administrator".
+    rem Held open: the window of a double-clicked script would close unread.
+    pause
     exit /b 1
 )
 rem A 32-bit prompt sees the 64-bit System32 as Sysnative.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The Windows zip. `entries ZIP CMAKE`: it holds exactly the two servers, the
-# two scripts and README.txt, the text files with Windows line ends.
+# The Windows zip. `entries ZIP CMAKE OBJDUMP`: it holds exactly the two
+# servers, the two scripts and README.txt, the text files with Windows line
+# ends, and the servers load no DLL that Windows lacks.
 # `register ZIP CMAKE`: unpacked in a Wine prefix of its own, register.cmd
 # registers both servers from where they lie and unregister.cmd removes them.
 set -u
@@ -19,6 +20,13 @@ entries)
   for text in README.txt register.cmd unregister.cmd; do
     ! grep -q $'[^\r]$\|^$' "$work/$text"
     expect "$text has Windows line ends" $?
+  done
+  for dll in Tessel.dll Quarto.dll; do
+    imports=$("$4" -p "$work/$dll" | awk '/DLL Name:/ { print tolower($3) }')
+    strangers=$(grep -vxE '(advapi32|kernel32|msvcrt|ole32|oleaut32|user32)\.dll' <<<"$imports" |
+      tr '\n' ' ')
+    [ -n "$imports" ] && [ -z "$strangers" ]
+    expect "$dll loads only Windows' own DLLs${strangers:+, not $strangers}" $?
   done
   for line in 'Set t = CreateObject("Tessel.clsTessel")' \
               'Set db = CreateObject("Quarto.clsDatabase")'; do
@@ -51,7 +59,7 @@ register)
   finish zip
   ;;
 *)
-  echo "usage: $0 entries|register ZIP CMAKE" >&2
+  echo "usage: $0 entries ZIP CMAKE OBJDUMP | register ZIP CMAKE" >&2
   exit 2
   ;;
 esac
