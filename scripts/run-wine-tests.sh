@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Builds Tessel.dll and Quarto.dll with the mingw preset and runs their Wine
-# tests through ctest (`ctest --preset mingw -L wine`) in one throwaway
-# prefix: registration, the C++, VBScript and JScript clients, the benchmark,
-# unregistration. Then shows what each test reported besides its passing
-# checks (its counts, the benchmark's figures, whatever failed) and ends with
-# "N passed, M failed" over the checks of all the tests.
+# Builds Tessel.dll, Quarto.dll and the zip of both with the mingw preset and
+# runs their tests through ctest (`ctest --preset mingw`): the zip's entries,
+# and the Wine tests in one throwaway prefix: registration, the C++, VBScript
+# and JScript clients, the benchmark, unregistration, and the zip's scripts
+# (in a prefix of their own). Then shows what each test reported besides its
+# passing checks (its counts, the benchmark's figures, whatever failed) and
+# ends with "N passed, M failed" over the checks of all the tests.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,6 +17,7 @@ if [ -z "${WINE_TESTS_UNDER_XVFB:-}" ]; then
 fi
 
 cmake --preset mingw >/dev/null || exit 1
+# The default targets include windows-zip.
 cmake --build --preset mingw || exit 1
 
 WINEPREFIX=$(mktemp -d /tmp/com-wine.XXXXXX)
@@ -27,7 +29,7 @@ cleanup() {
 trap cleanup EXIT
 
 echo "== wine prefix $WINEPREFIX"
-ctest --preset mingw -L wine
+ctest --preset mingw
 status=$?
 
 echo "== what the tests reported"

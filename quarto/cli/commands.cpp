@@ -6,6 +6,7 @@
 #include "dynamic_installer.h"
 #include "ini_line.h"
 #include "odbc_data_access.h"
+#include "suite_version.h"
 #include "text/line_reader.h"
 #include "text/utf_convert.h"
 
@@ -48,6 +49,8 @@ constexpr std::string_view kUsage =
     "      created for it, under its own name or under the table's name NUMBER\n"
     "  --help\n"
     "      this text\n"
+    "  --version\n"
+    "      the version\n"
     "\n"
     "DSN_OR_STRING is a data source name, or an ODBC connection string when it\n"
     "holds '='. --password-stdin reads the password from the first line of\n"
@@ -389,18 +392,24 @@ int help(std::span<const std::string_view>) {
     return kExitSuccess;
 }
 
+int version(std::span<const std::string_view>) {
+    std::fputs(suite::versionLine("quarto").c_str(), stdout);
+    return kExitSuccess;
+}
+
 struct CommandRow {
     std::string_view name;
     int (*run)(std::span<const std::string_view>);
 };
 
-const std::array<CommandRow, 6> kCommands = {{
+const std::array<CommandRow, 7> kCommands = {{
     {"drivers", drivers},
     {"create-dsn", createDsn},
     {"exec", exec},
     {"query", query},
     {"register-driver", registerDriver},
     {"--help", help},
+    {"--version", version},
 }};
 
 } // namespace

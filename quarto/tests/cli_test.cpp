@@ -1,4 +1,5 @@
 #include "odbc_sandbox.h"
+#include "suite_version.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,11 @@ TEST(QuartoCommand, HelpAndBadArguments) {
     const Outcome help = runQuarto(sandbox, {"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.out.rfind("usage: quarto COMMAND", 0), 0u);
+    EXPECT_NE(help.out.find("\n  --version\n"), std::string::npos);
+    const Outcome version = runQuarto(sandbox, {"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "quarto " + std::string(suite::kVersion) + "\n");
+    EXPECT_EQ(version.err, "");
 
     const std::vector<std::string> bad[] = {
         {},

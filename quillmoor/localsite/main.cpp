@@ -1,6 +1,7 @@
 #include "journal.h"
 #include "options.h"
 #include "site_server.h"
+#include "suite_version.h"
 
 #include <csignal>
 #include <cstdio>
@@ -22,6 +23,10 @@ int main(int argc, char** argv) {
     const Options& options = *parsed.options;
     if (options.help) {
         std::fputs(usageText().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::fputs(suite::versionLine("quillmoor-localsite").c_str(), stdout);
         return 0;
     }
 

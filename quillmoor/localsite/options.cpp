@@ -66,7 +66,7 @@ struct OptionEntry {
     Apply apply;
 };
 
-constexpr std::array<OptionEntry, 10> kOptions = {{
+constexpr std::array<OptionEntry, 11> kOptions = {{
     {"--port", true,
      [](Options& options, std::string_view, std::string_view value) -> std::string {
          const auto port = parseNumber(value, 65535);
@@ -125,6 +125,11 @@ constexpr std::array<OptionEntry, 10> kOptions = {{
          options.help = true;
          return {};
      }},
+    {"--version", false,
+     [](Options& options, std::string_view, std::string_view) -> std::string {
+         options.version = true;
+         return {};
+     }},
 }};
 
 } // namespace
@@ -161,7 +166,7 @@ std::string usageText() {
     return "usage: quillmoor-localsite [--port N] [--verification always|never|every-N]\n"
            "                           [--frames] [--journal FILE] [--picture-bytes N]\n"
            "                           [--pictures N] [--omit-link TEXT] [--stall PATH]\n"
-           "                           [--alert-loop PATH] [--help]\n"
+           "                           [--alert-loop PATH] [--help] [--version]\n"
            "\n"
            "Serves the local classifieds site on 127.0.0.1 and prints\n"
            "'listening on http://127.0.0.1:PORT/' once it accepts connections.\n"
@@ -175,6 +180,7 @@ std::string usageText() {
            "                         (default 4194304, at most 67108864)\n"
            "  --pictures N           most pictures an ad may carry (default 8, at most 100)\n"
            "  --help                 show this text\n"
+           "  --version              show the version\n"
            "\n"
            "Fault switches, each may be given more than once:\n"
            "  --omit-link TEXT       every page leaves out each link whose text is\n"

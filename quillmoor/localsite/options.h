@@ -48,6 +48,7 @@ struct Options {
     Faults faults;
     PictureLimits pictures;
     bool help = false;
+    bool version = false;
 };
 
 struct ParsedOptions {

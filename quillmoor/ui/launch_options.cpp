@@ -114,7 +114,8 @@ QString launchUsage() {
            "  --resume               with --auto: skip the rows the record lists as published\n"
            "  --pause SECONDS        with --auto: wait between postings (default 0)\n"
            "  --no-splash            open the main window at once\n"
-           "  --help                 this text\n";
+           "  --help                 this text\n"
+           "  --version              the version\n";
 }
 
 LaunchParse parseLaunchOptions(const QStringList& arguments) {
@@ -179,6 +180,8 @@ LaunchParse parseLaunchOptions(const QStringList& arguments) {
         const QString& option = arguments[i];
         if (option == "--help" || option == "-h")
             return HelpRequested{};
+        if (option == "--version")
+            return VersionRequested{};
         if (const auto flag = flags.find(option); flag != flags.end()) {
             options.*(flag->second) = true;
             continue;

@@ -46,12 +46,13 @@ struct LaunchOptions {
 inline constexpr qint64 kLongestAdFile = 1024 * 1024;
 
 struct HelpRequested {};
+struct VersionRequested {};
 
 struct LaunchError {
     QString message;
 };
 
-using LaunchParse = std::variant<LaunchOptions, HelpRequested, LaunchError>;
+using LaunchParse = std::variant<LaunchOptions, HelpRequested, VersionRequested, LaunchError>;
 
 // `arguments` without the program name.
 LaunchParse parseLaunchOptions(const QStringList& arguments);

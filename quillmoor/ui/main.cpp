@@ -10,6 +10,7 @@
 #include "qt_message_sink.h"
 #include "quit_on_signal.h"
 #include "row_check_run.h"
+#include "suite_version.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -41,6 +42,10 @@ int main(int argc, char** argv) {
     const auto parsed = quillmoor::parseLaunchOptions(QApplication::arguments().mid(1));
     if (std::holds_alternative<quillmoor::HelpRequested>(parsed)) {
         std::fputs(quillmoor::launchUsage().toUtf8().constData(), stdout);
+        return 0;
+    }
+    if (std::holds_alternative<quillmoor::VersionRequested>(parsed)) {
+        std::fputs(suite::versionLine("quillmoor").c_str(), stdout);
         return 0;
     }
     if (const auto* error = std::get_if<quillmoor::LaunchError>(&parsed)) {

@@ -9,6 +9,7 @@
 #include "printer_codes.h"
 #include "remove_enters.h"
 #include "report_columns.h"
+#include "suite_version.h"
 #include "text/line_reader.h"
 #include "text/utf_convert.h"
 
@@ -46,6 +47,7 @@ constexpr std::string_view kUsage =
     "  allow-numeric CODE       CODE if a numeric field accepts that key, else 0\n"
     "  allow-phone CODE         CODE if a telephone field accepts that key, else 0\n"
     "  --help                   this text\n"
+    "  --version                the version\n"
     "\n"
     "Results go to standard output exactly, trailing blanks included. An error prints\n"
     "\"error N: Description\" to standard error and exits 1; bad arguments exit 2.\n";
@@ -241,6 +243,10 @@ int run(Args args) {
         return usage("no command given");
     if (args[0] == "--help" || args[0] == "-h") {
         write(kUsage);
+        return 0;
+    }
+    if (args[0] == "--version") {
+        write(suite::versionLine("tessel"));
         return 0;
     }
     for (const auto& command : commands()) {

@@ -1,3 +1,5 @@
+#include "suite_version.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -184,6 +186,14 @@ TEST(TesselCommand, HelpGoesToStandardOutput) {
     const Outcome help = runTessel("--help");
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("number-to-text"), std::string::npos);
+    EXPECT_NE(help.out.find("\n  --version "), std::string::npos);
+}
+
+TEST(TesselCommand, VersionIsOneLineOnStandardOutput) {
+    const Outcome version = runTessel("--version");
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "tessel " + std::string(suite::kVersion) + "\n");
+    EXPECT_EQ(version.err, "");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "journal.h"
 #include "raw_client.h"
 #include "site_server.h"
+#include "suite_version.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -136,6 +137,18 @@ TEST(LocalsiteCommand, BadArgumentsExitWithTwo) {
     EXPECT_NE(usage.find("usage: quillmoor-localsite [--port N]"), std::string::npos);
     for (const std::string fault : {"--omit-link TEXT", "--stall PATH", "--alert-loop PATH"})
         EXPECT_NE(usage.find("\n  " + fault + " "), std::string::npos) << fault;
+}
+
+TEST(LocalsiteCommand, VersionIsOneLineOnStandardOutput) {
+    Command version({"--version"});
+    EXPECT_EQ(version.exitCode(), 0);
+    EXPECT_EQ(version.out(), "quillmoor-localsite " + std::string(suite::kVersion) + "\n");
+    EXPECT_EQ(version.err(), "");
+    Command help({"--help"});
+    EXPECT_EQ(help.exitCode(), 0);
+    const std::string usage = help.out();
+    for (const std::string option : {"[--help] [--version]", "\n  --version "})
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 
 TEST(LocalsiteCommand, ServesUntilSignalledAndJournals) {

@@ -157,6 +157,12 @@ TEST(CommandLine, EarlierOptionsKeepTheirExactMessages) {
     EXPECT_TRUE(parseOptions(Args{"--frames", "--help"}).options->help);
 }
 
+TEST(CommandLine, VersionIsAFlag) {
+    EXPECT_TRUE(parseOptions(Args{"--port", "0", "--version"}).options->version);
+    EXPECT_FALSE(parseOptions(Args{"--help"}).options->version);
+    EXPECT_EQ(parseOptions(Args{"--version=2"}).error, "option --version takes no value");
+}
+
 TEST(CommandLine, PictureLimits) {
     struct Accepted {
         Args args;

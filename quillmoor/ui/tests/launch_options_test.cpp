@@ -1,5 +1,7 @@
 #include "launch_options.h"
+#include "suite_version.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -146,6 +148,34 @@ private slots:
 
     void helpIsNotAnError() {
         QVERIFY(std::holds_alternative<HelpRequested>(parseLaunchOptions({"--help"})));
+    }
+
+    // Asked anywhere, even after an option that would start a batch.
+    void versionIsNotAnError_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("alone") << QStringList{"--version"};
+        QTest::newRow("after others") << QStringList{"--no-splash", "--auto", "--version"};
+    }
+
+    void versionIsNotAnError() {
+        QFETCH(QStringList, arguments);
+        QVERIFY(std::holds_alternative<VersionRequested>(parseLaunchOptions(arguments)));
+    }
+
+    void usageListsHelpAndVersion() {
+        for (const char* option : {"\n  --help ", "\n  --version "})
+            QVERIFY2(launchUsage().contains(option), option);
+    }
+
+    // The program itself: one line on standard output, before any window or office.
+    void programPrintsItsVersion() {
+        QProcess program;
+        program.start(QUILLMOOR_COMMAND, {"--version"});
+        QVERIFY(program.waitForFinished(60'000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QCOMPARE(program.readAllStandardOutput().toStdString(),
+                 "quillmoor " + std::string(suite::kVersion) + "\n");
     }
 };
 
