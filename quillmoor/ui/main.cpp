@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -29,17 +30,10 @@ void prepareWebEngine() {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    // Before any thread: the office we start must not outlive us, even by kill -9.
-    quillmoor::uno::OfficeWatcher::start();
-    prepareWebEngine();
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("QUILLMOOR");
-    QApplication::setWindowIcon(quillmoor::programIcon());
-
-    const auto parsed = quillmoor::parseLaunchOptions(QApplication::arguments().mid(1));
+// What needs no window: help, the version and --check answer without a
+// display. Nothing when the arguments ask for the window (or hold the
+// toolkit's own options, which only the application object knows).
+std::optional<int> answerWithoutWindow(const quillmoor::LaunchParse& parsed) {
     if (std::holds_alternative<quillmoor::HelpRequested>(parsed)) {
         std::fputs(quillmoor::launchUsage().toUtf8().constData(), stdout);
         return 0;
@@ -48,16 +42,38 @@ int main(int argc, char** argv) {
         std::fputs(suite::versionLine("quillmoor").c_str(), stdout);
         return 0;
     }
+    const auto* options = std::get_if<quillmoor::LaunchOptions>(&parsed);
+    if (options == nullptr || !options->check)
+        return std::nullopt;
+    const auto engine = quillmoor::makeOfficeSpreadsheetEngine();
+    return quillmoor::runRowCheck(*options, *engine);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Before any thread: the office we start must not outlive us, even by kill -9.
+    quillmoor::uno::OfficeWatcher::start();
+    QStringList given;
+    for (int i = 1; i < argc; ++i)
+        given << QString::fromLocal8Bit(argv[i]);
+    if (const auto answered = answerWithoutWindow(quillmoor::parseLaunchOptions(given)))
+        return *answered;
+
+    prepareWebEngine();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("QUILLMOOR");
+    QApplication::setWindowIcon(quillmoor::programIcon());
+
+    const auto parsed = quillmoor::parseLaunchOptions(QApplication::arguments().mid(1));
+    if (const auto answered = answerWithoutWindow(parsed))
+        return *answered;
     if (const auto* error = std::get_if<quillmoor::LaunchError>(&parsed)) {
         std::fprintf(stderr, "quillmoor: %s\n\n%s", error->message.toUtf8().constData(),
                      quillmoor::launchUsage().toUtf8().constData());
         return kExitUsage;
     }
     const auto& options = std::get<quillmoor::LaunchOptions>(parsed);
-    if (options.check) {
-        const auto engine = quillmoor::makeOfficeSpreadsheetEngine();
-        return quillmoor::runRowCheck(options, *engine);
-    }
 
     // One posting state for the whole run.
     quillmoor::PostingState state;
