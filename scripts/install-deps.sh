@@ -27,7 +27,7 @@ packages=(
   mingw-w64 mingw-w64-tools wine wine64
   # the Debian packages: cpack's dependencies (dpkg-shlibdeps, file) and the checks
   # of scripts/check-packages.sh
-  dpkg-dev fakeroot file lintian desktop-file-utils appstream man-db
+  dpkg-dev file lintian desktop-file-utils appstream man-db
 )
 
 missing=()
