@@ -20,15 +20,15 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${QUILL_OFFICE_PROGRAM_DIR})
 
 set(CPACK_DEBIAN_QUILLMOOR_PACKAGE_NAME quillmoor)
 set(CPACK_DEBIAN_QUILLMOOR_PACKAGE_SECTION web)
-# soffice opens the workbooks; Chromium's helper process renders the pages.
-set(CPACK_DEBIAN_QUILLMOOR_PACKAGE_DEPENDS "libreoffice-calc, libqt6webenginecore6-bin")
+# soffice opens the workbooks (the Qt WebEngine libraries bring its helper process).
+set(CPACK_DEBIAN_QUILLMOOR_PACKAGE_DEPENDS "libreoffice-calc")
 # The window's captions are drawn in these faces or in faces of the same metrics.
 set(CPACK_DEBIAN_QUILLMOOR_PACKAGE_RECOMMENDS
   "fonts-liberation, fonts-dejavu-core, fonts-dejavu-extra, fonts-ebgaramond")
 set(CPACK_COMPONENT_QUILLMOOR_DESCRIPTION
   "post classified ads from the rows of a spreadsheet workbook
-Quillmoor posts one classified advertisement per row of a workbook (.xls,
-.xlsx, .ods) through the web browser pane it hosts, page by page. The ad is
+Quillmoor posts one classified advertisement per row of a workbook (xls,
+xlsx or ods) through the web browser pane it hosts, page by page. The ad is
 typed once; the user types only the site's verification word. LibreOffice
 Calc reads and marks the workbook. Unattended batches keep a run record and
 can resume. The package also holds quillmoor-localsite, a local stand-in for
