@@ -20,13 +20,20 @@ fail() {
   exit 1
 }
 
-# Runs a command with a deadline, its output kept in the log.
+# Runs a command with a deadline in seconds, its output kept in the log.
+run_within() {
+  local seconds=$1
+  shift
+  timeout "$seconds" "$@" >"$log" 2>&1 || fail "failed ($?): $*"
+}
 run() {
-  timeout 60 "$@" >"$log" 2>&1 || fail "failed ($?): $*"
+  run_within 60 "$@"
 }
 
+# After ./test.sh's release build only the packaging runs; alone, the build may
+# have more to do.
 rm -f "$build"/*.deb
-run cmake --build --preset release --target package
+run_within 1800 cmake --build --preset release --target package
 packages=(quillmoor tessel quarto)
 for package in "${packages[@]}"; do
   deb=$(ls "$build/${package}_"*.deb 2>/dev/null) || fail "no package $package in $build"
@@ -81,7 +88,7 @@ for command in quillmoor quillmoor-localsite tessel quarto; do
   fi
 done
 
-run lintian --fail-on error --suppress-tags running-with-root-privileges \
+run lintian --fail-on error \
   "$build/quillmoor_"*.deb "$build/tessel_"*.deb "$build/quarto_"*.deb
 run desktop-file-validate "$root/usr/share/applications/$app_id.desktop"
 run appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml"
