@@ -37,6 +37,8 @@ the classifieds site.")
 
 set(CPACK_DEBIAN_TESSEL_PACKAGE_NAME tessel)
 set(CPACK_DEBIAN_TESSEL_PACKAGE_SECTION utils)
+# Programs built against libtessel.a need ICU's headers and pkg-config file.
+set(CPACK_DEBIAN_TESSEL_PACKAGE_SUGGESTS "libicu-dev")
 set(CPACK_COMPONENT_TESSEL_DESCRIPTION
   "numbers in Indian-grouped words, case conversion and report columns
 Tessel offers form-clearing helpers, key filters for numeric and telephone
@@ -47,7 +49,8 @@ library with its headers (pkg-config name tessel).")
 
 set(CPACK_DEBIAN_QUARTO_PACKAGE_NAME quarto)
 set(CPACK_DEBIAN_QUARTO_PACKAGE_SECTION database)
-set(CPACK_DEBIAN_QUARTO_PACKAGE_SUGGESTS "libsqliteodbc, odbc-postgresql")
+# The drivers it registers data sources for, and what libquarto.a builds against.
+set(CPACK_DEBIAN_QUARTO_PACKAGE_SUGGESTS "libsqliteodbc, odbc-postgresql, unixodbc-dev")
 set(CPACK_COMPONENT_QUARTO_DESCRIPTION
   "database access and data-source creation through ODBC
 Quarto opens a connection through unixODBC, runs SQL commands inside a
