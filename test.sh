@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting, builds the dev (sanitizers)
 # and release presets, runs every test (each labelled with its component and
-# kind), runs each fuzz target for a short bounded time, and proves the Windows
-# builds of Tessel and Quarto under Wine.
+# kind), builds and checks the Debian packages, runs each fuzz target for a
+# short bounded time, and proves the Windows builds of Tessel and Quarto under
+# Wine.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -18,6 +19,9 @@ for preset in dev release; do
   /usr/bin/python3 scripts/check-test-labels.py "build/$preset"
   ctest --preset "$preset"
 done
+
+echo "== Debian packages of the release build"
+scripts/check-packages.sh
 
 echo "== fuzz (short runs)"
 scripts/run-fuzzers.sh "${FUZZ_SECONDS:-10}"

@@ -25,6 +25,9 @@ packages=(
   unixodbc unixodbc-dev odbcinst libsqliteodbc odbc-postgresql postgresql python3-pyodbc
   # Tessel.dll: the Windows cross compiler with widl, and Wine to test it
   mingw-w64 mingw-w64-tools wine wine64
+  # the Debian packages: cpack's dependencies (dpkg-shlibdeps, file) and the checks
+  # of scripts/check-packages.sh
+  dpkg-dev file lintian desktop-file-utils appstream man-db
 )
 
 missing=()

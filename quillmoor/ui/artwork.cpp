@@ -79,19 +79,22 @@ QPixmap makerLogo(const QSize& size) {
     return logo;
 }
 
+QImage programIconImage(int side) {
+    QImage picture(side, side, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(kPaleBlue);
+    painter.setPen(kNavy);
+    painter.drawRoundedRect(QRectF(0.5, 0.5, side - 1, side - 1), side / 6.0, side / 6.0);
+    drawQuill(painter, QRectF(side * 0.15, side * 0.1, side * 0.75, side * 0.8));
+    return picture;
+}
+
 QIcon programIcon() {
     QIcon icon;
-    for (const int side : {16, 32}) {
-        QPixmap picture(side, side);
-        picture.fill(Qt::transparent);
-        QPainter painter(&picture);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setBrush(kPaleBlue);
-        painter.setPen(kNavy);
-        painter.drawRoundedRect(QRectF(0.5, 0.5, side - 1, side - 1), side / 6.0, side / 6.0);
-        drawQuill(painter, QRectF(side * 0.15, side * 0.1, side * 0.75, side * 0.8));
-        icon.addPixmap(picture);
-    }
+    for (const int side : {16, 32})
+        icon.addPixmap(QPixmap::fromImage(programIconImage(side)));
     return icon;
 }
 

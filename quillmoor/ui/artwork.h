@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QIcon>
+#include <QImage>
 #include <QPixmap>
 
 #include <vector>
@@ -15,6 +16,7 @@ QPixmap backgroundPicture(); // 1024 x 768, behind the window and its panels
 QPixmap
 makerLogo(const QSize& size); // the maker's logo, 223 x 61 on the window, 269 x 86 on the splash
 QIcon programIcon();          // 32 x 32 and 16 x 16
+QImage programIconImage(int side); // the icon drawn at side x side, for any size
 
 // A text drawn inside a picture, in its box with the QPainter flags given.
 struct PictureText {
