@@ -99,7 +99,10 @@ export ODBCSYSINI=$work/odbc ODBCINI=$work/odbc/odbc.ini
 mkdir -p "$ODBCSYSINI"
 printf '[SQLite3]\nDriver=/usr/lib/%s/odbc/libsqlite3odbc.so\n' "$multiarch" >"$ODBCSYSINI/odbcinst.ini"
 quarto=$root/usr/bin/quarto
-run "$quarto" register-driver SQLite3 --as 0 --setup "$root/usr/lib/$multiarch/odbc/libquarto-odbc-setup.so"
+# Without --setup the installed setup library is found beside the drivers'.
+run "$quarto" register-driver SQLite3 --as 0
+grep -q "^Setup=$root/usr/lib/$multiarch/odbc/libquarto-odbc-setup.so" "$ODBCSYSINI/odbcinst.ini" ||
+  fail "register-driver did not find the installed setup library"
 run "$quarto" create-dsn Books 0 books.db "$work/"
 grep -q '^\[Books\]' "$ODBCINI" || fail "create-dsn wrote no [Books] to $ODBCINI"
 run "$quarto" exec Books "CREATE TABLE book (id INTEGER PRIMARY KEY, title TEXT)"

@@ -332,12 +332,18 @@ int query(std::span<const std::string_view> args) {
 
 // The setup library built next to this command: <prefix>/bin/quarto and
 // <prefix>/lib/libquarto-odbc-setup.so.
+// Installed, beside the drivers' libraries; else in the build tree's lib folder.
 std::filesystem::path defaultSetupLibrary() {
     std::error_code error;
     const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error)
         return {};
-    return self.parent_path().parent_path() / "lib" / "libquarto-odbc-setup.so";
+    const auto prefix = self.parent_path().parent_path();
+    const std::filesystem::path places[] = {prefix / QUARTO_SETUP_INSTALL_DIR, prefix / "lib"};
+    for (const auto& folder : places)
+        if (std::filesystem::exists(folder / "libquarto-odbc-setup.so", error))
+            return folder / "libquarto-odbc-setup.so";
+    return places[0] / "libquarto-odbc-setup.so";
 }
 
 void refuseLineBreak(std::string_view text, std::string_view what) {

@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
     prepareWebEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName("QUILLMOOR");
+    QGuiApplication::setDesktopFileName("org.quillmoor.Quillmoor"); // its desktop entry
     QApplication::setWindowIcon(quillmoor::programIcon());
 
     const auto parsed = quillmoor::parseLaunchOptions(QApplication::arguments().mid(1));
