@@ -44,11 +44,10 @@ bool RowLedger::append(const RowOutcome& outcome) {
 
 void RowLedger::rowEnded(const RowOutcome& outcome) {
     bool durable = append(outcome);
-    // A skipped row changed no cell.
-    if (outcome.result != RowResult::Skipped) {
+    // A skipped row's cells keep their status; its marks may have been made again.
+    if (outcome.result != RowResult::Skipped)
         durable = workbook_.writeStatus(outcome.row, statusText(outcome)) && durable;
-        durable = workbook_.SaveWorkbook() && durable;
-    }
+    durable = workbook_.SaveWorkbook() && durable;
     for (const auto& listener : listeners_)
         listener(outcome, durable);
 }

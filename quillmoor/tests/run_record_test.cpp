@@ -136,7 +136,8 @@ TEST_F(LedgerFixture, TheRecordAndTheWorkbookAreOnDiskBeforeAnyoneHears) {
     RowOutcome skipped = publishedRow(2);
     skipped.result = RowResult::Skipped;
     ledger.rowEnded(skipped);
-    EXPECT_EQ(heard, (std::vector<Heard>{{1, true, 1, 1}, {2, true, 2, 1}}));
+    // A skipped row is stored too: a resumed run marks it again.
+    EXPECT_EQ(heard, (std::vector<Heard>{{1, true, 1, 1}, {2, true, 2, 2}}));
     EXPECT_EQ(opened, (std::vector<std::string>{"/data/ads.xls.quillmoor.jsonl"}));
     EXPECT_TRUE(messages.shown.empty());
 }

@@ -206,6 +206,8 @@ bool AutoPilot::skipIfPublished() {
         published_->find(workbook.workbookPath(), row, cells->region, cells->city, cells->email);
     if (earlier == nullptr)
         return false;
+    // Killed between its record line and its store, the run left the row unmarked.
+    workbook.markPosted(row);
     const auto now = std::chrono::system_clock::now();
     window_.ledger().rowEnded({.result = RowResult::Skipped,
                                .workbook = workbook.workbookPath(),

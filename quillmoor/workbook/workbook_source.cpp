@@ -172,6 +172,13 @@ std::optional<WorkbookSource::RowCells> WorkbookSource::peekRow(std::int16_t row
     }
 }
 
+void WorkbookSource::markPosted(std::int16_t row) {
+    if (!objWorksheet)
+        return;
+    markCell(row, intCityColumn, kBlue);
+    markCell(row, intMailColumn, kRed);
+}
+
 std::vector<std::string> WorkbookSource::readHeadings(std::int16_t row) {
     std::vector<std::string> headings;
     if (row < 1)

@@ -94,6 +94,9 @@ public:
         std::string email;
     };
     std::optional<RowCells> peekRow(std::int16_t row);
+    // Marks a row posted earlier as its posting did (city blue, e-mail red,
+    // both bold): a run killed while storing leaves the record ahead of the file.
+    void markPosted(std::int16_t row);
 
 private:
     // The cell's text, or nothing when the cell cannot be read (reported).

@@ -352,10 +352,11 @@ def case_kill_resume(quillmoor, site, work):
     wait_for(lambda: not os.path.exists(lock)
              and not [name for name in os.listdir(tmp) if not name.startswith("runtime-")], 20,
              "the lock file and the temporary profile to go")
+    # The record line is on disk before the workbook's store: a kill in between
+    # leaves the last recorded row's marks to the resumed run.
     marks, _ = marks_xls(path)
-    for r in range(2):
-        check(marks[(r, 0)] == (True, BLUE) and marks[(r, 1)] == (True, RED),
-              "row %d not marked on disk: %r" % (r + 1, (marks[(r, 0)], marks[(r, 1)])))
+    check(marks[(0, 0)] == (True, BLUE) and marks[(0, 1)] == (True, RED),
+          "row 1 not marked on disk: %r" % ((marks[(0, 0)], marks[(0, 1)]),))
 
     code, out, _ = finish(run_program(quillmoor, site, work, path, extra=["--resume"], tmpdir=tmp))
     check(code == 0, "the resumed run exited %d" % code)
@@ -369,6 +370,10 @@ def case_kill_resume(quillmoor, site, work):
     outcomes = [(r["row"], r["outcome"]) for r in record_lines(path)]
     check(outcomes[-5:] == [(1, "skipped"), (2, "skipped"), (3, "published"), (4, "published"),
                             (5, "published")], "record: %r" % outcomes)
+    marks, _ = marks_xls(path)
+    for r in range(5):
+        check(marks[(r, 0)] == (True, BLUE) and marks[(r, 1)] == (True, RED),
+              "row %d not marked after the resume: %r" % (r + 1, (marks[(r, 0)], marks[(r, 1)])))
 
 
 def case_sigterm(quillmoor, site, work):
