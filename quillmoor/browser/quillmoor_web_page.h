@@ -19,6 +19,7 @@ public:
     // The next file chooser is answered with exactly this file, once.
     void armFileChoice(const QString& path) { armedFile_ = path; }
     void disarmFileChoice() { armedFile_.clear(); }
+    bool fileChoiceArmed() const { return !armedFile_.isEmpty(); }
     void setUnarmedFileChooser(UnarmedFileChooser answer) { unarmedChooser_ = answer; }
     // Tags the page's console lines meant for the pane.
     const QString& completionTag() const { return completionTag_; }

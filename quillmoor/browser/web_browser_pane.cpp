@@ -92,6 +92,14 @@ WebBrowserPane::WebBrowserPane(QWidget* parent, QWebEngineProfile* profile)
     uploadTimer_.setSingleShot(true);
     uploadTimer_.setInterval(kUploadWait);
     connect(&uploadTimer_, &QTimer::timeout, this, [this] { uploadEnded(false); });
+    uploadClickAgain_.setInterval(1000);
+    connect(&uploadClickAgain_, &QTimer::timeout, this, [this] {
+        if (!upload_ || !page_->fileChoiceArmed() || --uploadClicksLeft_ < 0) {
+            uploadClickAgain_.stop();
+            return;
+        }
+        clickAt(uploadPoint_);
+    });
     connect(page_, &QuillmoorWebPage::fileChoiceSubmitted, this, &WebBrowserPane::uploadEnded);
 }
 
@@ -322,6 +330,9 @@ void WebBrowserPane::sendActions() {
                                  // Answered when the choice has sent its form.
                                  upload_ = PendingUpload{page, answer.leavingPage};
                                  uploadTimer_.start();
+                                 uploadPoint_ = *answer.upload;
+                                 uploadClicksLeft_ = 3;
+                                 uploadClickAgain_.start();
                                  clickAt(*answer.upload);
                              } else {
                                  page_->disarmFileChoice();
@@ -366,6 +377,7 @@ void WebBrowserPane::uploadEnded(bool leavingPage) {
     if (!upload_)
         return;
     uploadTimer_.stop();
+    uploadClickAgain_.stop();
     page_->disarmFileChoice();
     const PendingUpload upload = *std::exchange(upload_, std::nullopt);
     sequencer_.actionsDone(upload.page, upload.leavingPage || leavingPage);

@@ -128,6 +128,11 @@ private:
     };
     std::optional<PendingUpload> upload_;
     QTimer uploadTimer_;
+    // A click sent before the page is ready to take it opens no chooser:
+    // it is sent again while the choice waits unanswered.
+    QTimer uploadClickAgain_;
+    QPointF uploadPoint_;
+    int uploadClicksLeft_ = 0;
 };
 
 } // namespace quillmoor::browser
