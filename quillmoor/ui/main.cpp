@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <unistd.h>
@@ -49,6 +50,20 @@ std::optional<int> answerWithoutWindow(const quillmoor::LaunchParse& parsed) {
     return quillmoor::runRowCheck(*options, *engine);
 }
 
+// The toolkit takes options of one dash (-platform, -style ...); with none of
+// them given, a usage error is ours alone and needs no display to be told.
+bool mayHoldToolkitOptions(const QStringList& given) {
+    return std::any_of(given.begin(), given.end(), [](const QString& argument) {
+        return argument.size() > 1 && argument.startsWith('-') && !argument.startsWith("--");
+    });
+}
+
+int refuse(const quillmoor::LaunchError& error) {
+    std::fprintf(stderr, "quillmoor: %s\n\n%s", error.message.toUtf8().constData(),
+                 quillmoor::launchUsage().toUtf8().constData());
+    return kExitUsage;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -57,8 +72,12 @@ int main(int argc, char** argv) {
     QStringList given;
     for (int i = 1; i < argc; ++i)
         given << QString::fromLocal8Bit(argv[i]);
-    if (const auto answered = answerWithoutWindow(quillmoor::parseLaunchOptions(given)))
+    const auto early = quillmoor::parseLaunchOptions(given);
+    if (const auto answered = answerWithoutWindow(early))
         return *answered;
+    if (const auto* error = std::get_if<quillmoor::LaunchError>(&early);
+        error != nullptr && !mayHoldToolkitOptions(given))
+        return refuse(*error);
 
     prepareWebEngine();
     QApplication app(argc, argv);
@@ -69,11 +88,8 @@ int main(int argc, char** argv) {
     const auto parsed = quillmoor::parseLaunchOptions(QApplication::arguments().mid(1));
     if (const auto answered = answerWithoutWindow(parsed))
         return *answered;
-    if (const auto* error = std::get_if<quillmoor::LaunchError>(&parsed)) {
-        std::fprintf(stderr, "quillmoor: %s\n\n%s", error->message.toUtf8().constData(),
-                     quillmoor::launchUsage().toUtf8().constData());
-        return kExitUsage;
-    }
+    if (const auto* error = std::get_if<quillmoor::LaunchError>(&parsed))
+        return refuse(*error);
     const auto& options = std::get<quillmoor::LaunchOptions>(parsed);
 
     // One posting state for the whole run.

@@ -177,6 +177,21 @@ private slots:
         QCOMPARE(program.readAllStandardOutput().toStdString(),
                  "quillmoor " + std::string(suite::kVersion) + "\n");
     }
+
+    // A mistyped option is told as such where no display is, not a toolkit abort.
+    void programRefusesAnUnknownOptionWithoutADisplay() {
+        QProcess program;
+        auto environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(name);
+        program.setProcessEnvironment(environment);
+        program.start(QUILLMOOR_COMMAND, {"--no-splash", "--frobnicate"});
+        QVERIFY(program.waitForFinished(60'000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 2);
+        QVERIFY(
+            program.readAllStandardError().startsWith("quillmoor: unknown option --frobnicate\n"));
+    }
 };
 
 QTEST_GUILESS_MAIN(LaunchOptionsTest)
