@@ -35,8 +35,9 @@ function(comkit_server target name shell)
   # The resource embeds the type library, the exports include its header.
   add_dependencies(${target} ${name}_typelib)
   set_source_files_properties(${name}.rc PROPERTIES OBJECT_DEPENDS ${generated}/${name}.tlb)
-  # windres finds the type library in the generated folder.
-  set_property(SOURCE ${name}.rc APPEND PROPERTY INCLUDE_DIRECTORIES ${generated})
+  # windres finds the type library in the generated folder, the version in the suite's.
+  set_property(SOURCE ${name}.rc APPEND PROPERTY INCLUDE_DIRECTORIES ${generated}
+    ${PROJECT_BINARY_DIR}/generated)
   set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${target})
   target_include_directories(${target} PRIVATE ${generated})
   target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)

@@ -1,4 +1,5 @@
 #include "client_checks.h"
+#include "suite_version.h"
 
 #include <cstdio>
 #include <oleauto.h>
@@ -296,6 +297,12 @@ void checkServerFile(const wchar_t* moduleName, const std::wstring& productName)
               VerQueryValueW(data.data(), L"\\StringFileInfo\\040904B0\\ProductName",
                              reinterpret_cast<void**>(&value), &size) &&
               std::wstring(value) == productName);
+    const std::wstring version(suite::kVersion.begin(), suite::kVersion.end());
+    check("version resource carries the suite's version",
+          loaded &&
+              VerQueryValueW(data.data(), L"\\StringFileInfo\\040904B0\\FileVersion",
+                             reinterpret_cast<void**>(&value), &size) &&
+              std::wstring(value).starts_with(version + L"."));
 }
 
 void checkUnload(const wchar_t* moduleName, REFCLSID classId, REFIID iid,
