@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QSslKey>
 #include <QSslServer>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
@@ -924,6 +925,43 @@ TEST_F(WebBrowserPaneTest, AFileChoiceSendsExactlyThatFileWithItsForm) {
         EXPECT_TRUE(body.contains("name=\"title\"\r\n\r\nBed\r\n"));
         EXPECT_TRUE(body.contains("name=\"send\"\r\n\r\nSend\r\n"));
     }
+}
+
+// The user may look at another tab while a row posts: the choice's click
+// reaches a pane that is not shown, and the tab the user chose stays in front.
+TEST_F(WebBrowserPaneTest, AFileChoiceWorksWhileThePaneIsBehindAnotherTab) {
+    server.page("/upload", kUploadPage);
+    server.page("/received", kPlain);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("photo.png"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("\x89PNG\r\n\x1a\n");
+    }
+    QTabWidget tabs;
+    tabs.addTab(new QWidget, QStringLiteral("Data"));
+    tabs.addTab(&pane, QStringLiteral("Browser"));
+    // The fixture owns the pane: it leaves the tabs before they go.
+    const std::unique_ptr<QTabWidget, void (*)(QTabWidget*)> release(&tabs, [](QTabWidget* t) {
+        if (QWidget* browser = t->widget(1))
+            browser->setParent(nullptr);
+    });
+    tabs.resize(640, 520);
+    tabs.setCurrentIndex(1);
+    tabs.show();
+    pane.setUnattended(true);
+    onStep = [&](std::size_t step) {
+        if (step != 1)
+            return;
+        tabs.setCurrentIndex(0);
+        pane.document()->namedItems("photo").at(0)->chooseFile(path.toStdString());
+    };
+    open("/upload");
+    expectCompletions(2);
+    EXPECT_EQ(tabs.currentIndex(), 0);
+    EXPECT_EQ(server.requestsFor("/received").size(), 1);
 }
 
 TEST_F(WebBrowserPaneTest, AFileChoiceOfNoRegularFileGivesThePageNothing) {
