@@ -48,6 +48,11 @@ RowAdReading readRowAd(const AdDefaults& defaults, const AdColumns& columns,
     RowAdReading reading;
     RowAd& ad = reading.ad;
     const PlaceholderValues values{.city = city, .region = region, .cell = cells};
+    auto sourced = [&](AdField field, const std::string& typed) {
+        Source found = sourceOf(field, typed, columns, cells);
+        reading.from.set(field, found.column);
+        return found;
+    };
     auto filled = [&](AdField field, const Source& source) {
         auto result = fillPlaceholders(source.value, values);
         if (const auto* error = std::get_if<PlaceholderError>(&result)) {
@@ -57,22 +62,22 @@ RowAdReading readRowAd(const AdDefaults& defaults, const AdColumns& columns,
         return std::get<std::string>(std::move(result));
     };
 
-    ad.title = filled(AdField::Title, sourceOf(AdField::Title, defaults.title, columns, cells));
-    ad.text = filled(AdField::Text, sourceOf(AdField::Text, defaults.text, columns, cells));
+    ad.title = filled(AdField::Title, sourced(AdField::Title, defaults.title));
+    ad.text = filled(AdField::Text, sourced(AdField::Text, defaults.text));
     // The row's own location wins; without one the data tab decides, city or its own text.
-    Source location = sourceOf(AdField::Location, defaults.location, columns, cells);
+    const Source location = sourced(AdField::Location, defaults.location);
     if (location.column == 0 && defaults.locationIsCity)
         ad.location = city;
     else
         ad.location = filled(AdField::Location, location);
-    const Source price = sourceOf(AdField::Price, defaults.price, columns, cells);
+    const Source price = sourced(AdField::Price, defaults.price);
     if (price.column != 0 && !isPlainNumber(price.value))
         reading.problems.push_back(
             {AdField::Price, price.column,
              "the price \"" + price.value + "\" is not a plain number such as 1234.50"});
     ad.price = price.value;
-    ad.category = sourceOf(AdField::Category, defaults.category, columns, cells).value;
-    ad.subCategory = sourceOf(AdField::SubCategory, defaults.subCategory, columns, cells).value;
+    ad.category = sourced(AdField::Category, defaults.category).value;
+    ad.subCategory = sourced(AdField::SubCategory, defaults.subCategory).value;
 
     if (const std::int16_t column = columns.of(AdField::Pictures); column != 0) {
         const auto cell = cells(column);
@@ -86,11 +91,15 @@ RowAdReading readRowAd(const AdDefaults& defaults, const AdColumns& columns,
     return reading;
 }
 
+std::string columnPlace(std::int16_t column, std::string_view what) {
+    return "column " + columnLetters(column) + " (" + std::string(what) + ")";
+}
+
 std::string problemPlace(const RowProblem& problem) {
-    const std::string heading(headingOf(problem.field));
+    const std::string_view heading = headingOf(problem.field);
     if (problem.column == 0)
-        return heading + " (data tab)";
-    return "column " + columnLetters(problem.column) + " (" + heading + ")";
+        return std::string(heading) + " (data tab)";
+    return columnPlace(problem.column, heading);
 }
 
 std::string problemReason(const std::vector<RowProblem>& problems) {

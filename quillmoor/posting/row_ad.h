@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quillmoor {
@@ -45,6 +46,7 @@ using RowCells = std::function<std::optional<std::string>(std::int16_t column)>;
 
 struct RowAdReading {
     RowAd ad = {};
+    AdColumns from = {}; // the column each field came from; 0: the data tab
     std::vector<RowProblem> problems = {};
 };
 
@@ -62,5 +64,7 @@ std::string problemReason(const std::vector<RowProblem>& problems);
 
 // "column C (Title)" or "Title (data tab)".
 std::string problemPlace(const RowProblem& problem);
+// "column C (Title)", for any column and what it holds.
+std::string columnPlace(std::int16_t column, std::string_view what);
 
 } // namespace quillmoor

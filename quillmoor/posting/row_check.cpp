@@ -9,17 +9,6 @@
 namespace quillmoor {
 namespace {
 
-std::string columnPlace(std::int16_t column, std::string_view what) {
-    return "column " + columnLetters(column) + " (" + std::string(what) + ")";
-}
-
-// Where the category or sub-category came from, as problemPlace words it.
-std::string fieldPlace(AdField field, const AdColumns& columns,
-                       const std::optional<std::string>& cell) {
-    const bool fromCell = cell && !trimBlanks(*cell).empty();
-    return problemPlace({.field = field, .column = fromCell ? columns.of(field) : std::int16_t{0}});
-}
-
 bool knownSubCategory(std::string_view category, std::string_view subCategory) {
     return std::ranges::any_of(subCategoriesOf(category), [&](std::string_view known) {
         return equalIgnoringAsciiCase(known, subCategory);
@@ -56,16 +45,16 @@ std::vector<CheckProblem> checkRows(const CheckLayout& layout, const AdDefaults&
         for (const RowProblem& problem : reading.problems)
             add(problemPlace(problem), problem.what);
 
-        const AdColumns& columns = layout.adColumns;
-        auto cellOf = [&](AdField field) {
-            return columns.of(field) == 0 ? std::nullopt : cells(row, columns.of(field));
+        // Told where the value came from: its column or the data tab.
+        auto placeOf = [&](AdField field) {
+            return problemPlace({.field = field, .column = reading.from.of(field)});
         };
         const RowAd& ad = reading.ad;
         if (subCategoriesOf(ad.category).empty())
-            add(fieldPlace(AdField::Category, columns, cellOf(AdField::Category)),
+            add(placeOf(AdField::Category),
                 inQuotes(ad.category) + " is not one of the site's categories");
         else if (!knownSubCategory(ad.category, ad.subCategory))
-            add(fieldPlace(AdField::SubCategory, columns, cellOf(AdField::SubCategory)),
+            add(placeOf(AdField::SubCategory),
                 inQuotes(ad.subCategory) + " is not a sub-category of " + inQuotes(ad.category));
     }
     return problems;
