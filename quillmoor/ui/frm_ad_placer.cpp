@@ -462,9 +462,7 @@ void frmAdPlacer::placed(OpenedWorkbook opened, std::int16_t startRow) {
     workbook_->adoptWorkbook(std::move(opened));
     std::string found;
     if (workbook_->hasWorksheet()) {
-        const auto headings = workbook_->readHeadings(static_cast<std::int16_t>(startRow - 1));
-        workbook_->useAdColumns(
-            withNamedColumns(columnsFromHeadings(headings), settings_.namedColumns));
+        workbook_->findAdColumns(startRow, settings_.namedColumns);
         found = describeColumns(workbook_->adColumns());
         adColumnsLabel_->setText(QString::fromStdString(found));
         found = "; " + found;

@@ -66,13 +66,12 @@ int runRowCheck(const LaunchOptions& options, SpreadsheetEngine& engine) {
     if (!workbook.hasWorksheet())
         return kCheckWorkbookFailed;
 
-    CheckLayout layout{.firstRow = numbers->startRow,
-                       .cityColumn = numbers->cityColumn,
-                       .mailColumn = numbers->mailColumn,
-                       .workbookFolder = workbook.workbookFolder()};
-    layout.adColumns = withNamedColumns(columnsFromHeadings(workbook.readHeadings(
-                                            static_cast<std::int16_t>(numbers->startRow - 1))),
-                                        options.adColumns);
+    workbook.findAdColumns(numbers->startRow, options.adColumns);
+    const CheckLayout layout{.firstRow = numbers->startRow,
+                             .cityColumn = numbers->cityColumn,
+                             .mailColumn = numbers->mailColumn,
+                             .adColumns = workbook.adColumns(),
+                             .workbookFolder = workbook.workbookFolder()};
     tell(describeColumns(layout.adColumns));
     const auto problems =
         checkRows(layout, defaultsOf(options.ad), [&](std::int16_t row, std::int16_t column) {

@@ -196,6 +196,11 @@ std::vector<std::string> WorkbookSource::readHeadings(std::int16_t row) {
     return headings;
 }
 
+void WorkbookSource::findAdColumns(std::int16_t startRow, const AdColumns& named) {
+    const auto headings = readHeadings(static_cast<std::int16_t>(startRow - 1));
+    adColumns_ = withNamedColumns(columnsFromHeadings(headings), named);
+}
+
 std::optional<std::string> WorkbookSource::adCell(std::int16_t row, std::int16_t column) {
     if (!objWorksheet)
         return std::nullopt;

@@ -46,9 +46,9 @@ public:
     // The columns that give each row its own ad fields and its status.
     void useAdColumns(const AdColumns& columns) { adColumns_ = columns; }
     const AdColumns& adColumns() const { return adColumns_; }
-    // The texts of a headings row from column A on, up to the last heading
-    // before a run of empty cells.
-    std::vector<std::string> readHeadings(std::int16_t row);
+    // Takes the columns the headings row above `startRow` names, with the
+    // `named` ones winning over them.
+    void findAdColumns(std::int16_t startRow, const AdColumns& named);
     // A cell of a row's ad: nothing for a column outside the sheet (quietly)
     // or when it cannot be read (reported).
     std::optional<std::string> adCell(std::int16_t row, std::int16_t column);
@@ -101,6 +101,9 @@ public:
 private:
     // The cell's text, or nothing when the cell cannot be read (reported).
     std::optional<std::string> readCell(std::int16_t row, std::int16_t column);
+    // The texts of a headings row from column A on, up to the last heading
+    // before a run of empty cells.
+    std::vector<std::string> readHeadings(std::int16_t row);
     // As readCell, but an empty cell is told to the user with `emptyMessage` and gives nothing.
     std::optional<std::string> readFilledCell(std::int16_t row, std::int16_t column,
                                               const char* emptyMessage);
