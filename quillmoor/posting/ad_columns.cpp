@@ -6,11 +6,6 @@
 #include <ranges>
 
 namespace quillmoor {
-namespace {
-
-constexpr int kLastColumn = 16384; // XFD
-
-} // namespace
 
 std::string_view headingOf(AdField field) {
     for (const auto& name : kAdFieldNames)
@@ -69,7 +64,7 @@ std::optional<std::int16_t> columnFromLetters(std::string_view letters) {
             return std::nullopt;
         column = column * 26 + (c - 'A' + 1);
     }
-    if (column > std::min(kLastColumn, static_cast<int>(INT16_MAX)))
+    if (column > kLastSheetColumn)
         return std::nullopt;
     return static_cast<std::int16_t>(column);
 }

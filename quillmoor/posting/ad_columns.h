@@ -10,6 +10,9 @@
 
 namespace quillmoor {
 
+// The last column a sheet may have (XFD).
+inline constexpr std::int16_t kLastSheetColumn = 16384;
+
 // The fields of an ad that a workbook column may give row by row.
 enum class AdField { Title, Price, Text, Location, Category, SubCategory, Pictures, Status };
 

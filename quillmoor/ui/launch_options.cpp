@@ -68,7 +68,7 @@ std::optional<LaunchError> checkNumber(const QString& option, const QString& val
 }
 
 constexpr NumberRule kPlacementNumber{1, 32767};
-constexpr NumberRule kAdColumn{1, 16384};
+constexpr NumberRule kAdColumn{1, kLastSheetColumn};
 constexpr NumberRule kTimeout{1, 86400};
 constexpr NumberRule kPause{0, 86400};
 
