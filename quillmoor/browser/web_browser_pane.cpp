@@ -94,11 +94,11 @@ WebBrowserPane::WebBrowserPane(QWidget* parent, QWebEngineProfile* profile)
     connect(&uploadTimer_, &QTimer::timeout, this, [this] { uploadEnded(false); });
     uploadClickAgain_.setInterval(1000);
     connect(&uploadClickAgain_, &QTimer::timeout, this, [this] {
-        if (!upload_ || !page_->fileChoiceArmed() || --uploadClicksLeft_ < 0) {
+        if (!upload_ || !page_->fileChoiceArmed() || --upload_->clicksLeft < 0) {
             uploadClickAgain_.stop();
             return;
         }
-        clickAt(uploadPoint_);
+        clickAt(upload_->point);
     });
     connect(page_, &QuillmoorWebPage::fileChoiceSubmitted, this, &WebBrowserPane::uploadEnded);
 }
@@ -328,10 +328,10 @@ void WebBrowserPane::sendActions() {
                              const BatchAnswer answer = batchAnswer(result, sent);
                              if (answer.upload) {
                                  // Answered when the choice has sent its form.
-                                 upload_ = PendingUpload{page, answer.leavingPage};
+                                 upload_ = PendingUpload{.page = page,
+                                                         .leavingPage = answer.leavingPage,
+                                                         .point = *answer.upload};
                                  uploadTimer_.start();
-                                 uploadPoint_ = *answer.upload;
-                                 uploadClicksLeft_ = 3;
                                  uploadClickAgain_.start();
                                  clickAt(*answer.upload);
                              } else {

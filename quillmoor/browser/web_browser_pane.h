@@ -4,6 +4,7 @@
 #include "completion_sequencer.h"
 #include "page_action.h"
 
+#include <QPointF>
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
@@ -125,14 +126,14 @@ private:
     struct PendingUpload {
         std::uint64_t page = 0;
         bool leavingPage = false;
+        QPointF point = {}; // where the file input was clicked, on the page
+        int clicksLeft = 3; // clicks sent again while the choice waits
     };
     std::optional<PendingUpload> upload_;
     QTimer uploadTimer_;
     // A click sent before the page is ready to take it opens no chooser:
     // it is sent again while the choice waits unanswered.
     QTimer uploadClickAgain_;
-    QPointF uploadPoint_;
-    int uploadClicksLeft_ = 0;
 };
 
 } // namespace quillmoor::browser
