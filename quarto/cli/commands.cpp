@@ -330,9 +330,8 @@ int query(std::span<const std::string_view> args) {
     return kExitSuccess;
 }
 
-// The setup library built next to this command: <prefix>/bin/quarto and
-// <prefix>/lib/libquarto-odbc-setup.so.
-// Installed, beside the drivers' libraries; else in the build tree's lib folder.
+// The setup library that came with this command (<prefix>/bin/quarto): when
+// installed, beside the drivers' libraries; in a build tree, <prefix>/lib.
 std::filesystem::path defaultSetupLibrary() {
     std::error_code error;
     const auto self = std::filesystem::read_symlink("/proc/self/exe", error);

@@ -13,13 +13,13 @@
 
 namespace quillmoor {
 
+// What a row's status cell says: "published TIME ADDRESS" or "failed: REASON".
+std::string statusText(const RowOutcome& outcome);
+
 // The one place that hears how each row ended and passes it on, durable
 // before visible: the record line reaches the disk, the workbook is stored
 // with the row's marks and status cell, and only then do the listeners
 // (status bar, batch) hear of it.
-// What a row's status cell says: "published TIME ADDRESS" or "failed: REASON".
-std::string statusText(const RowOutcome& outcome);
-
 class RowLedger {
 public:
     using FileOpener = std::function<std::unique_ptr<RecordFile>(const std::string& path)>;
