@@ -155,8 +155,11 @@ void AutoPilot::rowEnded(const RowOutcome& outcome, bool durable) {
 }
 
 void AutoPilot::workbookFailed(const std::string& what) {
-    if (finished_)
+    // The closing save comes after the batch's end and can fail too: told, and the exit says so.
+    if (finished_) {
+        exitCode_ = kExitWorkbookFailed;
         return;
+    }
     // Known at once, so nothing decided before the stop below reads it as the batch's end.
     exitCode_ = kExitWorkbookFailed;
     // Not in the middle of the handler that found it out.
@@ -253,7 +256,7 @@ void AutoPilot::finish() {
         return;
     QTimer::singleShot(0, this, [this, code] {
         window_.close();
-        QApplication::exit(code);
+        QApplication::exit(exitCode_ == kExitWorkbookFailed ? kExitWorkbookFailed : code);
     });
 }
 

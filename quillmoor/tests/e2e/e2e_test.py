@@ -565,6 +565,137 @@ def case_check(quillmoor, site, work):
     check("no problems found" in err, "the clean check said: " + err)
 
 
+# The workbook fixtures' writers and readers, shared with the office adapter's tests.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                "..", "..", "workbook", "uno", "tests"))
+
+
+def write_rows(path, rows):
+    """A workbook of `rows` (city, e-mail) in the format its name gives."""
+    kind = os.path.splitext(path)[1]
+    if kind == ".ods":
+        import workbook_fixtures
+        from xml.sax.saxutils import escape
+        cells = "".join(
+            "<table:table-row>%s</table:table-row>" % "".join(
+                '<table:table-cell office:value-type="string"><text:p>%s</text:p></table:table-cell>'
+                % escape(value) for value in row) for row in rows)
+        content = workbook_fixtures.ODS_CONTENT
+        start = content.index("<table:table-row>")
+        end = content.index("</table:table>")
+        workbook_fixtures.write_odf(path, "application/vnd.oasis.opendocument.spreadsheet",
+                                    content[:start] + cells + content[end:])
+    else:
+        (write_xls if kind == ".xls" else write_xlsx)(path, rows)
+
+
+def dumped_cells(path):
+    """{(row, column): (bold, colour, value)} as an independent reader sees them."""
+    import workbook_fixtures
+    readers = {".xls": workbook_fixtures.dump_xls, ".xlsx": workbook_fixtures.dump_xlsx,
+               ".ods": workbook_fixtures.dump_ods}
+    return {(row, column): (bold, colour, value) for row, column, bold, colour, value
+            in readers[os.path.splitext(path)[1]](path)}
+
+
+def fill_disk(folder):
+    """Writes into `folder` until its disk has no room left."""
+    with open(os.path.join(folder, "filler"), "ab", buffering=0) as filler:
+        for size in (65536, 4096, 1):
+            try:
+                while True:
+                    filler.write(bytes(size))
+            except OSError:
+                pass
+
+
+def office_opens(quillmoor, path, work):
+    """The office opens the workbook: --check reads it through the program's office adapter."""
+    ad_path = os.path.join(work, "ad.json")
+    process = subprocess.Popen(
+        [quillmoor, "--check", "--ad", ad_path, "--workbook", path, "--start-row", "1",
+         "--city-column", "1", "--email-column", "2"],
+        env=program_environment(), stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    code, _, err = finish(process, timeout=120)
+    check(code in (0, 3) and "Error!" not in err, "the office cannot open %s: %s" % (path, err))
+
+
+def full_disk_run(quillmoor, site, work, kind, rows, free=None, fill_after=None):
+    """One batch onto a small disk that runs full: exit 1, the lack of space told,
+    the workbook whole with the marks of every row whose store succeeded.
+    `free`: bytes left at the start; `fill_after`: the disk fills once that many
+    rows are recorded (all of them: only the closing store is left). Returns the
+    rows marked on disk."""
+    disk = os.path.join(work, "disk")
+    os.mkdir(disk)
+    # As root, here and in CI: a test that cannot mount one fails.
+    subprocess.run(["mount", "-t", "tmpfs", "-o", "size=400k", "tmpfs", disk], check=True)
+    try:
+        path = os.path.join(disk, "ads." + kind)
+        write_rows(path, rows)
+        original = open(path, "rb").read()
+        before = dumped_cells(path)
+        if free is not None:
+            fill_disk(disk)
+            filler = os.path.join(disk, "filler")
+            os.truncate(filler, max(0, os.path.getsize(filler) - free))
+        # A pause between postings keeps the fill between two rows' stores.
+        extra = ["--pause", "2"] if fill_after is not None else []
+        program = run_program(quillmoor, site, work, path, extra=extra)
+        if fill_after is not None:
+            wait_for(lambda: len(record_lines(path)) >= fill_after or program.poll() is not None,
+                     120, "%d recorded rows" % fill_after)
+            time.sleep(1)  # the row's store ends well inside the pause
+            fill_disk(disk)
+        code, _, err = finish(program, timeout=180)
+        check(code == 1, "quillmoor exited %d, not 1" % code)
+        check("no space left on the disk holding it" in err, "the lack of space was not told")
+
+        published = [r["row"] for r in record_lines(path) if r["outcome"] == "published"]
+        after = dumped_cells(path)
+        marked = [r for r in range(1, len(rows) + 1) if after[(r, 1)][:2] == (True, "0000ff")]
+        # All published rows but the last, whose store failed, unless only the closing one did.
+        check(marked in (published, published[:-1]), "marked %r, published %r" % (marked, published))
+        check({key: cell[2] for key, cell in after.items()} ==
+              {key: cell[2] for key, cell in before.items()}, "cell values changed")
+        if not marked:
+            check(open(path, "rb").read() == original, "the workbook changed though no store succeeded")
+        ours = {"ads." + kind, "ads.%s.quillmoor.jsonl" % kind, "filler"}
+        check(set(os.listdir(disk)) <= ours, "left in the folder: %r" % (set(os.listdir(disk)) - ours))
+        # The office needs room for its lock: it reads a copy off the full disk.
+        copy = os.path.join(work, "after." + kind)
+        shutil.copy(path, copy)
+        office_opens(quillmoor, copy, work)
+        print("   exit %d, workbook whole (%d bytes), rows marked on disk %r, recorded as published %r"
+              % (code, len(open(path, "rb").read()), marked, published))
+        return marked
+    finally:
+        subprocess.run(["umount", disk], check=False)
+
+
+def case_full_disk(quillmoor, site, work, kind):
+    """The first, a middle and the closing store each fail for want of space."""
+    rows = FIVE_ROWS
+    runs = [
+        ("the first store", dict(free=8192), lambda marked: marked == []),
+        ("a middle store", dict(fill_after=2), lambda marked: marked == [1, 2]),
+        ("the closing store", dict(fill_after=len(rows)),
+         lambda marked: marked == list(range(1, len(rows) + 1))),
+    ]
+    # Measured with a 30-row .xlsx of about 5 KiB: each left it destroyed or unmarked.
+    if kind == "xlsx":
+        thirty = [("Texas > Austin", "row%d@example.com" % r) for r in range(1, 31)]
+        runs += [("%d bytes free" % free, dict(free=free, rows=thirty), lambda marked: True)
+                 for free in (30000, 20000, 12000)]
+    for what, options, expected in runs:
+        print("-- %s fails (%s)" % (what, kind))
+        run_rows = options.pop("rows", rows)
+        run_work = os.path.join(work, what.replace(" ", "-"))
+        os.mkdir(run_work)
+        marked = full_disk_run(quillmoor, site, run_work, kind, run_rows, **options)
+        check(expected(marked), "%s: rows marked on disk %r" % (what, marked))
+
+
 # Each case and the local site's options it runs against.
 CASES = {
     "xls": (lambda q, s, w: case_workbook(q, s, w, "xls"), []),
@@ -581,6 +712,9 @@ CASES = {
     "ampersand": (case_ampersand, []),
     "per-row-ads": (case_per_row_ads, []),
     "check": (case_check, []),
+    "full-disk-xls": (lambda q, s, w: case_full_disk(q, s, w, "xls"), []),
+    "full-disk-xlsx": (lambda q, s, w: case_full_disk(q, s, w, "xlsx"), []),
+    "full-disk-ods": (lambda q, s, w: case_full_disk(q, s, w, "ods"), []),
 }
 
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quillmoor::uno {
@@ -14,5 +16,11 @@ bool isCompoundFile(std::span<const unsigned char> file);
 // directory; empty for anything else, or one whose directory cannot be
 // followed.
 std::vector<std::u16string> compoundStreamNames(std::span<const unsigned char> file);
+
+// What keeps `file` from being a whole compound document holding `stream`:
+// a directory that cannot be followed to its end, no such stream, or one whose
+// sectors run past the end of the file; nothing when it is whole.
+std::optional<std::string> compoundStreamDamage(std::span<const unsigned char> file,
+                                                std::u16string_view stream);
 
 } // namespace quillmoor::uno

@@ -1,5 +1,6 @@
 #include "file_replacement.h"
 
+#include "office_lock.h"
 #include "workbook_path.h"
 
 #include <cerrno>
@@ -24,21 +25,29 @@ std::string temporaryPattern(const std::filesystem::path& file) {
     return (file.parent_path() / name).string();
 }
 
-// Removed with the object unless it took the original's place.
+// Removed with the object unless it took the original's place. An office
+// that failed to store into it can leave its own lock on it: that goes too.
 class TemporaryFile {
 public:
-    explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
+    explicit TemporaryFile(std::string path)
+        : path_(std::move(path)), officeLock_(officeLockPath(path_)) {}
     ~TemporaryFile() {
-        if (!path_.empty())
-            unlink(path_.c_str());
+        remove();
+        unlink(officeLock_.c_str());
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
     const std::string& path() const { return path_; }
     void keep() { path_.clear(); }
+    void remove() {
+        if (!path_.empty())
+            unlink(path_.c_str());
+        path_.clear();
+    }
 
 private:
     std::string path_;
+    std::string officeLock_;
 };
 
 class Descriptor {
@@ -71,11 +80,39 @@ void takeOverAttributes(const std::string& path, int copy, const struct stat& or
         fail(path, "the new copy cannot take the file's permissions", errno);
 }
 
+FileIdentity identityOf(const struct stat& info) {
+    return {info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
+}
+
+// Refuses to replace a file that another program changed since we last saw it.
+void checkUnchanged(const std::string& path, const std::optional<FileIdentity>& lastSeen) {
+    if (!lastSeen)
+        return;
+    const std::optional<FileIdentity> now = fileIdentity(path);
+    // Its folder gone with it: that is what the failure says.
+    if (!now && !std::filesystem::is_directory(std::filesystem::path(path).parent_path()))
+        fail(path, "its folder is gone", ENOENT);
+    if (!now)
+        throw saveChangedElsewhere(path, "was removed or moved away", "it is not written again");
+    if (*now != *lastSeen)
+        throw saveChangedElsewhere(path, "was changed by another program",
+                                   "it is left as that program wrote it");
+}
+
 } // namespace
 
-void replaceWholeFile(const std::string& path,
-                      const std::function<void(const std::string& temporary)>& writeCopy) {
+std::optional<FileIdentity> fileIdentity(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    return identityOf(info);
+}
+
+FileIdentity replaceWholeFile(const std::string& path,
+                              const std::function<void(const std::string& temporary)>& writeCopy,
+                              const ReplacementChecks& checks) {
     const std::filesystem::path file(path);
+    checkUnchanged(path, checks.lastSeen);
     struct stat original {};
     const bool exists = stat(path.c_str(), &original) == 0;
     // Renaming would replace a file we may not write; that is a refusal, as writing it would be.
@@ -95,10 +132,21 @@ void replaceWholeFile(const std::string& path,
     const Descriptor copy(open(temporary.path().c_str(), O_RDONLY | O_CLOEXEC));
     if (copy.get() < 0)
         fail(path, "the new copy cannot be opened", errno);
-    if (exists)
-        takeOverAttributes(path, copy.get(), original);
     if (fsync(copy.get()) != 0)
         fail(path, "the new copy cannot be synced", errno);
+    if (checks.damage)
+        if (std::optional<std::string> damage = checks.damage(temporary.path())) {
+            // Gone before the cause is sought: it holds space the cause may be the lack of.
+            temporary.remove();
+            throw saveIncomplete(path, *damage);
+        }
+    if (exists)
+        takeOverAttributes(path, copy.get(), original);
+    struct stat written {};
+    if (fstat(copy.get(), &written) != 0)
+        fail(path, "the new copy cannot be read", errno);
+    // As late as can be: another program may have saved it while the copy was written.
+    checkUnchanged(path, checks.lastSeen);
     if (rename(temporary.path().c_str(), path.c_str()) != 0)
         fail(path, "the new copy cannot take the file's place", errno);
     temporary.keep();
@@ -107,6 +155,7 @@ void replaceWholeFile(const std::string& path,
     const Descriptor folder(open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() < 0 || fsync(folder.get()) != 0)
         fail(path, "its folder cannot be synced", errno);
+    return identityOf(written);
 }
 
 } // namespace quillmoor::uno

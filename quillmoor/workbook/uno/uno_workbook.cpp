@@ -6,6 +6,7 @@
 #include "stale_lock.h"
 #include "uno_interaction.h"
 #include "uno_properties.h"
+#include "whole_workbook.h"
 #include "workbook_formats.h"
 #include "workbook_path.h"
 #include "zip_check.h"
@@ -124,8 +125,10 @@ std::shared_ptr<UnoWorkbook> UnoApplication::openResolved(const std::string& giv
             throw notAWorkbook(given, "open in the office as " + toUtf8(filter));
         return std::make_shared<UnoWorkbook>(connection_, model, path, false);
     }
+    // Before the load: a change made meanwhile then counts as one made after it.
+    const std::optional<FileIdentity> loaded = fileIdentity(path);
     Reference<css::frame::XModel> model = load(given, path);
-    return std::make_shared<UnoWorkbook>(connection_, model, path, true);
+    return std::make_shared<UnoWorkbook>(connection_, model, path, true, loaded);
 }
 
 Reference<css::frame::XModel> UnoApplication::findLoaded(const std::string& path) {
@@ -208,9 +211,10 @@ Reference<css::frame::XModel> UnoApplication::load(const std::string& given,
 }
 
 UnoWorkbook::UnoWorkbook(std::shared_ptr<OfficeConnection> connection,
-                         Reference<css::frame::XModel> model, std::string path, bool owned)
+                         Reference<css::frame::XModel> model, std::string path, bool owned,
+                         std::optional<FileIdentity> loaded)
     : connection_(std::move(connection)), model_(std::move(model)), path_(std::move(path)),
-      owned_(owned) {
+      owned_(owned), lastSeen_(loaded) {
     if (!owned_)
         return;
     lockPath_ = officeLockPath(path_);
@@ -279,16 +283,26 @@ void UnoWorkbook::save() {
                 throw saveDenied(path_, "it was opened read-only (the file or its folder cannot "
                                         "be written).");
             // store() would rewrite the file in place: a crash midway leaves half a workbook.
-            const Sequence<PropertyValue> arguments = properties(
-                {property("FilterName", Any(lookup<OUString>(model_->getArgs(), "FilterName"))),
-                 property("Overwrite", Any(true))});
-            replaceWholeFile(path_, [&](const std::string& temporary) {
-                try {
-                    storable->storeToURL(fileUrl(temporary), arguments);
-                } catch (const css::io::IOException& error) {
-                    throw saveFailure(path_, toUtf8(error.Message));
-                }
-            });
+            const OUString filter = lookup<OUString>(model_->getArgs(), "FilterName");
+            const Sequence<PropertyValue> arguments =
+                properties({property("FilterName", Any(filter)), property("Overwrite", Any(true))});
+            const std::optional<WorkbookContainer> container = workbookContainer(toUtf8(filter));
+            ReplacementChecks checks;
+            checks.lastSeen = lastSeen_;
+            if (container)
+                checks.damage = [container](const std::string& copy) {
+                    return incompleteWorkbook(copy, *container);
+                };
+            lastSeen_ = replaceWholeFile(
+                path_,
+                [&](const std::string& temporary) {
+                    try {
+                        storable->storeToURL(fileUrl(temporary), arguments);
+                    } catch (const css::io::IOException& error) {
+                        throw saveFailure(path_, toUtf8(error.Message));
+                    }
+                },
+                checks);
             // As store() would: the document holds nothing unsaved now.
             Reference<css::util::XModifiable>(model_, UNO_QUERY_THROW)->setModified(false);
         },

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "file_replacement.h"
 #include "office_failures.h"
 #include "spreadsheet.h"
 #include "uno_connection.h"
@@ -11,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,16 +56,19 @@ private:
 
 class UnoWorkbook final : public Workbook, public std::enable_shared_from_this<UnoWorkbook> {
 public:
-    // `owned`: we loaded the document, so we close it when done.
+    // `owned`: we loaded the document, so we close it when done; `loaded`:
+    // the file as it was when we loaded it (nothing for a document the office
+    // had open already, which its user may save there).
     UnoWorkbook(std::shared_ptr<OfficeConnection> connection, Reference<css::frame::XModel> model,
-                std::string path, bool owned);
+                std::string path, bool owned, std::optional<FileIdentity> loaded = std::nullopt);
     ~UnoWorkbook() override;
     UnoWorkbook(const UnoWorkbook&) = delete;
     UnoWorkbook& operator=(const UnoWorkbook&) = delete;
 
     std::shared_ptr<Worksheet> worksheet(std::int16_t position) override;
-    // Writes a whole new copy in the document's own format and puts it in the
-    // file's place, so the file on disk is always a whole workbook.
+    // Writes a new copy in the document's own format and, once it is read back
+    // whole, puts it in the file's place, so the file on disk is always a whole
+    // workbook. A file another program changed since is left as it is.
     void save() override;
 
     const std::string& path() const { return path_; }
@@ -85,6 +90,8 @@ private:
     Reference<css::frame::XModel> model_;
     std::string path_;
     bool owned_;
+    // The file as we last loaded or stored it.
+    std::optional<FileIdentity> lastSeen_;
     // The office's lock file for the document as it was right after loading.
     std::string lockPath_;
     std::string lockContent_;

@@ -6,9 +6,19 @@
 
 namespace quillmoor::uno {
 
-// True for the office import filters of workbook formats it also writes back
-// in the same format, so store() keeps the user's file type. Text and CSV are
-// not among them: a text file named .xls must not open (and be saved) as text.
+// How a workbook format holds its parts, which decides how a written file is
+// checked for being whole.
+enum class WorkbookContainer {
+    Zip,      // .xlsx, .xlsm, .ods
+    Compound, // .xls: a compound document with a workbook stream
+    Xml,      // .fods: one XML document
+};
+
+// The container of the workbook format that the office filter `filterName`
+// reads and also writes back in the same format, so store() keeps the user's
+// file type; nothing for other filters. Text and CSV are not among them: a
+// text file named .xls must not open (and be saved) as text.
+std::optional<WorkbookContainer> workbookContainer(std::string_view filterName);
 bool isWorkbookFilter(std::string_view filterName);
 
 // The office's RGB colour for a BGR colour number (low byte red, third byte

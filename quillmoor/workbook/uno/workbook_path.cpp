@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <sys/stat.h>
@@ -16,8 +17,39 @@ namespace quillmoor::uno {
 
 namespace {
 
-// What the file system tells about a failed save: the folder gone, or the
-// file or its folder read-only; nothing when it explains nothing.
+// Room a store needs beside the workbook: its new copy while the old one
+// stands, and some for what the office writes meanwhile.
+constexpr off_t kStoreMargin = 16 * 1024;
+
+// The lack of room that `error` (an errno value) names; nothing for other errors.
+std::optional<std::string> spaceLackOf(int error) {
+    if (error == ENOSPC)
+        return "no space left on the disk holding it";
+    if (error == EDQUOT)
+        return "the disk quota for the folder holding it is used up";
+    return std::nullopt;
+}
+
+// Whether the disk holding `path` has room for another copy of it: a file of
+// that size is set aside beside it and removed again. A store can fail for
+// want of space without saying so (the office then writes part of a file),
+// and quotas do not show in the free space a file system reports.
+std::optional<std::string> spaceLack(const std::string& path) {
+    const std::filesystem::path file(path);
+    struct stat info {};
+    const off_t size = stat(path.c_str(), &info) == 0 ? info.st_size : 0;
+    std::string probe = (file.parent_path() / ".quillmoor-space-XXXXXX").string();
+    const int descriptor = mkostemp(probe.data(), O_CLOEXEC);
+    if (descriptor < 0)
+        return spaceLackOf(errno);
+    const int error = posix_fallocate(descriptor, 0, size + size + kStoreMargin);
+    close(descriptor);
+    unlink(probe.c_str());
+    return spaceLackOf(error);
+}
+
+// What the file system tells about a failed save: the folder gone, the file
+// or its folder read-only, or no room for a copy; nothing when it explains nothing.
 std::optional<automation::AutomationError> saveBlocker(const std::string& path) {
     const std::string folder = std::filesystem::path(path).parent_path().string();
     struct stat info {};
@@ -28,6 +60,8 @@ std::optional<automation::AutomationError> saveBlocker(const std::string& path) 
     if (fileLocked || access(folder.c_str(), W_OK) != 0)
         return saveDenied(path,
                           std::string(fileLocked ? "the file" : "its folder") + " is read-only.");
+    if (auto lack = spaceLack(path))
+        return cannotSave(path, ": " + *lack + ".");
     return std::nullopt;
 }
 
@@ -41,9 +75,24 @@ automation::AutomationError saveFailure(const std::string& path, const std::stri
 
 automation::AutomationError saveStepFailure(const std::string& path, std::string_view step,
                                             int error) {
+    if (auto lack = spaceLackOf(error))
+        return cannotSave(path, ": " + *lack + ".");
     if (auto blocker = saveBlocker(path))
         return *blocker;
     return cannotSave(path, ": " + std::string(step) + " (" + std::strerror(error) + ").");
+}
+
+automation::AutomationError saveIncomplete(const std::string& path, const std::string& damage) {
+    if (auto blocker = saveBlocker(path))
+        return *blocker;
+    return cannotSave(path, ": the office wrote an incomplete copy (" + damage + ").");
+}
+
+automation::AutomationError saveChangedElsewhere(const std::string& path, std::string_view what,
+                                                 std::string_view left) {
+    return cannotSave(path, ": it " + std::string(what) +
+                                " since this program last read or wrote it, so " +
+                                std::string(left) + ".");
 }
 
 std::optional<std::string> missingOfficeFiles(const std::string& programDir) {

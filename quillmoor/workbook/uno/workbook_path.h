@@ -19,6 +19,13 @@ automation::AutomationError saveFailure(const std::string& path, const std::stri
 // The same for a step of our own, `step`, that failed with the errno value `error`.
 automation::AutomationError saveStepFailure(const std::string& path, std::string_view step,
                                             int error);
+// The same for a new copy that came out not whole (`damage` says how), as
+// when the disk ran full without the office saying so.
+automation::AutomationError saveIncomplete(const std::string& path, const std::string& damage);
+// Saving refused: the file `what` ("was changed by another program") since we
+// last read or wrote it; `left` says what became of it.
+automation::AutomationError saveChangedElsewhere(const std::string& path, std::string_view what,
+                                                 std::string_view left);
 
 // What the office program folder lacks for this process to speak to an office
 // (its bootstrap file and API type library), or nothing when all is there.

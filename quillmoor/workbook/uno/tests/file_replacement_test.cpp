@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -15,6 +16,8 @@
 namespace {
 
 using automation::AutomationError;
+using quillmoor::uno::fileIdentity;
+using quillmoor::uno::ReplacementChecks;
 using quillmoor::uno::replaceWholeFile;
 using quillmoor::uno::testing::readFile;
 using quillmoor::uno::testing::setImmutable;
@@ -145,6 +148,80 @@ TEST(FileReplacement, AFailureLeavesTheOriginalAndNoTemporaryFile) {
         }
         EXPECT_EQ(readFile(path), "old");
         EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{"book.xls"});
+    }
+}
+
+TEST(FileReplacement, OurOwnReplacementIsNoChangeByAnotherProgram) {
+    TemporaryFolder folder;
+    const std::string path = folder / "book.xls";
+    writeText(path, "old");
+    ReplacementChecks checks;
+    checks.lastSeen = fileIdentity(path);
+    for (const char* text : {"new", "newer", "newest"}) {
+        checks.lastSeen = replaceWholeFile(
+            path, [&](const std::string& to) { writeText(to, text); }, checks);
+        EXPECT_EQ(checks.lastSeen, fileIdentity(path));
+        EXPECT_EQ(readFile(path), text);
+    }
+}
+
+TEST(FileReplacement, ACopyNotWholeOrAFileChangedElsewhereIsNotPutInPlace) {
+    struct Row {
+        std::string what;
+        std::function<void(const std::string& path)> meanwhile; // before the replacement
+        std::function<void(const std::string& path, const std::string& to)> write;
+        std::optional<std::string> damage;
+        std::string said;
+        std::optional<std::string> left; // the file's content after; nothing: no file
+    };
+    const auto nothing = [](const std::string&) {};
+    const auto writeNew = [](const std::string&, const std::string& to) { writeText(to, "new"); };
+    const Row rows[] = {
+        {"the copy is cut short", nothing,
+         [](const std::string&, const std::string& to) {
+             writeText(to, "ne");
+             // What a failed store of the office leaves: its lock on the copy.
+             const std::filesystem::path copy(to);
+             writeText((copy.parent_path() / (".~lock." + copy.filename().string() + "#")).string(),
+                       "lock");
+         },
+         "it is cut short", "the office wrote an incomplete copy (it is cut short)", "old"},
+        {"another program saved the file",
+         [](const std::string& path) { writeText(path, "theirs"); }, writeNew, std::nullopt,
+         "was changed by another program", "theirs"},
+        {"another program saved it while the copy was written", nothing,
+         [](const std::string& path, const std::string& to) {
+             writeText(path + ".theirs", "theirs");
+             std::filesystem::rename(path + ".theirs", path);
+             writeText(to, "new");
+         },
+         std::nullopt, "was changed by another program", "theirs"},
+        {"the file was removed", [](const std::string& path) { std::filesystem::remove(path); },
+         writeNew, std::nullopt, "was removed or moved away", std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        TemporaryFolder folder;
+        const std::string path = folder / "book.xls";
+        writeText(path, "old");
+        ReplacementChecks checks;
+        checks.lastSeen = fileIdentity(path);
+        checks.damage = [&row](const std::string&) { return row.damage; };
+        row.meanwhile(path);
+        try {
+            replaceWholeFile(
+                path, [&](const std::string& to) { row.write(path, to); }, checks);
+            ADD_FAILURE() << "replaced";
+        } catch (const AutomationError& error) {
+            EXPECT_EQ(error.number(), 75) << error.description();
+            EXPECT_NE(error.description().find(row.said), std::string::npos) << error.description();
+        }
+        if (row.left) {
+            EXPECT_EQ(readFile(path), *row.left);
+            EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{"book.xls"});
+        } else {
+            EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{});
+        }
     }
 }
 

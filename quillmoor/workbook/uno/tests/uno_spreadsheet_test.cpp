@@ -1,6 +1,7 @@
 #include "office_saved_files.h"
 #include "test_files.h"
 #include "uno_spreadsheet.h"
+#include "whole_workbook.h"
 
 #include <gtest/gtest.h>
 
@@ -405,6 +406,37 @@ TEST_F(OfficeTest, MarksAreSavedInTheFilesOwnFormat) {
     }
 }
 
+// What the office writes is what a store reads back: whole as written, and
+// found incomplete wherever a full disk cuts it.
+TEST_F(OfficeTest, EveryCutOfACopyTheOfficeWroteIsFoundIncomplete) {
+    const struct {
+        const char* fixture;
+        uno::WorkbookContainer container;
+    } rows[] = {
+        {"book.xls", uno::WorkbookContainer::Compound},
+        {"book.xlsx", uno::WorkbookContainer::Zip},
+        {"book.ods", uno::WorkbookContainer::Zip},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.fixture);
+        const std::string path = copy(row.fixture);
+        {
+            const auto book = app().open(path);
+            book->worksheet(1)->setCellBold(1, 1);
+            book->save();
+        }
+        EXPECT_EQ(uno::incompleteWorkbook(path, row.container), std::nullopt);
+        const std::string whole = readFile(path);
+        const std::string cut = folder / "cut";
+        for (std::size_t length = 0; length < whole.size(); length += 1 + length / 64) {
+            std::ofstream(cut, std::ios::binary | std::ios::trunc)
+                .write(whole.data(), static_cast<std::streamsize>(length));
+            ASSERT_NE(uno::incompleteWorkbook(cut, row.container), std::nullopt)
+                << "cut to " << length << " of " << whole.size() << " bytes";
+        }
+    }
+}
+
 // A row's status goes into its cell as text, never as a formula, and comes back saved.
 TEST_F(OfficeTest, StatusTextsAreWrittenAsTextInEachFormat) {
     const std::string status = "=1+1 failed: \"{Town}\" in Zürich";
@@ -692,6 +724,46 @@ TEST_F(OfficeTest, AReadOnlyFileOpensButDoesNotSave) {
     setImmutable(path, false);
     EXPECT_EQ(number, 70) << description;
     EXPECT_NE(description.find("read-only"), std::string::npos) << description;
+}
+
+// Another program's save, or a move, since the office loaded it: storing our
+// copy would undo that program's work without a word.
+TEST_F(OfficeTest, AWorkbookChangedOnDiskMeanwhileIsNotOverwritten) {
+    const struct {
+        const char* what;
+        std::function<void(const std::string& path)> change;
+        const char* said;
+        bool remains;
+    } rows[] = {
+        {"saved by another program",
+         [](const std::string& path) {
+             std::filesystem::copy_file(office->fixtures / "large.xls", path,
+                                        std::filesystem::copy_options::overwrite_existing);
+         },
+         "was changed by another program", true},
+        {"moved away",
+         [](const std::string& path) { std::filesystem::rename(path, path + ".moved"); },
+         "was removed or moved away", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        TemporaryFolder place;
+        const std::string path = place / "book.xls";
+        std::filesystem::copy_file(office->fixtures / "book.xls", path);
+        const auto book = app().open(path);
+        book->worksheet(1)->setCellBold(1, 1);
+        book->save(); // our own store is no change by another program
+        row.change(path);
+        const std::string theirs = row.remains ? readFile(path) : "";
+        book->worksheet(1)->setCellBold(2, 1);
+        const auto [number, description] = failure([&] { book->save(); });
+        EXPECT_EQ(number, 75) << description;
+        EXPECT_NE(description.find(row.said), std::string::npos) << description;
+        EXPECT_EQ(std::filesystem::exists(path), row.remains);
+        if (row.remains) {
+            EXPECT_EQ(readFile(path), theirs);
+        }
+    }
 }
 
 TEST_F(OfficeTest, SavingIntoAFolderThatWentAwayFails) {
