@@ -9,6 +9,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev python3
   # Tessel: locale-aware case mapping and the number-words oracle
   libicu-dev
+  # quillmoor's posting flows are YAML files
+  libyaml-cpp-dev
   # the local classifieds site (its -dev package brings OpenSSL, zlib and brotli headers)
   libcpp-httplib-dev
   # quillmoor's browser pane

@@ -23,6 +23,13 @@ struct PlaceholderError {
     std::string reason;
 };
 
+// Walks `text`: runs of literal text go to `literal` ({{ and }} as single
+// braces), each placeholder's name to `placeholder`, whose error ends the
+// walk. A placeholder left open, or a lone closing brace, is an error too.
+std::optional<PlaceholderError> splitPlaceholders(
+    std::string_view text, const std::function<void(std::string_view)>& literal,
+    const std::function<std::optional<PlaceholderError>(std::string_view name)>& placeholder);
+
 // `text` with {City} and {Region} replaced by the row's city and region,
 // {A}, {B}, ... {AA} ... by the text of the row's cell in that column, and
 // {{ and }} by single braces. A placeholder that names nothing, one left

@@ -1,0 +1,381 @@
+#include "flow_file.h"
+
+#include "element_selector.h"
+#include "flow_verbs.h"
+#include "placeholders.h"
+
+#include <yaml-cpp/yaml.h>
+
+#include <fstream>
+#include <iterator>
+#include <set>
+
+namespace quillmoor {
+namespace {
+
+constexpr std::size_t kLargestFile = 1 << 20;
+// Aliases let a small file name the same node many times over: the walk stops
+// long before that costs anything.
+constexpr std::size_t kMostNodes = 100000;
+
+std::string quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+std::string verbList() {
+    std::string list;
+    for (const FlowVerbForm& form : flowVerbForms())
+        list += (list.empty() ? "" : ", ") + std::string(form.key);
+    return list;
+}
+
+class FlowReader {
+public:
+    explicit FlowReader(std::string file) : file_(std::move(file)) {}
+
+    FlowLoad read(std::string_view yaml) {
+        YAML::Node root;
+        try {
+            root = YAML::Load(std::string(yaml));
+        } catch (const YAML::Exception& error) {
+            errors_.push_back({placeOf(error.mark), error.msg});
+            return errors_;
+        }
+        Flow flow;
+        if (!root.IsMap()) {
+            fail(root, "a flow is a mapping with \"flow\", \"pages\" and the other keys");
+            return errors_;
+        }
+        bool named = false;
+        bool paged = false;
+        forEachKey(root, [&](const std::string& key, const YAML::Node& value) {
+            if (key == "flow")
+                named = scalar(value, flow.name);
+            else if (key == "home page")
+                scalar(value, flow.homePage);
+            else if (key == "counted")
+                boolean(value, flow.counted);
+            else if (key == "start")
+                flow.start = actions(value);
+            else if (key == "pages")
+                paged = pages(value, flow.pages);
+            else
+                unknownKey("unknown key " + quoted(key) +
+                           " (a flow has: flow, home page, counted, start, pages)");
+        });
+        if (!named)
+            fail(root, "the flow has no name: give it one with \"flow: NAME\"");
+        if (!paged)
+            fail(root, "the flow has no pages: list them under \"pages:\"");
+        if (!flow.counted)
+            for (const FlowPage& page : flow.pages)
+                if (page.recognise.empty())
+                    errors_.push_back({page.place, "the page " + quoted(page.name) +
+                                                       " says nothing to recognise it by: give "
+                                                       "it \"when:\" (or make the flow counted)"});
+        if (!errors_.empty())
+            return errors_;
+        return flow;
+    }
+
+private:
+    // A node the file does not hold (an empty file's) has no mark: its start then.
+    FlowPlace placeOf(const YAML::Mark& mark) const {
+        if (mark.line < 0)
+            return {file_, 1, 1};
+        return {file_, mark.line + 1, mark.column + 1};
+    }
+    FlowPlace placeOf(const YAML::Node& node) const { return placeOf(node.Mark()); }
+
+    void fail(const YAML::Node& node, std::string message) {
+        errors_.push_back({placeOf(node), std::move(message)});
+    }
+
+    bool counted(const YAML::Node& node) {
+        if (++nodes_ <= kMostNodes)
+            return true;
+        if (nodes_ == kMostNodes + 1)
+            fail(node, "the flow is too large (more than 100000 entries, aliases counted)");
+        return false;
+    }
+
+    template <typename Each> void forEachKey(const YAML::Node& map, const Each& each) {
+        std::set<std::string> seen;
+        for (const auto& entry : map) {
+            if (!counted(entry.first))
+                return;
+            std::string key;
+            if (!entry.first.IsScalar()) {
+                fail(entry.first, "a key must be plain text");
+                continue;
+            }
+            key = entry.first.Scalar();
+            if (!seen.insert(key).second) {
+                fail(entry.first, "the key " + quoted(key) + " is given twice");
+                continue;
+            }
+            key_ = entry.first;
+            each(key, entry.second);
+        }
+    }
+
+    bool scalar(const YAML::Node& node, std::string& into) {
+        if (!node.IsScalar()) {
+            fail(node, "expected a text here");
+            return false;
+        }
+        into = node.Scalar();
+        return true;
+    }
+
+    void boolean(const YAML::Node& node, bool& into) {
+        std::string text;
+        if (!scalar(node, text))
+            return;
+        if (text == "true" || text == "false")
+            into = text == "true";
+        else
+            fail(node, "expected true or false, not " + quoted(text));
+    }
+
+    // A text that may hold placeholders: its braces must pair up.
+    void placeholderText(const YAML::Node& node, std::string& into) {
+        if (!scalar(node, into))
+            return;
+        if (auto error = splitPlaceholders(
+                into, [](std::string_view) {},
+                [](std::string_view) -> std::optional<PlaceholderError> { return std::nullopt; }))
+            fail(node, error->reason);
+    }
+
+    void selector(const YAML::Node& node, std::string& into) {
+        if (scalar(node, into) && !parseElementSelector(into))
+            fail(node, quoted(into) +
+                           " is no element this program can look for (write tag, #id, .class, "
+                           "[attribute=value], or a tag with one of the others)");
+    }
+
+    bool pages(const YAML::Node& node, std::vector<FlowPage>& into) {
+        if (!node.IsSequence() || node.size() == 0) {
+            fail(node, "\"pages\" is a list of pages, each starting \"- page: NAME\"");
+            return true;
+        }
+        std::set<std::string> names;
+        for (const YAML::Node& entry : node) {
+            if (!counted(entry))
+                break;
+            FlowPage page = this->page(entry);
+            if (!page.name.empty() && !names.insert(page.name).second)
+                fail(entry, "two pages are named " + quoted(page.name));
+            into.push_back(std::move(page));
+        }
+        return true;
+    }
+
+    FlowPage page(const YAML::Node& node) {
+        FlowPage page;
+        page.place = placeOf(node);
+        if (!node.IsMap()) {
+            fail(node, "a page is a mapping starting \"page: NAME\"");
+            return page;
+        }
+        bool named = false;
+        forEachKey(node, [&](const std::string& key, const YAML::Node& value) {
+            if (key == "page")
+                named = scalar(value, page.name);
+            else if (key == "when")
+                recognition(value, page.recognise);
+            else if (key == "do")
+                page.actions = actions(value);
+            else if (key == "outcome")
+                outcome(value, page.outcome);
+            else if (key == "words")
+                selector(value, page.words);
+            else
+                unknownKey("unknown key " + quoted(key) +
+                           " (a page has: page, when, do, outcome, words)");
+        });
+        if (!named)
+            fail(node, "the page has no name: give it one with \"page: NAME\"");
+        if (!page.words.empty() && !page.outcome)
+            fail(node, "\"words\" belong to an outcome: give the page \"outcome:\" too");
+        return page;
+    }
+
+    void outcome(const YAML::Node& node, std::optional<FlowOutcome>& into) {
+        std::string name;
+        if (!scalar(node, name))
+            return;
+        into = flowOutcomeNamed(name);
+        if (!into)
+            fail(node, "unknown outcome " + quoted(name) +
+                           " (the outcomes: published, awaiting, refused, limited)");
+    }
+
+    void recognition(const YAML::Node& node, PageRecognition& into) {
+        if (!node.IsMap()) {
+            fail(node, "\"when\" is a mapping of address, holds text and holds element");
+            return;
+        }
+        forEachKey(node, [&](const std::string& key, const YAML::Node& value) {
+            if (key == "address")
+                scalar(value, into.address);
+            else if (key == "holds text")
+                scalar(value, into.text);
+            else if (key == "holds element")
+                selector(value, into.element);
+            else
+                unknownKey("unknown key " + quoted(key) +
+                           " (\"when\" has: address, holds text, holds element)");
+        });
+    }
+
+    std::vector<FlowAction> actions(const YAML::Node& node) {
+        std::vector<FlowAction> list;
+        if (!node.IsSequence()) {
+            fail(node, "expected a list of actions, each starting \"- \"");
+            return list;
+        }
+        for (const YAML::Node& entry : node) {
+            if (!counted(entry))
+                break;
+            if (auto one = action(entry))
+                list.push_back(std::move(*one));
+        }
+        return list;
+    }
+
+    std::optional<FlowAction> action(const YAML::Node& node) {
+        // A verb that takes nothing may stand alone: "- go home".
+        if (node.IsScalar()) {
+            const FlowVerbForm* form = flowVerbNamed(node.Scalar());
+            if (form == nullptr || form->target == FlowVerbForm::Target::Required) {
+                fail(node, form ? quoted(node.Scalar()) + " needs what it acts on: \"" +
+                                      node.Scalar() + ": ...\""
+                                : "unknown action " + quoted(node.Scalar()) +
+                                      " (the actions: " + verbList() + ")");
+                return std::nullopt;
+            }
+            return FlowAction{.verb = form->verb, .by = form->match, .place = placeOf(node)};
+        }
+        if (!node.IsMap()) {
+            fail(node, "an action is a verb with what it acts on, such as \"follow link: TEXT\"");
+            return std::nullopt;
+        }
+        FlowAction action{.place = placeOf(node)};
+        const FlowVerbForm* form = nullptr;
+        std::optional<YAML::Node> by;
+        std::optional<YAML::Node> to;
+        std::optional<YAML::Node> in;
+        forEachKey(node, [&](const std::string& key, const YAML::Node& value) {
+            if (key == "by")
+                by = value;
+            else if (key == "to")
+                to = value;
+            else if (key == "in")
+                in = value;
+            else if (key == "optional")
+                boolean(value, action.optional);
+            else if (key == "publishes")
+                boolean(value, action.publishes);
+            else if (const FlowVerbForm* verb = flowVerbNamed(key)) {
+                if (form != nullptr) {
+                    unknownKey("one action per entry: " + quoted(key) + " follows " +
+                               quoted(form->key) + " (start another with \"- \")");
+                    return;
+                }
+                form = verb;
+                action.verb = verb->verb;
+                action.by = verb->match;
+                if (verb->target == FlowVerbForm::Target::None) {
+                    if (!value.IsNull())
+                        fail(value, quoted(key) + " takes nothing after it");
+                } else if (value.IsNull() && verb->target == FlowVerbForm::Target::Optional) {
+                } else {
+                    placeholderText(value, action.target);
+                }
+            } else
+                unknownKey("unknown action " + quoted(key) + " (the actions: " + verbList() +
+                           "; with them: to, in, by, optional, publishes)");
+        });
+        if (form == nullptr) {
+            if (errors_.empty() || errors_.back().place.line != action.place.line)
+                fail(node, "the entry names no action (the actions: " + verbList() + ")");
+            return std::nullopt;
+        }
+        modifiers(node, *form, action, by, to, in);
+        if (action.publishes && action.verb != FlowVerb::Press)
+            fail(node, "only a press publishes");
+        return action;
+    }
+
+    void modifiers(const YAML::Node& node, const FlowVerbForm& form, FlowAction& action,
+                   const std::optional<YAML::Node>& by, const std::optional<YAML::Node>& to,
+                   const std::optional<YAML::Node>& in) {
+        const std::string verb = quoted(form.key);
+        if (to && !form.takesValue)
+            fail(*to, verb + " takes no \"to\"");
+        else if (to)
+            placeholderText(*to, action.value);
+        else if (form.takesValue)
+            fail(node, verb + " needs the value to give: \"to: VALUE\"");
+        if (in && !form.takesGroup)
+            fail(*in, verb + " takes no \"in\"");
+        else if (in)
+            placeholderText(*in, action.in);
+        if (by) {
+            std::string name;
+            if (!scalar(*by, name))
+                return;
+            const std::optional<FlowMatch> match = flowMatchNamed(name);
+            std::string ways(flowMatchName(form.match));
+            bool allowed = match == form.match;
+            for (FlowMatch other : form.alternatives) {
+                ways += " or " + std::string(flowMatchName(other));
+                allowed = allowed || match == other;
+            }
+            if (!allowed)
+                fail(*by, verb + " finds its target by " + ways + ", not " + quoted(name));
+            else
+                action.by = *match;
+        }
+        if (action.by == FlowMatch::Element && !action.target.empty() &&
+            !parseElementSelector(action.target))
+            errors_.push_back(
+                {action.place, quoted(action.target) + " is no element this program can look for"});
+    }
+
+    // The key being read, for the message about a key that is unknown.
+    void unknownKey(const std::string& message) { fail(key_, message); }
+
+    std::string file_;
+    YAML::Node key_;
+    std::vector<FlowError> errors_;
+    std::size_t nodes_ = 0;
+};
+
+} // namespace
+
+std::string FlowError::text() const {
+    return place.file + ":" + std::to_string(place.line) + ":" + std::to_string(place.column) +
+           ": " + message;
+}
+
+FlowLoad parseFlow(std::string_view yaml, const std::string& file) {
+    return FlowReader(file).read(yaml);
+}
+
+FlowLoad loadFlowFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::vector<FlowError>{{{path, 0, 0}, "the flow file cannot be read"}};
+    std::string text;
+    text.resize(kLargestFile + 1);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kLargestFile)
+        return std::vector<FlowError>{{{path, 0, 0}, "the flow file is larger than 1 MiB"}};
+    return parseFlow(text, path);
+}
+
+} // namespace quillmoor

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillmoor {
+
+// What one action of a page does. Each has one entry in the table of verbs
+// (flow_verbs.h), which says how a flow file writes it and what it takes.
+enum class FlowVerb {
+    FollowLink,     // the link whose text holds `target`
+    SetField,       // the field named `target` gets `value`
+    ChooseOption,   // in the <select> named `in`, the option `target`
+    ChooseRadio,    // in the radio group named `in`, the button `target`
+    Tick,           // the checkbox named `target`
+    Clear,          // the checkbox named `target`
+    Press,          // the button `target`, <button> and <input> alike
+    UploadPictures, // the row's pictures through the file input named `target` (any when empty)
+    WaitFor,        // until `target` (a text, or an element) is on the page
+    WaitGone,       // until `target` is no longer on the page
+    LeaveToUser,    // when the page holds the field or frame `target`: the user finishes it
+    GoHome,         // open the home page
+    NextRow,        // the row counter moves on: the next posting takes the next row
+};
+
+// How an action's `target` is looked for.
+enum class FlowMatch {
+    Text,    // the element's visible text: a link's, an option's, a radio button's own label
+    Name,    // its name attribute
+    Caption, // a button's caption
+    Value,   // its value attribute
+    Element, // a small selector: `tag`, `#id`, `tag[attr=value]`, `[attr=value]`
+};
+
+// Where in a flow file something was written, for the messages that name it.
+struct FlowPlace {
+    std::string file;
+    int line = 0;   // from 1; 0 for a flow built into the program
+    int column = 0; // from 1
+};
+
+struct FlowAction {
+    FlowVerb verb = FlowVerb::GoHome;
+    // Texts with placeholders ({City}, {Title}, a column's letters, a heading).
+    std::string target = {};
+    FlowMatch by = FlowMatch::Text;
+    std::string value = {};
+    std::string in = {}; // the <select> or radio group, by name
+    // Skipped, not failed, when its target is not on the page.
+    bool optional = false;
+    // The press that publishes the ad: a rehearsal stops before it, and the
+    // run record notes the row before it is made.
+    bool publishes = false;
+    FlowPlace place = {};
+};
+
+// How a page is told: every condition given must hold. A page without any
+// is told by its place in the order alone.
+struct PageRecognition {
+    std::string address = {}; // a pattern: `*` stands for any run of characters
+    std::string text = {};    // the page's text holds it (ignoring case)
+    std::string element = {}; // the page holds such an element (FlowMatch::Element)
+
+    bool empty() const { return address.empty() && text.empty() && element.empty(); }
+};
+
+// What reaching a page means for the row.
+enum class FlowOutcome {
+    Published, // the page confirms the posting: its address is recorded
+    Awaiting,  // the site asks to confirm by e-mail: recorded so, never posted again
+    Refused,   // the form came back with the site's own words: the row fails with them
+    Limited,   // posted to too fast: the batch ends, the row not published
+};
+
+struct FlowPage {
+    std::string name;
+    PageRecognition recognise = {};
+    std::vector<FlowAction> actions = {};
+    std::optional<FlowOutcome> outcome = {};
+    // The element holding the site's own words for the outcome
+    // (FlowMatch::Element); the page's text when empty.
+    std::string words = {};
+    FlowPlace place = {};
+};
+
+struct Flow {
+    std::string name;
+    std::string homePage = {};
+    // Counted: each completion runs the next page in order, whatever loaded
+    // (the built-in flow). Otherwise each completion runs the page it recognises.
+    bool counted = false;
+    // What starting a posting does on the page then shown (F2).
+    std::vector<FlowAction> start = {};
+    std::vector<FlowPage> pages = {};
+};
+
+} // namespace quillmoor

@@ -1,0 +1,160 @@
+#include "builtin_flows.h"
+#include "element_selector.h"
+#include "flow_file.h"
+#include "flow_verbs.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace quillmoor;
+
+std::vector<std::string> errorsOf(const FlowLoad& load) {
+    std::vector<std::string> texts;
+    if (const auto* errors = std::get_if<std::vector<FlowError>>(&load))
+        for (const FlowError& error : *errors)
+            texts.push_back(error.text());
+    return texts;
+}
+
+Flow loaded(std::string_view name) {
+    const FlowLoad load = parseFlow(*builtinFlowText(name), std::string(name) + ".yaml");
+    EXPECT_EQ(errorsOf(load), std::vector<std::string>{}) << name;
+    return std::get_if<Flow>(&load) ? std::get<Flow>(load) : Flow{};
+}
+
+std::vector<std::string> pageNames(const Flow& flow) {
+    std::vector<std::string> names;
+    for (const FlowPage& page : flow.pages)
+        names.push_back(page.name);
+    return names;
+}
+
+TEST(FlowFile, TheShippedFlowsLoad) {
+    const Flow classic = loaded("classic");
+    EXPECT_TRUE(classic.counted);
+    // One page for each step after F2's, in the counter's order.
+    EXPECT_EQ(pageNames(classic),
+              (std::vector<std::string>{"region page", "city page", "category page",
+                                        "sub-category page", "posting form", "preview page",
+                                        "images page", "confirmation page", "help page",
+                                        "resend page", "resend confirmation"}));
+    ASSERT_EQ(classic.start.size(), 1u);
+    EXPECT_EQ(classic.start[0].verb, FlowVerb::FollowLink);
+    EXPECT_EQ(classic.start[0].target, "{Region}");
+    const FlowAction& resend = classic.pages[9].actions[1];
+    EXPECT_EQ((std::pair{resend.verb, resend.by}), (std::pair{FlowVerb::Press, FlowMatch::Value}));
+    EXPECT_EQ(resend.place.line, 65);
+    EXPECT_EQ(classic.pages[7].outcome, FlowOutcome::Published);
+
+    const Flow today = loaded("today");
+    EXPECT_FALSE(today.counted);
+    for (const FlowPage& page : today.pages)
+        EXPECT_FALSE(page.recognise.empty()) << page.name;
+    int publishing = 0;
+    for (const FlowPage& page : today.pages)
+        for (const FlowAction& action : page.actions)
+            publishing += action.publishes ? 1 : 0;
+    EXPECT_EQ(publishing, 1);
+}
+
+TEST(FlowFile, ProblemsAreToldWithTheirLineAndColumn) {
+    const std::string head = "flow: mine\npages:\n  - page: form\n    when: {address: \"*/edit\"}\n"
+                             "    do:\n";
+    const struct {
+        std::string yaml;
+        std::vector<std::string> errors;
+    } rows[] = {
+        {head + "      - folow link: next\n",
+         {"f.yaml:6:9: unknown action \"folow link\" (the actions: follow link, set field, "
+          "choose option, choose radio, tick, clear, press, upload pictures, wait for, wait "
+          "until gone, leave to user when, go home, next row; with them: to, in, by, optional, "
+          "publishes)"}},
+        {head + "      - set field: PostingTitle\n",
+         {"f.yaml:6:9: \"set field\" needs the value to give: \"to: VALUE\""}},
+        {head + "      - follow link: next\n        by: name\n",
+         {"f.yaml:7:13: \"follow link\" finds its target by text, not \"name\""}},
+        {head + "      - press: go\n        by: element\n",
+         {"f.yaml:7:13: \"press\" finds its target by caption or name or value, not "
+          "\"element\""}},
+        {head + "      - follow link: \"{City\"\n",
+         {"f.yaml:6:22: the placeholder \"{City\" is not closed with \"}\""}},
+        {head + "      - wait for: \"div..x\"\n        by: element\n",
+         {"f.yaml:6:9: \"div..x\" is no element this program can look for"}},
+        {head + "      - follow link: a\n        press: b\n",
+         {"f.yaml:7:9: one action per entry: \"press\" follows \"follow link\" (start another "
+          "with \"- \")"}},
+        {head + "      - go home: now\n", {"f.yaml:6:18: \"go home\" takes nothing after it"}},
+        {head + "      - press\n", {"f.yaml:6:9: \"press\" needs what it acts on: \"press: ...\""}},
+        {head + "      - follow link: a\n        publishes: true\n",
+         {"f.yaml:6:9: only a press publishes"}},
+        {head + "      - follow link: [a, b]\n", {"f.yaml:6:22: expected a text here"}},
+        {"flow: mine\npages:\n  - page: a\n    do: []\n",
+         {"f.yaml:3:5: the page \"a\" says nothing to recognise it by: give it \"when:\" (or make "
+          "the flow counted)"}},
+        {"flow: mine\ncounted: true\npages:\n  - page: a\n  - page: a\n",
+         {"f.yaml:5:5: two pages are named \"a\""}},
+        {"flow: mine\ncounted: yes\npages:\n  - page: a\n",
+         {"f.yaml:2:10: expected true or false, not \"yes\"",
+          "f.yaml:4:5: the page \"a\" says nothing to recognise it by: give it \"when:\" (or "
+          "make the flow counted)"}},
+        {"flow: mine\ncounted: true\npages:\n  - page: a\n    words: .x\n",
+         {"f.yaml:4:5: \"words\" belong to an outcome: give the page \"outcome:\" too"}},
+        {"flow: mine\ncounted: true\npages:\n  - page: a\n    outcome: done\n",
+         {"f.yaml:5:14: unknown outcome \"done\" (the outcomes: published, awaiting, refused, "
+          "limited)"}},
+        {"flow: mine\ncounted: true\npages:\n  - page: a\n    when: {adress: x}\n",
+         {"f.yaml:5:12: unknown key \"adress\" (\"when\" has: address, holds text, holds "
+          "element)"}},
+        {"flow: mine\nflow: again\ncounted: true\npages:\n  - page: a\n",
+         {"f.yaml:2:1: the key \"flow\" is given twice"}},
+        {"pages: []\n",
+         {"f.yaml:1:8: \"pages\" is a list of pages, each starting \"- page: NAME\"",
+          "f.yaml:1:1: the flow has no name: give it one with \"flow: NAME\""}},
+        {"flow: [a, b\n", {"f.yaml:2:1: end of sequence flow not found"}},
+        {"", {"f.yaml:1:1: a flow is a mapping with \"flow\", \"pages\" and the other keys"}},
+        {"- just\n- a list\n",
+         {"f.yaml:1:1: a flow is a mapping with \"flow\", \"pages\" and the other keys"}},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(errorsOf(parseFlow(row.yaml, "f.yaml")), row.errors) << row.yaml;
+}
+
+// Aliases name one node many times over: the walk must stop, not explode.
+TEST(FlowFile, AliasesCannotMakeASmallFileEndless) {
+    std::string yaml = "flow: x\ncounted: true\nstart: &many [";
+    for (int action = 0; action < 500; ++action)
+        yaml += "go home, ";
+    yaml += "go home]\npages:\n";
+    for (int page = 0; page < 500; ++page)
+        yaml += "  - {page: p" + std::to_string(page) + ", do: *many}\n";
+    const std::vector<std::string> errors = errorsOf(parseFlow(yaml, "f.yaml"));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.back().find("too large"), std::string::npos) << errors.back();
+}
+
+TEST(FlowFile, ElementSelectors) {
+    const struct {
+        const char* text;
+        std::optional<ElementSelector> selector;
+    } rows[] = {
+        {"select", ElementSelector{.tag = "select"}},
+        {"#doneWithImages", ElementSelector{.id = "doneWithImages"}},
+        {"DIV.error-list", ElementSelector{.tag = "div", .className = "error-list"}},
+        {"button[name=keep_old_area]",
+         ElementSelector{.tag = "button", .attribute = "name", .value = "keep_old_area"}},
+        {"[role=\"progressbar\"]", ElementSelector{.attribute = "role", .value = "progressbar"}},
+        {"", std::nullopt},
+        {"div..x", std::nullopt},
+        {"div span", std::nullopt},
+        {"[name]", std::nullopt},
+        {"[name=a\"b]", std::nullopt},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(parseElementSelector(row.text), row.selector) << row.text;
+}
+
+} // namespace
