@@ -1,11 +1,14 @@
 #include "flow_file.h"
 
+#include "builtin_flows.h"
 #include "element_selector.h"
 #include "flow_verbs.h"
 #include "placeholders.h"
 
 #include <yaml-cpp/yaml.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -376,6 +379,24 @@ FlowLoad loadFlowFile(const std::string& path) {
     if (text.size() > kLargestFile)
         return std::vector<FlowError>{{{path, 0, 0}, "the flow file is larger than 1 MiB"}};
     return parseFlow(text, path);
+}
+
+} // namespace quillmoor
+
+namespace quillmoor {
+
+const Flow& classicFlow() {
+    static const Flow flow = [] {
+        FlowLoad load = parseFlow(*builtinFlowText("classic"), "classic.yaml");
+        if (auto* errors = std::get_if<std::vector<FlowError>>(&load)) {
+            // The tests load it: this is a broken build, not a user's mistake.
+            for (const FlowError& error : *errors)
+                std::fprintf(stderr, "quillmoor: built-in flow: %s\n", error.text().c_str());
+            std::abort();
+        }
+        return std::get<Flow>(std::move(load));
+    }();
+    return flow;
 }
 
 } // namespace quillmoor

@@ -28,4 +28,7 @@ FlowLoad parseFlow(std::string_view yaml, const std::string& file);
 // The same for the file at `path` (at most 1 MiB).
 FlowLoad loadFlowFile(const std::string& path);
 
+// The built-in flow, the default: the posting pages as the program has always walked them.
+const Flow& classicFlow();
+
 } // namespace quillmoor

@@ -22,6 +22,8 @@ enum class FlowVerb {
     LeaveToUser,    // when the page holds the field or frame `target`: the user finishes it
     GoHome,         // open the home page
     NextRow,        // the row counter moves on: the next posting takes the next row
+    ReadCity,       // the row's city cell is read (and marked) for {City}; empty fails the page
+    ReadEmail,      // the row's e-mail cell is read (and marked) for {E-mail}
 };
 
 // How an action's `target` is looked for.

@@ -42,6 +42,9 @@ constexpr std::array kVerbs{
                  FlowMatch::Name, kByElement},
     FlowVerbForm{FlowVerb::GoHome, "go home", Target::None, false, false, FlowMatch::Text, {}},
     FlowVerbForm{FlowVerb::NextRow, "next row", Target::None, false, false, FlowMatch::Text, {}},
+    FlowVerbForm{FlowVerb::ReadCity, "read city", Target::None, false, false, FlowMatch::Text, {}},
+    FlowVerbForm{
+        FlowVerb::ReadEmail, "read e-mail", Target::None, false, false, FlowMatch::Text, {}},
 };
 
 constexpr std::array<std::pair<FlowMatch, std::string_view>, 5> kMatches{{

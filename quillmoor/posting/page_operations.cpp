@@ -114,8 +114,13 @@ bool PageOperations::PressButton(std::string_view text, ButtonLookup lookup) {
 }
 
 bool PageOperations::HasNoVerificationWord() {
-    return !walk([this](Element& element) {
-        return upper(element.tagName()) == "INPUT" && upper(element.name()) == "VERIFICATIONWORD";
+    return !HoldsInputNamed("verificationWord");
+}
+
+bool PageOperations::HoldsInputNamed(std::string_view name) {
+    const std::string wanted = upper(name);
+    return walk([&](Element& element) {
+        return upper(element.tagName()) == "INPUT" && upper(element.name()) == wanted;
     });
 }
 

@@ -37,6 +37,8 @@ public:
     bool PressButton(std::string_view text, ButtonLookup lookup);
     // True when no INPUT is named verificationWord (any case).
     bool HasNoVerificationWord();
+    // True when an INPUT is named `name` (any case).
+    bool HoldsInputNamed(std::string_view name);
     // Chooses `path` in the page's first file input and presses the submit
     // button of that input's form. Gives whether there was a file input.
     bool UploadFile(const std::string& path);

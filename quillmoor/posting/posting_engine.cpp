@@ -1,7 +1,10 @@
 #include "posting_engine.h"
 
+#include "ad_columns.h"
+#include "flow_verbs.h"
 #include "leading_number.h"
 #include "page_text.h"
+#include "placeholders.h"
 
 namespace quillmoor {
 namespace {
@@ -10,15 +13,25 @@ std::string noLink(std::string_view text) {
     return "no http(s) link with the text " + inQuotes(text);
 }
 
+// The page of a counted flow that the step counter's value runs; none for
+// the home page and past the flow's last page.
+const FlowPage* countedPage(const Flow& flow, PostingStep step) {
+    const int index = static_cast<int>(step) - static_cast<int>(PostingStep::RegionPage);
+    if (index < 0 || index >= static_cast<int>(flow.pages.size()))
+        return nullptr;
+    return &flow.pages[static_cast<std::size_t>(index)];
+}
+
 } // namespace
 
 PostingEngine::PostingEngine(PostingState& state, BrowserPane& browser,
                              const MainWindowControls& controls, WorkbookSource& workbook,
                              const CaseMapping& upperCase, std::string homePageAddress,
-                             PostingEvents events, AfterStepFailure afterFailure, Clock clock)
+                             PostingEvents events, AfterStepFailure afterFailure, Clock clock,
+                             Flow flow)
     : state_(state), browser_(browser), controls_(controls), workbook_(workbook),
       homePageAddress_(std::move(homePageAddress)), events_(std::move(events)),
-      afterFailure_(afterFailure), clock_(std::move(clock)),
+      afterFailure_(afterFailure), clock_(std::move(clock)), flow_(std::move(flow)),
       page_(state, browser, upperCase, events_.activity) {}
 
 void PostingEngine::onWindowLoad() {
@@ -73,7 +86,7 @@ void PostingEngine::startPosting() {
         return;
     }
     posting_->ad = std::move(reading.ad);
-    if (auto missing = followLink(state_.strRegion))
+    if (auto missing = runActions(flow_.start))
         noteFailure(PostingStep::HomePage, *missing);
 }
 
@@ -102,24 +115,6 @@ PostingEngine::Missing PostingEngine::withAd(const std::function<Missing(const R
 }
 
 void PostingEngine::RunStep() {
-    // What each step does with the page that has just completed; every other
-    // counter value does nothing.
-    static constexpr struct {
-        PostingStep step;
-        Missing (PostingEngine::*run)();
-    } kSteps[] = {
-        {PostingStep::RegionPage, &PostingEngine::followCityLink},
-        {PostingStep::CityPage, &PostingEngine::followPostToClassifieds},
-        {PostingStep::CategoryPage, &PostingEngine::followCategoryLink},
-        {PostingStep::SubCategoryPage, &PostingEngine::followSubCategoryLink},
-        {PostingStep::PostingForm, &PostingEngine::fillPostingForm},
-        {PostingStep::PreviewPage, &PostingEngine::finishUnlessVerificationWord},
-        {PostingStep::ImagesPage, &PostingEngine::uploadPicturesThenFinish},
-        {PostingStep::ConfirmationPage, &PostingEngine::followHelpPages},
-        {PostingStep::HelpPage, &PostingEngine::followResendLink},
-        {PostingStep::ResendPage, &PostingEngine::resendEmail},
-        {PostingStep::ResendConfirmation, &PostingEngine::returnHome},
-    };
     state_.setDocPage(browser_.document());
     leftToUser_ = false;
     const PostingStep step = state_.intStep;
@@ -133,12 +128,100 @@ void PostingEngine::RunStep() {
     if (!workbook_.hasWorksheet() ||
         (posting_ && posting_->failure && afterFailure_ == AfterStepFailure::HoldPosting))
         return;
-    if (step == PostingStep::ConfirmationPage)
+    const FlowPage* page = countedPage(flow_, step);
+    if (page == nullptr)
+        return;
+    if (page->outcome == FlowOutcome::Published)
         notePublished();
-    for (const auto& entry : kSteps)
-        if (entry.step == step)
-            if (auto missing = (this->*entry.run)())
-                noteFailure(step, *missing);
+    if (auto missing = runActions(page->actions))
+        noteFailure(step, *missing);
+}
+
+PostingEngine::Missing PostingEngine::runActions(const std::vector<FlowAction>& actions) {
+    // A counted page does all it can and tells the first thing it missed.
+    Missing first;
+    for (const FlowAction& action : actions) {
+        ActionResult result = runAction(action);
+        if (result.missing && !first)
+            first = std::move(result.missing);
+        if (result.stop)
+            break;
+    }
+    return first;
+}
+
+PostingEngine::ActionResult PostingEngine::runAction(const FlowAction& action) {
+    // Each verb's page operation; a new verb is one more row.
+    static constexpr struct {
+        FlowVerb verb;
+        ActionResult (PostingEngine::*run)(const FlowAction&);
+    } kVerbs[] = {
+        {FlowVerb::FollowLink, &PostingEngine::followLinkAction},
+        {FlowVerb::SetField, &PostingEngine::setFieldAction},
+        {FlowVerb::Press, &PostingEngine::pressAction},
+        {FlowVerb::UploadPictures, &PostingEngine::uploadPicturesAction},
+        {FlowVerb::LeaveToUser, &PostingEngine::leaveToUserAction},
+        {FlowVerb::GoHome, &PostingEngine::goHomeAction},
+        {FlowVerb::NextRow, &PostingEngine::nextRowAction},
+        {FlowVerb::ReadCity, &PostingEngine::readCityAction},
+        {FlowVerb::ReadEmail, &PostingEngine::readEmailAction},
+    };
+    for (const auto& entry : kVerbs)
+        if (entry.verb == action.verb)
+            return (this->*entry.run)(action);
+    return {.missing =
+                "this program cannot " + inQuotes(flowVerbForm(action.verb).key) + " on a page yet",
+            .stop = true};
+}
+
+PostingEngine::FilledText PostingEngine::fill(const std::string& text) {
+    FilledText filled;
+    const auto literal = [&filled](std::string_view part) { filled.text += part; };
+    const auto placeholder = [&](std::string_view name) -> std::optional<PlaceholderError> {
+        const auto is = [name](std::string_view known) {
+            return equalIgnoringAsciiCase(name, known);
+        };
+        if (is("Region")) {
+            filled.text += state_.strRegion;
+        } else if (is("City")) {
+            filled.text += state_.strCity;
+        } else if (is("E-mail")) {
+            filled.text += state_.strFromEMail;
+        } else if (const auto column = columnFromLetters(name)) {
+            const std::int16_t row = posting_ ? posting_->row : state_.intCurrentRow;
+            filled.text += workbook_.adCell(row, *column).value_or("");
+        } else {
+            // The ad's own fields, from the posting or, walked by hand, the current row.
+            std::optional<std::string> value;
+            const Missing problem = withAd([&](const RowAd& ad) -> Missing {
+                if (is("Title"))
+                    value = ad.title;
+                else if (is("Price"))
+                    value = formatPlainNumber(readLeadingNumber(ad.price));
+                else if (is("Text"))
+                    value = ad.text;
+                else if (is("Location"))
+                    value = ad.location;
+                else if (is("Category"))
+                    value = ad.category;
+                else if (is("Sub Category"))
+                    value = ad.subCategory;
+                else if (is("Picture Count"))
+                    value = std::to_string(ad.pictures.size());
+                return std::nullopt;
+            });
+            if (problem)
+                return PlaceholderError{*problem};
+            if (!value)
+                return PlaceholderError{"the placeholder " +
+                                        inQuotes("{" + std::string(name) + "}") + " names nothing"};
+            filled.text += *value;
+        }
+        return std::nullopt;
+    };
+    if (auto error = splitPlaceholders(text, literal, placeholder))
+        filled.missing = error->reason;
+    return filled;
 }
 
 Wait PostingEngine::waitingFor() const {
@@ -241,100 +324,77 @@ PostingEngine::Missing PostingEngine::followLink(const std::string& text) {
     return noLink(text);
 }
 
-PostingEngine::Missing PostingEngine::followCityLink() {
+PostingEngine::ActionResult PostingEngine::followLinkAction(const FlowAction& action) {
+    FilledText text = fill(action.target);
+    if (text.missing)
+        return {.missing = text.missing, .stop = true};
+    return {.missing = followLink(text.text)};
+}
+
+PostingEngine::ActionResult PostingEngine::setFieldAction(const FlowAction& action) {
+    FilledText value = fill(action.value);
+    if (value.missing)
+        return {.missing = value.missing};
+    if (!page_.SetFieldValue(action.target, value.text))
+        return {.missing = "no field named " + inQuotes(action.target)};
+    return {};
+}
+
+PostingEngine::ActionResult PostingEngine::pressAction(const FlowAction& action) {
+    const bool byName = action.by == FlowMatch::Name;
+    if (page_.PressButton(action.target, byName ? ButtonLookup::ByName : ButtonLookup::ByCaption))
+        return {};
+    return {.missing = std::string(byName ? "no button named " : "no button captioned ") +
+                       inQuotes(action.target)};
+}
+
+PostingEngine::ActionResult PostingEngine::uploadPicturesAction(const FlowAction&) {
+    if (!posting_ || posting_->picturesSent == posting_->ad.pictures.size())
+        return {};
+    const std::string& path = posting_->ad.pictures[posting_->picturesSent];
+    if (!page_.UploadFile(path))
+        return {.missing = "no file input for the picture " + inQuotes(path), .stop = true};
+    ++posting_->picturesSent;
+    // The page comes back with the picture: the same step then sends the next.
+    state_.blnHoldStep = true;
+    return {.stop = true};
+}
+
+PostingEngine::ActionResult PostingEngine::leaveToUserAction(const FlowAction& action) {
+    // Where the site asks for its verification word, the user types it and submits.
+    if (!page_.HoldsInputNamed(action.target))
+        return {};
+    leftToUser_ = true;
+    return {.stop = true};
+}
+
+PostingEngine::ActionResult PostingEngine::goHomeAction(const FlowAction&) {
+    goHome();
+    return {};
+}
+
+PostingEngine::ActionResult PostingEngine::nextRowAction(const FlowAction&) {
+    rowsExhausted_ = state_.intCurrentRow == INT16_MAX;
+    state_.intCurrentRow = nextCount(state_.intCurrentRow);
+    return {};
+}
+
+PostingEngine::ActionResult PostingEngine::readCityAction(const FlowAction&) {
     state_.strCity = workbook_.FetchCity(state_.intCurrentRow);
     if (posting_)
         posting_->city = state_.strCity;
     if (trimBlanks(state_.strCity).empty())
-        return "no city in the city cell of row " + std::to_string(state_.intCurrentRow);
-    return followLink(state_.strCity);
+        return {.missing =
+                    "no city in the city cell of row " + std::to_string(state_.intCurrentRow),
+                .stop = true};
+    return {};
 }
 
-PostingEngine::Missing PostingEngine::followPostToClassifieds() {
-    return followLink("post to classifieds");
-}
-
-PostingEngine::Missing PostingEngine::followCategoryLink() {
-    return withAd([this](const RowAd& ad) { return followLink(ad.category); });
-}
-
-PostingEngine::Missing PostingEngine::followSubCategoryLink() {
-    return withAd([this](const RowAd& ad) { return followLink(ad.subCategory); });
-}
-
-PostingEngine::Missing PostingEngine::fillPostingForm() {
-    // Without a workbook there is no e-mail address to post under: fill nothing.
-    if (!workbook_.requireWorksheet())
-        return "no open workbook";
-    Missing missing;
-    auto set = [&](const char* field, const std::string& value) {
-        if (!page_.SetFieldValue(field, value) && !missing)
-            missing = "no field named " + inQuotes(field);
-    };
-    missing = withAd([&](const RowAd& ad) {
-        set("PostingBody", ad.text);
-        set("PostingTitle", ad.title);
-        set("Ask", formatPlainNumber(readLeadingNumber(ad.price)));
-        set("GeographicArea", ad.location);
-        return missing;
-    });
+PostingEngine::ActionResult PostingEngine::readEmailAction(const FlowAction&) {
     state_.strFromEMail = workbook_.FetchMailID(state_.intCurrentRow);
     if (posting_)
         posting_->email = state_.strFromEMail;
-    set("FromEMail", state_.strFromEMail);
-    if (!page_.PressButton("previewForm", ButtonLookup::ByName) && !missing)
-        missing = "no button named \"previewForm\"";
-    rowsExhausted_ = state_.intCurrentRow == INT16_MAX;
-    state_.intCurrentRow = nextCount(state_.intCurrentRow);
-    return missing;
-}
-
-PostingEngine::Missing PostingEngine::finishUnlessVerificationWord() {
-    // Where the site asks for its verification word, the user types it and submits.
-    if (page_.HasNoVerificationWord())
-        return pressFinish();
-    leftToUser_ = true;
-    return std::nullopt;
-}
-
-PostingEngine::Missing PostingEngine::uploadPicturesThenFinish() {
-    if (!posting_ || posting_->picturesSent == posting_->ad.pictures.size())
-        return pressFinish();
-    const std::string& path = posting_->ad.pictures[posting_->picturesSent];
-    if (!page_.UploadFile(path))
-        return "no file input for the picture " + inQuotes(path);
-    ++posting_->picturesSent;
-    // The page comes back with the picture: the same step then sends the next.
-    state_.blnHoldStep = true;
-    return std::nullopt;
-}
-
-PostingEngine::Missing PostingEngine::pressFinish() {
-    if (page_.PressButton("finishForm", ButtonLookup::ByName))
-        return std::nullopt;
-    return "no button named \"finishForm\"";
-}
-
-PostingEngine::Missing PostingEngine::followHelpPages() {
-    return followLink("help pages");
-}
-
-PostingEngine::Missing PostingEngine::followResendLink() {
-    return followLink("click here to have your self-publishing email(s) re-sent");
-}
-
-PostingEngine::Missing PostingEngine::resendEmail() {
-    Missing missing;
-    if (!page_.SetFieldValue("email", state_.strFromEMail))
-        missing = "no field named \"email\"";
-    if (!page_.PressButton("resend", ButtonLookup::ByCaption) && !missing)
-        missing = "no button captioned \"resend\"";
-    return missing;
-}
-
-PostingEngine::Missing PostingEngine::returnHome() {
-    goHome();
-    return std::nullopt;
+    return {};
 }
 
 } // namespace quillmoor

@@ -2,6 +2,8 @@
 
 #include "browser_pane.h"
 #include "case_mapping.h"
+#include "flow.h"
+#include "flow_file.h"
 #include "key_codes.h"
 #include "main_window_controls.h"
 #include "page_operations.h"
@@ -44,10 +46,10 @@ enum class AfterStepFailure { KeepCounting, HoldPosting };
 // What the program waits for, and so what a deadline applies to.
 enum class Wait { Nothing, Page, User };
 
-// The posting sequence: one step of a fixed walk through the site's posting
-// pages for every page load that completes in the browser pane. F2 starts a
-// posting for the current workbook row; F5 makes the next completion run its
-// step without advancing, so the same step runs again after it.
+// The posting sequence: one page of a flow (the built-in one by default) for
+// every page load that completes in the browser pane. F2 starts a posting for
+// the current workbook row; F5 makes the next completion run its step
+// without advancing, so the same step runs again after it.
 class PostingEngine {
 public:
     using Clock = std::function<std::chrono::system_clock::time_point()>;
@@ -56,7 +58,7 @@ public:
                   WorkbookSource& workbook, const CaseMapping& upperCase,
                   std::string homePageAddress, PostingEvents events = {},
                   AfterStepFailure afterFailure = AfterStepFailure::KeepCounting,
-                  Clock clock = &std::chrono::system_clock::now);
+                  Clock clock = &std::chrono::system_clock::now, Flow flow = classicFlow());
 
     void onWindowLoad();
     // Acts only while the browser pane is the active control; never swallows the key.
@@ -92,20 +94,34 @@ private:
     };
     // What a step looked for and did not find; nothing when it acted.
     using Missing = std::optional<std::string>;
+    // What one action of a page did: what it looked for and did not find, and
+    // whether the page's later actions wait (for the user, or for the page
+    // to come back).
+    struct ActionResult {
+        Missing missing = {};
+        bool stop = false;
+    };
+    // An action's text with its placeholders filled, or why it cannot be.
+    struct FilledText {
+        std::string text = {};
+        Missing missing = {};
+    };
 
     void RunStep();
-    Missing followCityLink();
-    Missing followPostToClassifieds();
-    Missing followCategoryLink();
-    Missing followSubCategoryLink();
-    Missing fillPostingForm();
-    Missing finishUnlessVerificationWord();
-    Missing uploadPicturesThenFinish();
-    Missing pressFinish();
-    Missing followHelpPages();
-    Missing followResendLink();
-    Missing resendEmail();
-    Missing returnHome();
+    // Runs `actions` in order; what the first that failed looked for.
+    Missing runActions(const std::vector<FlowAction>& actions);
+    ActionResult runAction(const FlowAction& action);
+    FilledText fill(const std::string& text);
+    // The page operation of each verb.
+    ActionResult followLinkAction(const FlowAction& action);
+    ActionResult setFieldAction(const FlowAction& action);
+    ActionResult pressAction(const FlowAction& action);
+    ActionResult uploadPicturesAction(const FlowAction& action);
+    ActionResult leaveToUserAction(const FlowAction& action);
+    ActionResult goHomeAction(const FlowAction& action);
+    ActionResult nextRowAction(const FlowAction& action);
+    ActionResult readCityAction(const FlowAction& action);
+    ActionResult readEmailAction(const FlowAction& action);
 
     Missing followLink(const std::string& text);
     // The row's own ad, built from its cells and the data tab's fields.
@@ -128,6 +144,7 @@ private:
     PostingEvents events_;
     AfterStepFailure afterFailure_;
     Clock clock_;
+    Flow flow_;
     PageOperations page_;
     std::optional<Posting> posting_;
     bool goingHome_ = false;

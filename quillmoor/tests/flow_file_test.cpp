@@ -46,8 +46,9 @@ TEST(FlowFile, TheShippedFlowsLoad) {
     EXPECT_EQ(classic.start[0].verb, FlowVerb::FollowLink);
     EXPECT_EQ(classic.start[0].target, "{Region}");
     const FlowAction& resend = classic.pages[9].actions[1];
-    EXPECT_EQ((std::pair{resend.verb, resend.by}), (std::pair{FlowVerb::Press, FlowMatch::Value}));
-    EXPECT_EQ(resend.place.line, 65);
+    EXPECT_EQ((std::pair{resend.verb, resend.by}),
+              (std::pair{FlowVerb::Press, FlowMatch::Caption}));
+    EXPECT_EQ(resend.place.line, 66);
     EXPECT_EQ(classic.pages[7].outcome, FlowOutcome::Published);
 
     const Flow today = loaded("today");
@@ -71,7 +72,8 @@ TEST(FlowFile, ProblemsAreToldWithTheirLineAndColumn) {
         {head + "      - folow link: next\n",
          {"f.yaml:6:9: unknown action \"folow link\" (the actions: follow link, set field, "
           "choose option, choose radio, tick, clear, press, upload pictures, wait for, wait "
-          "until gone, leave to user when, go home, next row; with them: to, in, by, optional, "
+          "until gone, leave to user when, go home, next row, read city, read e-mail; with them: "
+          "to, in, by, optional, "
           "publishes)"}},
         {head + "      - set field: PostingTitle\n",
          {"f.yaml:6:9: \"set field\" needs the value to give: \"to: VALUE\""}},
