@@ -1,7 +1,7 @@
 #pragma once
 
-#include "pictures.h"
 #include "page_writer.h"
+#include "pictures.h"
 #include "text.h"
 
 #include <optional>

@@ -225,8 +225,8 @@ std::string stepPath(std::string_view key, TodayStep step) {
 }
 
 SiteResponse seeOther(const PageWriter& w, const std::string& path) {
-    SiteResponse response{303, w.page("see other", "<p>" + w.link(path, "continue") + "</p>\n"),
-                          {}};
+    SiteResponse response{
+        303, w.page("see other", "<p>" + w.link(path, "continue") + "</p>\n"), {}};
     response.location = w.url(path);
     return response;
 }
@@ -309,8 +309,7 @@ SiteResponse TodayFlow::step(const SiteRequest& request, const PageWriter& w,
     const StepEntry& entry = entryOf(current);
     const std::string action = stepPath(key, current);
     const std::string uploadPath = sessionPath(key) + "/upload";
-    StepContext context{w,       action,      uploadPath, *session, request.form,
-                        switches_, pictures_, last_};
+    StepContext context{w, action, uploadPath, *session, request.form, switches_, pictures_, last_};
     if (isGet(request) || entry.answer == nullptr)
         return ok(entry.page(context, {}));
     const Reply reply = entry.answer(context);

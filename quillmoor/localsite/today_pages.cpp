@@ -36,11 +36,12 @@ std::string checkedIf(bool checked) {
 }
 
 std::string conditionSelect(std::string_view name, std::string_view chosen) {
-    std::string out = "<select name=\"" + std::string(name) + "\">\n<option value=\"\">-</option>\n";
+    std::string out =
+        "<select name=\"" + std::string(name) + "\">\n<option value=\"\">-</option>\n";
     for (const auto& condition : conditions())
         out += "<option value=\"" + std::string(condition.value) + "\"" +
-               (condition.value == chosen ? " selected" : "") + ">" +
-               escapeText(condition.word) + "</option>\n";
+               (condition.value == chosen ? " selected" : "") + ">" + escapeText(condition.word) +
+               "</option>\n";
     return out + "</select>";
 }
 
@@ -94,8 +95,7 @@ std::string copyFromAnotherPage(const PageWriter& w, const TodayForm& form) {
         formOpening(w, form, "Re-use selected data from your previous posting") + "<p>\n";
     for (const auto& [name, label] :
          {std::pair{"same_area", "same area"}, std::pair{"same_loc", "same location"},
-          std::pair{"same_category", "same category"},
-          std::pair{"same_address", "same address"}})
+          std::pair{"same_category", "same category"}, std::pair{"same_address", "same address"}})
         body += "<label><input type=\"checkbox\" name=\"" + std::string(name) +
                 "\" value=\"1\" checked> " + label + "</label><br>\n";
     body += "</p>\n<p>" + button("brand_new_post", "1", "start a brand new posting") + " " +
@@ -115,7 +115,8 @@ std::string areaPage(const PageWriter& w, const TodayForm& form) {
 
 std::string subareaPage(const PageWriter& w, const TodayForm& form, const Region& area) {
     std::string body = formOpening(w, form, "choose the location that fits best:") +
-                       "<p class=\"area\">" + escapeText(area.name) + "</p>\n<ul class=\"subareas\">\n";
+                       "<p class=\"area\">" + escapeText(area.name) +
+                       "</p>\n<ul class=\"subareas\">\n";
     int number = 1;
     for (const auto& city : area.cities)
         body += listItem("<label><input type=\"radio\" name=\"n\" value=\"" +
@@ -168,9 +169,8 @@ std::string mapPage(const PageWriter& w, const TodayForm& form, const TodayProgr
                        "<div id=\"map\" class=\"map\">map of " + postal + " in " + area +
                        "</div>\n";
     if (outside)
-        body += "<p class=\"outside-area\">The postal code " + postal +
-                " lies outside the area " + area + ".</p>\n<p>" +
-                button("keep_old_area", "1", "keep the old area") + " " +
+        body += "<p class=\"outside-area\">The postal code " + postal + " lies outside the area " +
+                area + ".</p>\n<p>" + button("keep_old_area", "1", "keep the old area") + " " +
                 button("area_change_ok", "1", "change the area") + "</p>\n";
     body += "<p>" + continueButton(outside ? " hidden" : "") + "</p>\n</form>\n";
     return w.page("map", body);
@@ -181,9 +181,9 @@ std::string mapPage(const PageWriter& w, const TodayForm& form, const TodayProgr
 std::string editImagePage(const PageWriter& w, const TodayForm& form, std::string_view uploadPath,
                           const std::vector<ReceivedPicture>& pictures,
                           const PictureLimits& limits) {
-    std::string body = "<h1>add images</h1>\n" + errorList(form.problems) +
-                       "<p>Up to " + groupedDigits(limits.maxCount) +
-                       " JPEG, PNG or GIF pictures of at most " + groupedDigits(limits.maxBytes) +
+    std::string body = "<h1>add images</h1>\n" + errorList(form.problems) + "<p>Up to " +
+                       groupedDigits(limits.maxCount) + " JPEG, PNG or GIF pictures of at most " +
+                       groupedDigits(limits.maxBytes) +
                        " bytes each.</p>\n<p><label for=\"images\" class=\"add-images\">add "
                        "images</label>\n<input type=\"file\" id=\"images\" name=\"" +
                        std::string(kPictureField) +
@@ -254,16 +254,15 @@ std::string editImagePage(const PageWriter& w, const TodayForm& form, std::strin
 std::string draftPage(const PageWriter& w, const TodayForm& form, const TodayProgress& progress,
                       const std::vector<ReceivedPicture>& pictures) {
     const FormFields& edit = progress.edit;
-    std::string body = formOpening(w, form, "this is an unpublished draft") +
-                       choicesText(progress.choices) + "<section class=\"ad\">\n<h2>" +
-                       escapeText(valueOrBlank(edit, kTitleField)) + "</h2>\n<p>price: " +
-                       escapeText(valueOrBlank(edit, "price")) + "</p>\n<p>condition: " +
-                       escapeText(conditionWord(valueOrBlank(edit, "condition"))) +
-                       "</p>\n<div class=\"ad-body\">" +
-                       escapeText(valueOrBlank(edit, "PostingBody")) + "</div>\n<p>" +
-                       imageCountText(pictures.size()) + "</p>\n</section>\n<p>" +
-                       button(kGoButton, "edit", "edit post") + " " +
-                       button(kGoButton, "publish", "publish") + "</p>\n</form>\n";
+    std::string body =
+        formOpening(w, form, "this is an unpublished draft") + choicesText(progress.choices) +
+        "<section class=\"ad\">\n<h2>" + escapeText(valueOrBlank(edit, kTitleField)) +
+        "</h2>\n<p>price: " + escapeText(valueOrBlank(edit, "price")) +
+        "</p>\n<p>condition: " + escapeText(conditionWord(valueOrBlank(edit, "condition"))) +
+        "</p>\n<div class=\"ad-body\">" + escapeText(valueOrBlank(edit, "PostingBody")) +
+        "</div>\n<p>" + imageCountText(pictures.size()) + "</p>\n</section>\n<p>" +
+        button(kGoButton, "edit", "edit post") + " " + button(kGoButton, "publish", "publish") +
+        "</p>\n</form>\n";
     return w.page("preview", body);
 }
 
@@ -290,7 +289,8 @@ std::string postCountPage(const PageWriter& w) {
 
 std::string publishedAdPage(const PageWriter& w, std::uint64_t number) {
     return w.page("posting " + std::to_string(number),
-                  "<h1>posting " + std::to_string(number) + "</h1>\n<p>This posting is published.</p>\n");
+                  "<h1>posting " + std::to_string(number) +
+                      "</h1>\n<p>This posting is published.</p>\n");
 }
 
 std::string imageCountText(std::size_t count) {
