@@ -168,8 +168,9 @@ TEST_F(LocalSiteToday, WholePostingWithPictures) {
     ASSERT_NO_FATAL_FAILURE(start(today()));
     const Ad ad;
     const Reply edit = toEditPage(ad);
-    EXPECT_LT(edit.html.find("value=\"back\">back</button>"),
-              edit.html.find(R"(<button type="submit" name="go" value="continue">continue</button>)"));
+    EXPECT_LT(
+        edit.html.find("value=\"back\">back</button>"),
+        edit.html.find(R"(<button type="submit" name="go" value="continue">continue</button>)"));
     for (const std::string word : {"new", "like new", "excellent", "good", "fair", "salvage"})
         EXPECT_NE(optionValue(edit.html, word), "") << word;
 
@@ -210,8 +211,7 @@ TEST_F(LocalSiteToday, WholePostingWithPictures) {
         R"("condition":"40","show_phone_ok":"1"},"map":"continue",)"
         R"("pictures":[{"name":"front.jpg","size":18,"sha256":")" +
             std::string(jpegSample().sha256) + R"("},{"name":"side.png","size":20,"sha256":")" +
-            std::string(pngSample().sha256) + R"("}],"address":")" + address +
-            R"(","time":"T"})");
+            std::string(pngSample().sha256) + R"("}],"address":")" + address + R"(","time":"T"})");
 }
 
 TEST_F(LocalSiteToday, OnlySomeAreasAskForASubarea) {
@@ -244,11 +244,13 @@ TEST_F(LocalSiteToday, CategoryRadiosShareOneBlockButHaveTheirOwnLabels) {
     page = pressContinue({{"n", optionValue(page.html, "Florida")}});
     page = pressContinue({{"id", radioValue(page.html, "for sale by owner")}});
     const std::string block = firstMatch(page.html, R"((<fieldset[\s\S]*</fieldset>))");
-    for (const std::string label : {"furniture - by owner", "tools - by owner", "bicycles - by owner"}) {
+    for (const std::string label :
+         {"furniture - by owner", "tools - by owner", "bicycles - by owner"}) {
         EXPECT_TRUE(contains(block, markupOf(label))) << label;
         EXPECT_NE(radioValue(page.html, label), "") << label;
     }
-    EXPECT_NE(radioValue(page.html, "furniture - by owner"), radioValue(page.html, "tools - by owner"));
+    EXPECT_NE(radioValue(page.html, "furniture - by owner"),
+              radioValue(page.html, "tools - by owner"));
     // A type without categories here is refused with the site's words.
     open();
     pressContinue({{"n", "4"}});
@@ -458,8 +460,8 @@ TEST_F(LocalSiteToday, OutOfOrderAndBadRequestsLoseNothing) {
     pressContinue(Ad{}.edit);
     const Reply images = pressContinue();
     ASSERT_EQ(step(), "editimage");
-    const auto refused = client().Post(pathOf(firstMatch(images.html, "data-upload=\"([^\"]+)\"")),
-                                       notes);
+    const auto refused =
+        client().Post(pathOf(firstMatch(images.html, "data-upload=\"([^\"]+)\"")), notes);
     EXPECT_EQ(refused->status, 415);
     EXPECT_EQ(refused->body, "The file \"notes.txt\" is not a JPEG, PNG or GIF picture.");
     EXPECT_TRUE(contains(exchange("GET", at_).html, "this posting has 0 images"));
@@ -495,7 +497,8 @@ TEST_F(LocalSiteToday, FaultSwitchesNameTodaysSteps) {
     const auto area = site.handle({"GET", key, {{"s", "area"}}, {}});
     ASSERT_TRUE(area.stallAfter);
     EXPECT_EQ(area.html.substr(0, *area.stallAfter).size(), area.html.find("<body>") + 6);
-    const auto chosen = site.handle({"POST", key, {{"s", "area"}}, {{"n", "4"}, {"go", "continue"}}});
+    const auto chosen =
+        site.handle({"POST", key, {{"s", "area"}}, {{"n", "4"}, {"go", "continue"}}});
     EXPECT_EQ(chosen.status, 303);
     EXPECT_FALSE(chosen.stallAfter);
     const auto type = site.handle({"GET", key, {{"s", "type"}}, {}});
