@@ -5,9 +5,7 @@
 #include "today_choices.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <string_view>
 
 namespace quillmoor::localsite {
 
