@@ -11,8 +11,7 @@
 namespace quillmoor::localsite {
 namespace {
 
-// Sessions of today's pages share the store with the classic postings; this
-// placement keeps either kind's keys out of the other's steps.
+// The store's placement for every session of today's pages: they all share one address form.
 constexpr std::string_view kTodayPlacement = "today";
 
 using Problems = std::vector<std::string>;
