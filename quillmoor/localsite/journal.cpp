@@ -6,28 +6,51 @@
 
 namespace quillmoor::localsite {
 
-std::string postEntry(const PostedAd& ad, std::string_view time) {
-    std::string line = "{\"event\":\"post\",\"region\":" + jsonString(ad.region) +
-                       ",\"city\":" + jsonString(ad.city) +
-                       ",\"category\":" + jsonString(ad.category) +
-                       ",\"subCategory\":" + jsonString(ad.subCategory) + ",\"fields\":{";
+namespace {
+
+// A name received twice keeps its first value, so the object has unique keys.
+std::string fieldsObject(const FormFields& fields) {
+    std::string out = "{";
     std::set<std::string_view> seen;
-    for (const auto& field : ad.fields) {
+    for (const auto& field : fields) {
         if (!seen.insert(field.name).second)
             continue;
         if (seen.size() > 1)
-            line += ',';
-        line += jsonString(field.name) + ':' + jsonString(field.value);
+            out += ',';
+        out += jsonString(field.name) + ':' + jsonString(field.value);
     }
-    line += "},\"pictures\":[";
-    for (std::size_t i = 0; i < ad.pictures.size(); ++i) {
-        const ReceivedPicture& picture = ad.pictures[i];
-        line += (i > 0 ? ",{\"name\":" : "{\"name\":") + jsonString(picture.name) +
-                ",\"size\":" + std::to_string(picture.size) +
-                ",\"sha256\":" + jsonString(picture.sha256) + '}';
+    return out + '}';
+}
+
+std::string picturesArray(const std::vector<ReceivedPicture>& pictures) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        const ReceivedPicture& picture = pictures[i];
+        out += (i > 0 ? ",{\"name\":" : "{\"name\":") + jsonString(picture.name) +
+               ",\"size\":" + std::to_string(picture.size) +
+               ",\"sha256\":" + jsonString(picture.sha256) + '}';
     }
-    line += "],\"time\":" + jsonString(time) + '}';
-    return line;
+    return out + ']';
+}
+
+} // namespace
+
+std::string postEntry(const PostedAd& ad, std::string_view time) {
+    return "{\"event\":\"post\",\"region\":" + jsonString(ad.region) +
+           ",\"city\":" + jsonString(ad.city) + ",\"category\":" + jsonString(ad.category) +
+           ",\"subCategory\":" + jsonString(ad.subCategory) +
+           ",\"fields\":" + fieldsObject(ad.fields) +
+           ",\"pictures\":" + picturesArray(ad.pictures) + ",\"time\":" + jsonString(time) + '}';
+}
+
+std::string todayPostEntry(const TodayPostedAd& ad, std::string_view event, std::string_view time) {
+    return "{\"event\":" + jsonString(event) +
+           ",\"flow\":\"today\",\"area\":" + jsonString(ad.area) +
+           ",\"subarea\":" + jsonString(ad.subarea) + ",\"typeId\":" + jsonString(ad.typeId) +
+           ",\"type\":" + jsonString(ad.type) + ",\"categoryId\":" + std::to_string(ad.categoryId) +
+           ",\"category\":" + jsonString(ad.category) + ",\"fields\":" + fieldsObject(ad.fields) +
+           ",\"map\":" + jsonString(ad.map) + ",\"pictures\":" + picturesArray(ad.pictures) +
+           ",\"address\":" + jsonString(ad.address) + ",\"time\":" + jsonString(time) + '}';
 }
 
 std::string resendEntry(std::string_view email, std::string_view time) {

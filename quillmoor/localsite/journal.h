@@ -21,11 +21,27 @@ struct PostedAd {
     std::vector<ReceivedPicture> pictures{};
 };
 
+// An ad that came through today's pages, as the journal records it.
+struct TodayPostedAd {
+    std::string area;
+    std::string subarea; // empty: the area has none
+    std::string typeId;  // "fso"
+    std::string type;    // "for sale by owner"
+    int categoryId = 0;
+    std::string category;
+    FormFields fields; // the edit form as sent, without the button
+    std::string map;   // which button the map page got
+    std::vector<ReceivedPicture> pictures{};
+    std::string address{}; // the published posting's; empty while awaiting the email
+};
+
 using text::utcTimestamp;
 
 // One JSON object per line, without the line break. A field name received
 // twice keeps its first value so the object has unique keys.
 std::string postEntry(const PostedAd& ad, std::string_view time);
+// `event` is "post", or "awaiting" for an ad held until its email is confirmed.
+std::string todayPostEntry(const TodayPostedAd& ad, std::string_view event, std::string_view time);
 std::string resendEntry(std::string_view email, std::string_view time);
 // A verification word the site has asked for, so a scripted user can type it.
 std::string verificationEntry(std::string_view word, std::string_view time);

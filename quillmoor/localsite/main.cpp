@@ -44,9 +44,9 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    SiteServer server(
-        SiteConfig{options.verification, options.frames, options.faults, options.pictures},
-        journal);
+    SiteServer server(SiteConfig{options.verification, options.frames, options.faults,
+                                 options.pictures, options.flow, options.today},
+                      journal);
     if (!server.bind(options.port)) {
         std::fprintf(stderr, "quillmoor-localsite: cannot listen on 127.0.0.1:%d\n", options.port);
         return 1;

@@ -1,5 +1,8 @@
 #include "options.h"
 
+#include "edit_fields.h"
+#include "today_flow.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -21,6 +24,13 @@ std::optional<std::uint32_t> parseNumber(std::string_view text, std::uint32_t ma
     return value;
 }
 
+std::string editFieldNames() {
+    std::string names;
+    for (const auto& field : editFieldTable())
+        names += (names.empty() ? "" : ", ") + std::string(field.name);
+    return names;
+}
+
 std::optional<VerificationPolicy> parseVerification(std::string_view text) {
     if (text == "never")
         return VerificationPolicy::never();
@@ -35,14 +45,27 @@ std::optional<VerificationPolicy> parseVerification(std::string_view text) {
     return std::nullopt;
 }
 
-// A path a fault applies to, as the address bar shows it: from the root.
+// A path a fault applies to, as the address bar shows it: from the root; or
+// "s=STEP", a step of today's pages in every session.
 std::string addPath(std::vector<std::string>& paths, std::string_view name,
                     std::string_view value) {
+    if (value.starts_with("s=") && value.size() > 2) {
+        if (!stepNamed(value.substr(2)))
+            return "bad step '" + std::string(value.substr(2)) + "' for " + std::string(name);
+        paths.emplace_back(value);
+        return {};
+    }
     if (!value.starts_with('/'))
         return "bad path '" + std::string(value) + "' for " + std::string(name) +
                " (it must start with /)";
     paths.emplace_back(value);
     return {};
+}
+
+// A switch that only today's pages take: noted, so the classic site can refuse it.
+void todayOnly(Options& options, std::string_view name) {
+    if (options.todayOnlyOption.empty())
+        options.todayOnlyOption = std::string(name);
 }
 
 // A limit from 1 to `max` into `limit`, or what is wrong with `value`.
@@ -66,7 +89,7 @@ struct OptionEntry {
     Apply apply;
 };
 
-constexpr std::array<OptionEntry, 11> kOptions = {{
+constexpr std::array<OptionEntry, 17> kOptions = {{
     {"--port", true,
      [](Options& options, std::string_view, std::string_view value) -> std::string {
          const auto port = parseNumber(value, 65535);
@@ -104,6 +127,55 @@ constexpr std::array<OptionEntry, 11> kOptions = {{
     {"--pictures", true,
      [](Options& options, std::string_view, std::string_view value) {
          return setLimit(options.pictures.maxCount, value, kMaxPictures, "picture count", "");
+     }},
+    {"--flow", true,
+     [](Options& options, std::string_view, std::string_view value) -> std::string {
+         if (value == "classic")
+             options.flow = SiteFlow::Classic;
+         else if (value == "today")
+             options.flow = SiteFlow::Today;
+         else
+             return "bad flow '" + std::string(value) + "' (classic or today)";
+         return {};
+     }},
+    {"--refuse-field", true,
+     [](Options& options, std::string_view name, std::string_view value) -> std::string {
+         if (editFieldNamed(value) == nullptr)
+             return "bad field '" + std::string(value) + "' for --refuse-field (one of " +
+                    editFieldNames() + ")";
+         options.today.refusedFields.emplace_back(value);
+         todayOnly(options, name);
+         return {};
+     }},
+    {"--mail-confirm", false,
+     [](Options& options, std::string_view name, std::string_view) -> std::string {
+         options.today.mailConfirm = true;
+         todayOnly(options, name);
+         return {};
+     }},
+    {"--post-limit", true,
+     [](Options& options, std::string_view name, std::string_view value) -> std::string {
+         const auto limit = parseNumber(value, kMaxEvery);
+         if (!limit)
+             return "bad post limit '" + std::string(value) + "' (0 to " +
+                    std::to_string(kMaxEvery) + ")";
+         options.today.postLimit = *limit;
+         todayOnly(options, name);
+         return {};
+     }},
+    {"--returning", false,
+     [](Options& options, std::string_view name, std::string_view) -> std::string {
+         options.today.returning = true;
+         todayOnly(options, name);
+         return {};
+     }},
+    {"--outside-area", true,
+     [](Options& options, std::string_view name, std::string_view value) -> std::string {
+         if (trim(value).empty())
+             return "option --outside-area needs a postal code";
+         options.today.outsideArea.emplace_back(value);
+         todayOnly(options, name);
+         return {};
      }},
     {"--omit-link", true,
      [](Options& options, std::string_view, std::string_view value) -> std::string {
@@ -159,19 +231,26 @@ ParsedOptions parseOptions(std::span<const std::string_view> args) {
         if (std::string error = entry->apply(options, name, value.value_or("")); !error.empty())
             return {std::nullopt, std::move(error)};
     }
+    if (!options.todayOnlyOption.empty() && options.flow != SiteFlow::Today)
+        return {std::nullopt, "option " + options.todayOnlyOption + " needs --flow today"};
     return {options, {}};
 }
 
 std::string usageText() {
-    return "usage: quillmoor-localsite [--port N] [--verification always|never|every-N]\n"
+    return "usage: quillmoor-localsite [--port N] [--flow classic|today]\n"
+           "                           [--verification always|never|every-N]\n"
            "                           [--frames] [--journal FILE] [--picture-bytes N]\n"
            "                           [--pictures N] [--omit-link TEXT] [--stall PATH]\n"
-           "                           [--alert-loop PATH] [--help] [--version]\n"
+           "                           [--alert-loop PATH] [--refuse-field NAME]\n"
+           "                           [--mail-confirm] [--post-limit N] [--returning]\n"
+           "                           [--outside-area POSTAL] [--help] [--version]\n"
            "\n"
            "Serves the local classifieds site on 127.0.0.1 and prints\n"
            "'listening on http://127.0.0.1:PORT/' once it accepts connections.\n"
            "\n"
            "  --port N               port to listen on; 0 (the default) picks a free one\n"
+           "  --flow NAME            the posting pages: classic (default), or today's\n"
+           "                         session pages at /k/KEY?s=STEP\n"
            "  --verification MODE    ask for the verification word: never (default),\n"
            "                         always, or every-N for every Nth posting\n"
            "  --frames               city, category and preview pages carry iframes\n"
@@ -189,6 +268,16 @@ std::string usageText() {
            "                         then nothing until the client leaves\n"
            "  --alert-loop PATH      a GET of PATH gets its page with a script that\n"
            "                         calls alert() forever\n"
+           "PATH is a path from /, or s=STEP for that step of today's pages.\n"
+           "\n"
+           "Outcome switches of --flow today:\n"
+           "  --refuse-field NAME    every edit form comes back with the error for the\n"
+           "                         field NAME, filled or not (may be repeated)\n"
+           "  --mail-confirm         publishing ends on s=mailoop: confirm by email\n"
+           "  --post-limit N         after N published ads, publishing ends on s=postcount\n"
+           "  --returning            every session starts with s=copyfromanother\n"
+           "  --outside-area POSTAL  the map asks to keep the area for this postal code\n"
+           "                         (may be repeated)\n"
            "\n"
            "SIGINT or SIGTERM stops the server.\n";
 }

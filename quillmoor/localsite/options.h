@@ -34,6 +34,18 @@ struct Faults {
     std::vector<std::string> alertLoopPaths; // GETs whose page calls alert() forever
 };
 
+// Which pages the site serves: its long-standing ones, or today's session pages.
+enum class SiteFlow { Classic, Today };
+
+// How today's pages end a posting, so the program's tests can meet each outcome.
+struct TodaySwitches {
+    std::vector<std::string> refusedFields; // edit fields whose error every edit form lists
+    bool mailConfirm = false;               // publishing asks to confirm by email
+    std::optional<std::uint32_t> postLimit; // published ads before "posting too rapidly"
+    bool returning = false;                 // every session starts with copyfromanother
+    std::vector<std::string> outsideArea;   // postal codes the map finds outside the area
+};
+
 // What one ad may carry in pictures.
 struct PictureLimits {
     std::size_t maxBytes = 4 * 1024 * 1024; // per picture
@@ -47,6 +59,9 @@ struct Options {
     std::string journalPath;
     Faults faults;
     PictureLimits pictures;
+    SiteFlow flow = SiteFlow::Classic;
+    TodaySwitches today;
+    std::string todayOnlyOption; // the first switch given that only today's pages take
     bool help = false;
     bool version = false;
 };

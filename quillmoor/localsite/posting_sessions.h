@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pictures.h"
+#include "today_progress.h"
 
 #include <cstddef>
 #include <deque>
@@ -12,12 +13,13 @@
 
 namespace quillmoor::localsite {
 
-// One ad between its preview and its publishing.
+// One ad between its preview and its publishing, or one session of today's pages.
 struct PostingSession {
     std::string placement; // path of the form page, so keys can't hop between ads
     std::string word;      // empty: no word asked for
     bool verified = false;
     std::vector<ReceivedPicture> pictures; // in the order they came
+    TodayProgress today{};                 // only for a session of today's pages
 };
 
 // The open postings by their random key. Not locked: the site holds its own

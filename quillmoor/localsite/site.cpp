@@ -33,29 +33,10 @@ std::string now() {
     return utcTimestamp(std::chrono::system_clock::now());
 }
 
-SiteResponse ok(std::string html) {
-    return {200, std::move(html), {}};
-}
-
-SiteResponse notFound(const PageWriter& w, std::string_view path) {
-    return {404, notFoundPage(w, path), {}};
-}
-
-SiteResponse methodNotAllowed(const PageWriter& w, std::string_view allow) {
-    return {405, methodNotAllowedPage(w, allow), std::string(allow)};
-}
-
-SiteResponse cannotGoOn(const PageWriter& w, std::string_view reason) {
-    return {400, postingStoppedPage(w, reason), {}};
-}
-
-SiteResponse notRecorded(const PageWriter& w, std::string_view what) {
-    return {500, notRecordedPage(w, what), {}};
-}
-
 } // namespace
 
-Site::Site(SiteConfig config, Journal& journal) : config_(config), journal_(journal) {}
+Site::Site(SiteConfig config, Journal& journal)
+    : config_(config), journal_(journal), today_(config.today, config.pictures, journal) {}
 
 SiteResponse Site::handle(const SiteRequest& request) {
     SiteResponse response = route(request);
@@ -64,8 +45,15 @@ SiteResponse Site::handle(const SiteRequest& request) {
 }
 
 void Site::applyFaults(const SiteRequest& request, SiteResponse& response) const {
+    // "s=edit" names that step of every session of today's pages.
+    const auto names = [&](const std::string& path) {
+        if (path.starts_with("s="))
+            return request.path.starts_with("/k/") &&
+                   valueOrBlank(request.query, "s") == path.substr(2);
+        return path == request.path;
+    };
     const auto asked = [&](const std::vector<std::string>& paths) {
-        return std::find(paths.begin(), paths.end(), request.path) != paths.end();
+        return std::any_of(paths.begin(), paths.end(), names);
     };
     const bool isGet = request.method == "GET" || request.method == "HEAD";
     if (isGet && asked(config_.faults.alertLoopPaths))
@@ -83,6 +71,9 @@ SiteResponse Site::route(const SiteRequest& request) {
             return methodNotAllowed(w, "GET, HEAD");
         return ok(std::move(html));
     };
+    if (config_.flow == SiteFlow::Today)
+        if (auto answer = today_.handle(request, w))
+            return std::move(*answer);
     const auto segments = splitPath(request.path);
     const std::size_t depth = segments.size();
 

@@ -5,8 +5,10 @@
 #include "page_writer.h"
 #include "pictures.h"
 #include "posting_sessions.h"
+#include "site_messages.h"
 #include "site_paths.h"
 #include "text.h"
+#include "today_flow.h"
 
 #include <cstdint>
 #include <mutex>
@@ -22,22 +24,8 @@ struct SiteConfig {
     bool frames = false;
     Faults faults{};
     PictureLimits pictures{};
-};
-
-struct SiteRequest {
-    std::string method; // GET, HEAD or POST
-    std::string path;   // percent-decoded, without the query
-    FormFields query;
-    FormFields form;                   // a multipart body's plain fields come here too
-    std::vector<UploadedFile> files{}; // a multipart body's files, in the order sent
-};
-
-struct SiteResponse {
-    int status = 200;
-    std::string html;
-    std::string allow; // the Allow header of a 405
-    // Set on a stalled page: only this much of `html` goes out, then nothing.
-    std::optional<std::size_t> stallAfter{};
+    SiteFlow flow = SiteFlow::Classic;
+    TodaySwitches today{};
 };
 
 // Routes each request to its page and runs the posting steps. The markup
@@ -81,6 +69,7 @@ private:
 
     SiteConfig config_;
     Journal& journal_;
+    TodayFlow today_;
     std::string origin_ = "http://127.0.0.1";
 
     std::mutex mutex_; // guards everything below

@@ -78,6 +78,10 @@ FormFields queryOf(const httplib::Request& request) {
     return fields;
 }
 
+FormFields cookiesOf(const httplib::Request& request) {
+    return parseCookieHeader(validUtf8(request.get_header_value("Cookie")));
+}
+
 // Declares the whole page but sends only its first `opening` bytes, then
 // nothing until the client leaves or the server stops. A provider with a
 // length, not a chunked one: the library compresses only chunked and
@@ -116,6 +120,10 @@ SiteServer::SiteServer(SiteConfig config, Journal& journal, const ConnectionLimi
         response.status = page.status;
         if (!page.allow.empty())
             response.set_header("Allow", page.allow);
+        if (!page.location.empty())
+            response.set_header("Location", page.location);
+        if (!page.setCookie.empty())
+            response.set_header("Set-Cookie", page.setCookie);
         response.set_header("Cache-Control", "no-store");
         if (page.stallAfter)
             stall(std::move(page.html), *page.stallAfter,
@@ -124,8 +132,10 @@ SiteServer::SiteServer(SiteConfig config, Journal& journal, const ConnectionLimi
             response.set_content(std::move(page.html), std::string(kHtmlType));
     };
     server_->Get(".*", [answer](const httplib::Request& request, httplib::Response& response) {
-        answer(request, {request.method, validUtf8(request.path), queryOf(request), {}, {}},
-               response);
+        answer(
+            request,
+            {request.method, validUtf8(request.path), queryOf(request), {}, {}, cookiesOf(request)},
+            response);
     });
     server_->Post(".*", [this, answer](const httplib::Request& request, httplib::Response& response,
                                        const httplib::ContentReader& reader) {
@@ -138,11 +148,8 @@ SiteServer::SiteServer(SiteConfig config, Journal& journal, const ConnectionLimi
             return;
         }
         answer(request,
-               {request.method,
-                validUtf8(request.path),
-                {},
-                std::move(body.form),
-                std::move(body.files)},
+               {request.method, validUtf8(request.path), queryOf(request), std::move(body.form),
+                std::move(body.files), cookiesOf(request)},
                response);
     });
 

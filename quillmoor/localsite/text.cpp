@@ -137,6 +137,22 @@ FormFields parseFormBody(std::string_view body) {
     return fields;
 }
 
+FormFields parseCookieHeader(std::string_view header) {
+    FormFields cookies;
+    while (!header.empty()) {
+        const std::size_t end = header.find(';');
+        const std::string_view pair = header.substr(0, end);
+        header = end == std::string_view::npos ? std::string_view{} : header.substr(end + 1);
+        const std::size_t equals = pair.find('=');
+        if (equals == std::string_view::npos)
+            continue;
+        std::string name = trim(pair.substr(0, equals));
+        if (!name.empty())
+            cookies.push_back({std::move(name), trim(pair.substr(equals + 1))});
+    }
+    return cookies;
+}
+
 std::string validUtf8(std::string_view text) {
     std::string out;
     out.reserve(text.size());

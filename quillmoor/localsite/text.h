@@ -26,6 +26,10 @@ std::string valueOrBlank(const FormFields& fields, std::string_view name);
 // every name and value is made valid UTF-8, so nothing later can trip on them.
 FormFields parseFormBody(std::string_view body);
 
+// The name=value pairs of a Cookie header, blanks around each trimmed; pairs
+// without a name or without '=' are dropped.
+FormFields parseCookieHeader(std::string_view header);
+
 // Replaces every byte sequence that is not well-formed UTF-8 with U+FFFD.
 std::string validUtf8(std::string_view text);
 

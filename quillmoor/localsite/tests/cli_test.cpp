@@ -220,3 +220,27 @@ TEST(LocalsiteCommand, TakenPortOrUnwritableJournalExitWithOne) {
     EXPECT_EQ(unwritable.exitCode(), 1);
     EXPECT_NE(unwritable.err().find("/nonexistent-dir/journal.jsonl"), std::string::npos);
 }
+
+TEST(LocalsiteCommand, ServesTodaysPagesWithTheirSwitches) {
+    Command command({"--flow", "today", "--returning", "--stall", "s=area"});
+    const int port = portFrom(command.firstLine());
+    ASSERT_NE(port, 0);
+    httplib::Client client("127.0.0.1", port);
+    client.set_read_timeout(5);
+    const auto home = client.Get("/");
+    ASSERT_TRUE(home);
+    EXPECT_NE(home->body.find(">create a posting</a>"), std::string::npos);
+    const auto opened = client.Get("/post");
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->status, 303);
+    EXPECT_TRUE(std::regex_match(
+        opened->get_header_value("Location"),
+        std::regex(R"(http://127\.0\.0\.1:\d+/k/[0-9a-f]{32}\?s=copyfromanother)")))
+        << opened->get_header_value("Location");
+    kill(command.pid(), SIGTERM);
+    EXPECT_EQ(command.exitCode(), 0);
+
+    Command classic({"--mail-confirm"});
+    EXPECT_EQ(classic.exitCode(), 2);
+    EXPECT_NE(classic.err().find("option --mail-confirm needs --flow today"), std::string::npos);
+}

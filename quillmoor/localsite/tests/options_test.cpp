@@ -203,3 +203,52 @@ TEST(CommandLine, PictureLimits) {
     for (const std::string_view option : {"--picture-bytes N", "--pictures N"})
         EXPECT_NE(usageText().find(option), std::string::npos) << option;
 }
+
+TEST(CommandLine, TodaysFlowAndItsSwitches) {
+    const auto parsed =
+        parseOptions(Args{"--flow", "today", "--refuse-field", "postal", "--refuse-field=price",
+                          "--mail-confirm", "--post-limit", "3", "--returning", "--outside-area",
+                          "10001", "--stall", "s=edit", "--alert-loop=s=geoverify"});
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    const Options& options = *parsed.options;
+    EXPECT_EQ(options.flow, SiteFlow::Today);
+    EXPECT_EQ(options.today.refusedFields, (std::vector<std::string>{"postal", "price"}));
+    EXPECT_TRUE(options.today.mailConfirm);
+    EXPECT_EQ(options.today.postLimit, 3u);
+    EXPECT_TRUE(options.today.returning);
+    EXPECT_EQ(options.today.outsideArea, std::vector<std::string>{"10001"});
+    EXPECT_EQ(options.faults.stalledPaths, std::vector<std::string>{"s=edit"});
+    EXPECT_EQ(options.faults.alertLoopPaths, std::vector<std::string>{"s=geoverify"});
+
+    EXPECT_EQ(parseOptions(Args{}).options->flow, SiteFlow::Classic);
+    EXPECT_EQ(parseOptions(Args{"--flow=classic"}).options->flow, SiteFlow::Classic);
+    EXPECT_EQ(parseOptions(Args{"--flow=today", "--post-limit=0"}).options->today.postLimit, 0u);
+
+    struct Rejected {
+        Args args;
+        std::string error;
+    };
+    const Rejected rejected[] = {
+        {{"--flow", "yesterday"}, "bad flow 'yesterday' (classic or today)"},
+        {{"--flow"}, "option --flow needs a value"},
+        {{"--mail-confirm"}, "option --mail-confirm needs --flow today"},
+        {{"--returning", "--flow", "classic"}, "option --returning needs --flow today"},
+        {{"--flow=today", "--refuse-field", "Postal"},
+         "bad field 'Postal' for --refuse-field (one of PostingTitle, price, geographic_area, "
+         "postal, PostingBody, FromEMail, condition, show_phone_ok)"},
+        {{"--flow=today", "--post-limit", "-1"}, "bad post limit '-1' (0 to 1000000)"},
+        {{"--flow=today", "--outside-area", " "}, "option --outside-area needs a postal code"},
+        {{"--flow=today", "--mail-confirm=yes"}, "option --mail-confirm takes no value"},
+        {{"--stall", "s=nothing"}, "bad step 'nothing' for --stall"},
+        {{"--alert-loop", "s="}, "bad path 's=' for --alert-loop (it must start with /)"},
+    };
+    for (const auto& row : rejected) {
+        const auto refused = parseOptions(row.args);
+        EXPECT_FALSE(refused.options) << row.error;
+        EXPECT_EQ(refused.error, row.error);
+    }
+    for (const std::string_view option :
+         {"--flow NAME", "--refuse-field NAME", "--mail-confirm", "--post-limit N", "--returning",
+          "--outside-area POSTAL", "s=STEP"})
+        EXPECT_NE(usageText().find(option), std::string::npos) << option;
+}

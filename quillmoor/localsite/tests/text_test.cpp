@@ -32,6 +32,20 @@ TEST(FormBody, DecodesInOrderAndSurvivesGarbage) {
         EXPECT_EQ(parseFormBody(row.body), row.fields) << row.body;
 }
 
+TEST(CookieHeader, KeepsNamedPairsInOrder) {
+    struct Row {
+        std::string header;
+        FormFields cookies;
+    };
+    const Row rows[] = {
+        {"posted_before=1", {{"posted_before", "1"}}},
+        {" a = 1 ;b=2=3; ;=x;flag", {{"a", "1"}, {"b", "2=3"}}},
+        {"", {}},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(parseCookieHeader(row.header), row.cookies) << row.header;
+}
+
 TEST(ValidUtf8, ReplacesEachBadSequence) {
     struct Row {
         std::string in;

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "page_writer.h"
+#include "pictures.h"
+#include "text.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillmoor::localsite {
+
+struct SiteRequest {
+    std::string method; // GET, HEAD or POST
+    std::string path;   // percent-decoded, without the query
+    FormFields query;
+    FormFields form;                   // a multipart body's plain fields come here too
+    std::vector<UploadedFile> files{}; // a multipart body's files, in the order sent
+    FormFields cookies{};              // from the Cookie header
+};
+
+struct SiteResponse {
+    int status = 200;
+    std::string html;
+    std::string allow; // the Allow header of a 405
+    // Set on a stalled page: only this much of `html` goes out, then nothing.
+    std::optional<std::size_t> stallAfter{};
+    std::string location{};  // where a 303 sends the client
+    std::string setCookie{}; // a Set-Cookie header's value
+};
+
+SiteResponse ok(std::string html);
+SiteResponse notFound(const PageWriter& w, std::string_view path);
+SiteResponse methodNotAllowed(const PageWriter& w, std::string_view allow);
+// A posting step that cannot go on, and why.
+SiteResponse cannotGoOn(const PageWriter& w, std::string_view reason);
+SiteResponse notRecorded(const PageWriter& w, std::string_view what);
+
+} // namespace quillmoor::localsite
