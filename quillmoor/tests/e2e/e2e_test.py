@@ -555,6 +555,7 @@ def case_check(quillmoor, site, work):
         'row 6, column F (Pictures): no picture at "%s/gone.jpg"' % work,
         'row 6, column F (Pictures): "%s/notes.txt" is not a JPEG, PNG or GIF picture' % work,
     ], "--check printed:\n" + out)
+    check("quillmoor: 5 rows checked, 6 problems found" in err, "the check said: " + err)
     check(not site.entries("post"), "--check reached the site")
 
     write_per_row_xlsx(path, rows[:1])
@@ -562,7 +563,7 @@ def case_check(quillmoor, site, work):
                                stderr=subprocess.PIPE, text=True)
     code, out, err = finish(process, timeout=120)
     check(code == 0 and out == "", "a clean workbook: exit %d, printed %r" % (code, out))
-    check("no problems found" in err, "the clean check said: " + err)
+    check("quillmoor: 1 row checked, no problems found" in err, "the clean check said: " + err)
 
 
 # Each case and the local site's options it runs against.
