@@ -67,6 +67,9 @@ public:
     void startPosting();
 
     Wait waitingFor() const;
+    // A posting is under way or the home page is on its way: something will
+    // end, by a page or by a deadline.
+    bool busy() const { return posting_.has_value() || goingHome_; }
     // The deadline for what waitingFor() named has passed.
     void deadlinePassed(std::chrono::seconds limit);
     // Ends the posting under way as failed unless it was published (for the

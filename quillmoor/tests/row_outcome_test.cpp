@@ -140,6 +140,40 @@ TEST_F(OutcomeFixture, ARegionMissingOnTheHomePageFailsAtOnce) {
               "home page: no http(s) link with the text \"Nevada\" on http://site/");
 }
 
+TEST(OutcomeTable, ACityCellWithoutRegionAndCityFailsTheRowBeforeTheSite) {
+    const struct {
+        const char* cell;
+    } rows[] = {{"City"}, {"Texas >Austin"}, {" > Austin"}, {"Texas > "}, {"   "}, {">"}};
+    for (const auto& row : rows) {
+        OutcomeRig rig;
+        rig.sheet().cells[{1, 1}] = row.cell;
+        const auto navigations = rig.browser.navigations.size();
+        rig.posting.startPosting();
+        ASSERT_EQ(rig.failures.size(), 1u) << row.cell;
+        EXPECT_EQ(rig.failures[0].row, 1);
+        EXPECT_EQ(rig.failures[0].reason, "home page: the city cell \"" + std::string(row.cell) +
+                                              "\" does not read \"Region > City\" on "
+                                              "http://site/")
+            << row.cell;
+        EXPECT_EQ(rig.browser.navigations.size(), navigations) << row.cell;
+        EXPECT_TRUE(rig.posting.busy()) << row.cell;
+        // The batch leaves it like any failed row, and goes on from the home page.
+        rig.posting.leavePosting();
+        ASSERT_EQ(rig.outcomes.size(), 1u) << row.cell;
+        EXPECT_EQ(rig.outcomes[0].result, RowResult::Failed);
+        EXPECT_EQ(rig.outcomes[0].step, PostingStep::HomePage);
+        EXPECT_EQ(rig.browser.navigations.back(), "http://site/");
+    }
+}
+
+TEST_F(OutcomeFixture, AnEmptyCityCellStartsNoPosting) {
+    sheet().cells.erase({1, 1});
+    posting.startPosting();
+    EXPECT_FALSE(posting.busy());
+    EXPECT_TRUE(failures.empty());
+    EXPECT_EQ(messages.shown.at(0).text, "Unable to fetch City...");
+}
+
 TEST_F(OutcomeFixture, ABatchDoesNothingMoreWithAFailedPosting) {
     posting.startPosting();
     complete(linkPage("Dallas", "http://site/dallas"));

@@ -192,6 +192,9 @@ void AutoPilot::nextRow() {
     posting_ = true;
     say("posting " + rowText(row));
     window_.startPosting();
+    // A posting that never began would have the batch wait for nothing.
+    if (posting_ && !window_.engine().busy() && exitCode_ != kExitWorkbookFailed)
+        stop(rowText(row) + " did not start: the batch stops", kExitRowFailed);
 }
 
 bool AutoPilot::skipIfPublished() {

@@ -296,6 +296,37 @@ def case_alert_loop(quillmoor, site, work):
     case_failed_row(quillmoor, site, work, ["--step-timeout", "5"], "within 5 s")
 
 
+def seconds_taken(entry):
+    moments = [time.mktime(time.strptime(entry[key], "%Y-%m-%dT%H:%M:%SZ")) for key in ("started", "ended")]
+    return moments[1] - moments[0]
+
+
+def case_headings_row(quillmoor, site, work):
+    """A batch started on the headings row: that row fails at once, quoting its cell, the next goes out."""
+    path = os.path.join(work, "ads.xls")
+    write_xls(path, [("City", "E-mail"), ROWS[0]])
+    reason = 'home page: the city cell "City" does not read "Region > City"'
+    code, out, _ = finish(run_program(quillmoor, site, work, path,
+                                      extra=["--step-timeout", "5", "--on-failure", "stop"]), timeout=120)
+    check(code == 3, "under --on-failure stop quillmoor exited %d, not 3" % code)
+    check("quillmoor: row 1 failed: " + reason in out, "no failure quoting the cell:\n" + out)
+    check(out.rstrip().splitlines()[-1] == "quillmoor: done: 0 published, 1 failed, 0 skipped",
+          "last line: " + out.rstrip().splitlines()[-1])
+    check(site.entries("post") == [], "something was posted")
+
+    code, out, _ = finish(run_program(quillmoor, site, work, path, extra=["--step-timeout", "5"]),
+                          timeout=120)
+    check(code == 3, "quillmoor exited %d, not 3" % code)
+    check(out.rstrip().splitlines()[-1] == "quillmoor: done: 1 published, 1 failed, 0 skipped",
+          "last line: " + out.rstrip().splitlines()[-1])
+    check_posted(site, ROWS[:1])
+    record = record_lines(path)[-2:]
+    check([(r["row"], r["outcome"], r["step"]) for r in record]
+          == [(1, "failed", "home page"), (2, "published", "confirmation page")], "record: %r" % record)
+    check(record[0]["reason"].startswith(reason), "reason: " + record[0]["reason"])
+    check(seconds_taken(record[0]) <= 5, "the row took %d s to fail" % seconds_taken(record[0]))
+
+
 FIVE_ROWS = ROWS + [("Texas > Dallas", "dee@example.com"), ("Florida > Miami", "eve@example.com")]
 
 
@@ -582,6 +613,7 @@ CASES = {
     "ampersand": (case_ampersand, []),
     "per-row-ads": (case_per_row_ads, []),
     "check": (case_check, []),
+    "headings-row": (case_headings_row, []),
 }
 
 
