@@ -98,7 +98,8 @@ TEST(RowCheck, TheSummarySaysHowManyRowsWereGoneThrough) {
     } rows[] = {
         {"three clean rows", fine, "3 rows checked, no problems found"},
         {"one row, two problems", oneBad, "1 row checked, 2 problems found"},
-        {"the first city cell empty", startsEmpty, "0 rows checked: the city cell of row 2 is empty"},
+        {"the first city cell empty", startsEmpty,
+         "0 rows checked: the city cell of row 2 is empty"},
     };
     for (const auto& row : rows)
         EXPECT_EQ(checkSummary(checkRows(layout(), kTyped, cellsOf(row.sheet))), row.summary)
