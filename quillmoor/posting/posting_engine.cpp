@@ -306,7 +306,7 @@ PostingEngine::Missing PostingEngine::finishUnlessVerificationWord() {
 
 PostingEngine::Missing PostingEngine::uploadPicturesThenFinish() {
     if (!posting_ || posting_->picturesSent == posting_->ad.pictures.size())
-        return pressFinish();
+        return pressPublish();
     const std::string& path = posting_->ad.pictures[posting_->picturesSent];
     if (!page_.UploadFile(path))
         return "no file input for the picture " + inQuotes(path);
@@ -320,6 +320,13 @@ PostingEngine::Missing PostingEngine::pressFinish() {
     if (page_.PressButton("finishForm", ButtonLookup::ByName))
         return std::nullopt;
     return "no button named \"finishForm\"";
+}
+
+PostingEngine::Missing PostingEngine::pressPublish() {
+    if (posting_ && events_.publishing &&
+        !events_.publishing(outcomeOf(*posting_, RowResult::Publishing)))
+        return "the run record could not say the row is being published, so it was not";
+    return pressFinish();
 }
 
 PostingEngine::Missing PostingEngine::followHelpPages() {

@@ -33,6 +33,9 @@ struct PostingEvents {
     // Once per posting: published when the page after the last finish press
     // has completed, failed when a posting that was not published is left.
     std::function<void(const RowOutcome&)> rowEnded = {};
+    // Just before the press that publishes: true once that is on record, so
+    // that a sudden end before the confirmation leaves the ad accounted for.
+    std::function<bool(const RowOutcome&)> publishing = {};
 };
 
 // What a step failure does to the posting under way. In the window the
@@ -105,6 +108,7 @@ private:
     Missing finishUnlessVerificationWord();
     Missing uploadPicturesThenFinish();
     Missing pressFinish();
+    Missing pressPublish();
     Missing followHelpPages();
     Missing followResendLink();
     Missing resendEmail();

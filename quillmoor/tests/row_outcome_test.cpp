@@ -77,6 +77,35 @@ TEST_F(OutcomeFixture, PublishedWhenThePageAfterTheLastFinishCompletes) {
     EXPECT_EQ(posting.waitingFor(), Wait::Nothing);
 }
 
+TEST_F(OutcomeFixture, ThePressThatPublishesComesAfterTheRecordSaysSo) {
+    postUpToPreview(finishPage());
+    EXPECT_TRUE(publishing.empty()); // the preview's finish press publishes nothing yet
+    const Page images = finishPage();
+    browser.show(images);
+    posting.onDocumentComplete();
+    ASSERT_EQ(publishing.size(), 1u);
+    const RowOutcome& line = publishing[0];
+    EXPECT_EQ(line.result, RowResult::Publishing);
+    EXPECT_EQ((std::vector<std::string>{line.region, line.city, line.email}),
+              (std::vector<std::string>{"Texas", "Austin", "ann@example.com"}));
+    EXPECT_EQ(line.row, 1);
+    EXPECT_EQ(line.step, PostingStep::ImagesPage);
+    EXPECT_EQ(images->at(0).clicks, 1);
+    EXPECT_TRUE(outcomes.empty());
+}
+
+TEST_F(OutcomeFixture, NoPressPublishesWhatTheRecordCouldNotTake) {
+    recordWritable = false;
+    postUpToPreview(finishPage());
+    const Page images = finishPage();
+    browser.show(images);
+    posting.onDocumentComplete();
+    EXPECT_EQ(images->at(0).clicks, 0);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].reason, "images page: the run record could not say the row is being "
+                                  "published, so it was not on http://site/sale/furniture");
+}
+
 struct MissingRow {
     const char* what;
     int pagesBefore; // completions of the walk before the page that lacks it
