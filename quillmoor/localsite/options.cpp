@@ -66,7 +66,7 @@ struct OptionEntry {
     Apply apply;
 };
 
-constexpr std::array<OptionEntry, 11> kOptions = {{
+constexpr std::array<OptionEntry, 12> kOptions = {{
     {"--port", true,
      [](Options& options, std::string_view, std::string_view value) -> std::string {
          const auto port = parseNumber(value, 65535);
@@ -120,6 +120,10 @@ constexpr std::array<OptionEntry, 11> kOptions = {{
      [](Options& options, std::string_view name, std::string_view value) {
          return addPath(options.faults.alertLoopPaths, name, value);
      }},
+    {"--hold-post", true,
+     [](Options& options, std::string_view name, std::string_view value) {
+         return addPath(options.faults.heldPostPaths, name, value);
+     }},
     {"--help", false,
      [](Options& options, std::string_view, std::string_view) -> std::string {
          options.help = true;
@@ -166,7 +170,8 @@ std::string usageText() {
     return "usage: quillmoor-localsite [--port N] [--verification always|never|every-N]\n"
            "                           [--frames] [--journal FILE] [--picture-bytes N]\n"
            "                           [--pictures N] [--omit-link TEXT] [--stall PATH]\n"
-           "                           [--alert-loop PATH] [--help] [--version]\n"
+           "                           [--alert-loop PATH] [--hold-post PATH]\n"
+           "                           [--help] [--version]\n"
            "\n"
            "Serves the local classifieds site on 127.0.0.1 and prints\n"
            "'listening on http://127.0.0.1:PORT/' once it accepts connections.\n"
@@ -189,6 +194,8 @@ std::string usageText() {
            "                         then nothing until the client leaves\n"
            "  --alert-loop PATH      a GET of PATH gets its page with a script that\n"
            "                         calls alert() forever\n"
+           "  --hold-post PATH       a POST of PATH is done as usual (a publish is\n"
+           "                         journaled), then answered as a stalled page is\n"
            "\n"
            "SIGINT or SIGTERM stops the server.\n";
 }

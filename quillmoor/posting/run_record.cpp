@@ -2,6 +2,7 @@
 
 #include "text/json_text.h"
 
+#include <algorithm>
 #include <set>
 
 namespace quillmoor {
@@ -70,9 +71,11 @@ std::optional<RecordedRow> readRecordLine(std::string_view line) {
         return std::nullopt;
     row.result = *result;
     row.row = static_cast<std::int16_t>(*rowNumber);
-    // Not required: lines of other writers may leave it out.
+    // Not required: lines of other writers may leave them out.
     if (const std::string* address = textField(*object, "address"))
         row.address = *address;
+    if (const std::string* step = textField(*object, "step"))
+        row.step = *step;
     return row;
 }
 
@@ -80,8 +83,9 @@ PublishedRows::PublishedRows(const std::vector<std::string>& lines) {
     std::vector<RecordedRow> lastWords;
     for (const auto& line : lines) {
         auto row = readRecordLine(line);
-        // A skip says nothing new of whether the row is out.
-        if (!row || row->result == RowResult::Skipped)
+        // A skip says nothing new of whether the row is out; nor does a
+        // failure waiting for the answer to the press that publishes.
+        if (!row || row->result == RowResult::Skipped || awaitedConfirmation(*row, lastWords))
             continue;
         std::erase_if(lastWords,
                       [&](const RecordedRow& earlier) { return sameRow(earlier, *row); });
@@ -92,6 +96,14 @@ PublishedRows::PublishedRows(const std::vector<std::string>& lines) {
     for (auto& word : lastWords)
         if (word.result == RowResult::Publishing)
             unconfirmed_.push_back(std::move(word));
+}
+
+bool PublishedRows::awaitedConfirmation(const RecordedRow& row,
+                                        const std::vector<RecordedRow>& lastWords) {
+    return row.result == RowResult::Failed && row.step == stepName(PostingStep::ConfirmationPage) &&
+           std::ranges::any_of(lastWords, [&](const RecordedRow& earlier) {
+               return earlier.result == RowResult::Publishing && sameRow(earlier, row);
+           });
 }
 
 bool PublishedRows::sameRow(const RecordedRow& a, const RecordedRow& b) {

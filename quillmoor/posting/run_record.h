@@ -30,6 +30,7 @@ struct RecordedRow {
     RowResult result = RowResult::Failed;
     std::string ended;
     std::string address = {};
+    std::string step = {};
 };
 
 // Nothing for a line that is not a row's record (a line torn by a sudden
@@ -52,7 +53,8 @@ public:
 
 // The rows a record lists as published, for resuming a batch, and those whose
 // last word is the line written before the press that publishes: a run ended
-// between that press and the confirmation, and the ad may be out.
+// between that press and the confirmation (or gave up waiting for it), and
+// the ad may be out.
 class PublishedRows {
 public:
     explicit PublishedRows(const std::vector<std::string>& lines);
@@ -78,6 +80,10 @@ public:
 private:
     // The same workbook, row and cell texts.
     static bool sameRow(const RecordedRow& a, const RecordedRow& b);
+    // A failed line of a posting whose publishing press went, ended while
+    // the answer to it was awaited.
+    static bool awaitedConfirmation(const RecordedRow& row,
+                                    const std::vector<RecordedRow>& lastWords);
     static const RecordedRow* findIn(const std::vector<RecordedRow>& entries,
                                      const std::string& workbook, std::int16_t row,
                                      const std::string& region, const std::string& city,

@@ -81,11 +81,15 @@ TEST(RunRecord, PublishedRowsMatchWorkbookRowAndTheCellsTheyHoldNow) {
 }
 
 TEST(RunRecord, ARowWhoseLastWordIsThatItIsBeingPublishedIsUnconfirmed) {
-    const auto line = [](RowResult result, std::string email = "ann@example.com") {
+    const auto line = [](RowResult result, std::string email = "ann@example.com",
+                         PostingStep step = PostingStep::ImagesPage) {
         RowOutcome outcome = publishedRow(1, "Austin", std::move(email));
         outcome.result = result;
+        outcome.step = step;
         return recordLine(outcome);
     };
+    const std::string unanswered =
+        line(RowResult::Failed, "ann@example.com", PostingStep::ConfirmationPage);
     using enum RowResult;
     // Written before this kind of line existed: no "address" either.
     const std::string older =
@@ -99,7 +103,9 @@ TEST(RunRecord, ARowWhoseLastWordIsThatItIsBeingPublishedIsUnconfirmed) {
     } rows[] = {
         {"killed after the press", {line(Publishing)}, false, true},
         {"confirmed", {line(Publishing), line(Published)}, true, false},
-        {"failed after the press", {line(Publishing), line(Failed)}, false, false},
+        {"no press: the button was missing", {line(Publishing), line(Failed)}, false, false},
+        {"the answer to the press never came", {line(Publishing), unanswered}, false, true},
+        {"no answer, and no press on record", {unanswered}, false, false},
         {"skipped by a resume since", {line(Publishing), line(Skipped)}, false, true},
         {"a retry killed after the press", {line(Failed), line(Publishing)}, false, true},
         {"a line torn after it", {line(Publishing), line(Failed).substr(0, 20)}, false, true},

@@ -246,12 +246,14 @@ def case_verification_word(quillmoor, site, work):
         xvfb.terminate()
 
 
-def record_lines(path):
+def record_lines(path, publishing=False):
+    """The record's lines; those written before a press that publishes only when asked."""
     record = path + ".quillmoor.jsonl"
     if not os.path.exists(record):
         return []
     with open(record, encoding="utf-8") as lines:
-        return [json.loads(line) for line in lines if line.strip()]
+        entries = [json.loads(line) for line in lines if line.strip()]
+    return [e for e in entries if publishing or e["outcome"] != "publishing"]
 
 
 def case_failed_row(quillmoor, site, work, extra, reason):
@@ -405,6 +407,46 @@ def case_kill_resume(quillmoor, site, work):
     for r in range(5):
         check(marks[(r, 0)] == (True, BLUE) and marks[(r, 1)] == (True, RED),
               "row %d not marked after the resume: %r" % (r + 1, (marks[(r, 0)], marks[(r, 1)])))
+
+
+AUSTIN_PUBLISH = "/texas/austin/post/for-sale-wanted/furniture/publish"
+
+
+def case_kill_publishing(quillmoor, site, work):
+    """kill -9 after the press that publishes, before the confirmation: resume does not post it again."""
+    path = os.path.join(work, "ads.xls")
+    write_xls(path, ROWS[:2])
+    status = ["--status-column", "4"]
+    # The site publishes row 1's ad and holds its answer: the kill lands in between.
+    program = run_program(quillmoor, site, work, path, extra=status)
+    wait_for(lambda: site.entries("post") or program.poll() is not None, 120, "row 1's ad on the site")
+    check(program.poll() is None, "quillmoor ended before it was killed")
+    program.kill()
+    program.communicate()
+    wait_for(lambda: not offices_of(program.pid), 20, "the office to end")
+    record = record_lines(path, publishing=True)
+    check([(r["row"], r["outcome"]) for r in record] == [(1, "publishing")], "record: %r" % record)
+
+    code, out, _ = finish(run_program(quillmoor, site, work, path, extra=status + ["--resume"]))
+    check(code == 0, "the resumed run exited %d" % code)
+    check("quillmoor: skipped row 1: may have been published" in out, "row 1 not skipped:\n" + out)
+    check(out.rstrip().splitlines()[-1] == "quillmoor: done: 1 published, 0 failed, 1 skipped",
+          "last line: " + out.rstrip().splitlines()[-1])
+    check([p["city"] for p in site.entries("post")] == ["Austin", "Toronto"],
+          "the site received %r" % [p["city"] for p in site.entries("post")])
+    _, values = marks_xls(path)
+    check(values.get((0, 3), "").startswith("skipped: may have been published"),
+          "row 1's status cell: %r" % values.get((0, 3)))
+
+    # Asked to, a resumed run posts it again (the site still holds its answer).
+    code, out, _ = finish(run_program(quillmoor, site, work, path,
+                                      extra=status + ["--resume", "--repost-unconfirmed",
+                                                      "--step-timeout", "5"]))
+    check(code == 3, "the reposting run exited %d, not 3" % code)
+    check("quillmoor: posting row 1" in out and "quillmoor: skipped row 2: published at " in out,
+          "the reposting run:\n" + out)
+    check([p["city"] for p in site.entries("post")] == ["Austin", "Toronto", "Austin"],
+          "the site received %r" % [p["city"] for p in site.entries("post")])
 
 
 def case_sigterm(quillmoor, site, work):
@@ -614,6 +656,7 @@ CASES = {
     "per-row-ads": (case_per_row_ads, []),
     "check": (case_check, []),
     "headings-row": (case_headings_row, []),
+    "kill-publishing": (case_kill_publishing, ["--hold-post", AUSTIN_PUBLISH]),
 }
 
 
