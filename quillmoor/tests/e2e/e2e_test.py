@@ -449,6 +449,50 @@ def case_kill_publishing(quillmoor, site, work):
           "the site received %r" % [p["city"] for p in site.entries("post")])
 
 
+def write_slow_ods(path):
+    """A small .ods the office takes long to load: one text over sixty million cells."""
+    import zipfile
+    media = "application/vnd.oasis.opendocument.spreadsheet"
+    content = ('<?xml version="1.0" encoding="UTF-8"?>\n'
+               '<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"'
+               ' xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"'
+               ' xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" office:version="1.2">'
+               '<office:body><office:spreadsheet><table:table table:name="Slow">'
+               '<table:table-row table:number-rows-repeated="300000">'
+               '<table:table-cell table:number-columns-repeated="200" office:value-type="string">'
+               '<text:p>Texas &gt; Austin</text:p></table:table-cell></table:table-row>'
+               '</table:table></office:spreadsheet></office:body></office:document-content>\n')
+    manifest = ('<?xml version="1.0" encoding="UTF-8"?>\n'
+                '<manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0"'
+                ' manifest:version="1.2"><manifest:file-entry manifest:full-path="/"'
+                ' manifest:media-type="%s"/><manifest:file-entry manifest:full-path="content.xml"'
+                ' manifest:media-type="text/xml"/></manifest:manifest>\n' % media)
+    with zipfile.ZipFile(path, "w") as archive:
+        archive.writestr(zipfile.ZipInfo("mimetype"), media)
+        archive.writestr("META-INF/manifest.xml", manifest, zipfile.ZIP_DEFLATED)
+        archive.writestr("content.xml", content, zipfile.ZIP_DEFLATED)
+
+
+def case_kill_loading(quillmoor, site, work):
+    """kill -9 while the office loads the workbook: the office goes, and its lock with it."""
+    path = os.path.join(work, "slow.ods")
+    write_slow_ods(path)
+    lock = os.path.join(work, ".~lock.slow.ods#")
+    program = subprocess.Popen([quillmoor, "--check", "--workbook", path, "--start-row", "1",
+                                "--city-column", "1", "--email-column", "2"],
+                               env=program_environment(), stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    try:
+        wait_for(lambda: os.path.exists(lock) or program.poll() is not None, 60,
+                 "the office's lock on the workbook")
+        check(program.poll() is None, "--check ended before it was killed")
+    finally:
+        program.kill()
+        program.wait()
+    wait_for(lambda: not offices_of(program.pid), 30, "the office to end")
+    wait_for(lambda: not os.path.exists(lock), 10, "the lock file to go")
+
+
 def case_sigterm(quillmoor, site, work):
     """SIGTERM (what timeout sends) ends the run as a closed window would: saved, recorded, office gone."""
     tmp = os.path.join(work, "tmp")
@@ -657,6 +701,7 @@ CASES = {
     "check": (case_check, []),
     "headings-row": (case_headings_row, []),
     "kill-publishing": (case_kill_publishing, ["--hold-post", AUSTIN_PUBLISH]),
+    "kill-loading": (case_kill_loading, []),
 }
 
 
