@@ -89,7 +89,7 @@ struct OptionEntry {
     Apply apply;
 };
 
-constexpr std::array<OptionEntry, 17> kOptions = {{
+constexpr std::array<OptionEntry, 18> kOptions = {{
     {"--port", true,
      [](Options& options, std::string_view, std::string_view value) -> std::string {
          const auto port = parseNumber(value, 65535);
@@ -192,6 +192,10 @@ constexpr std::array<OptionEntry, 17> kOptions = {{
      [](Options& options, std::string_view name, std::string_view value) {
          return addPath(options.faults.alertLoopPaths, name, value);
      }},
+    {"--hold-post", true,
+     [](Options& options, std::string_view name, std::string_view value) {
+         return addPath(options.faults.heldPostPaths, name, value);
+     }},
     {"--help", false,
      [](Options& options, std::string_view, std::string_view) -> std::string {
          options.help = true;
@@ -241,8 +245,9 @@ std::string usageText() {
            "                           [--verification always|never|every-N]\n"
            "                           [--frames] [--journal FILE] [--picture-bytes N]\n"
            "                           [--pictures N] [--omit-link TEXT] [--stall PATH]\n"
-           "                           [--alert-loop PATH] [--refuse-field NAME]\n"
-           "                           [--mail-confirm] [--post-limit N] [--returning]\n"
+           "                           [--alert-loop PATH] [--hold-post PATH]\n"
+           "                           [--refuse-field NAME] [--mail-confirm]\n"
+           "                           [--post-limit N] [--returning]\n"
            "                           [--outside-area POSTAL] [--help] [--version]\n"
            "\n"
            "Serves the local classifieds site on 127.0.0.1 and prints\n"
@@ -268,6 +273,8 @@ std::string usageText() {
            "                         then nothing until the client leaves\n"
            "  --alert-loop PATH      a GET of PATH gets its page with a script that\n"
            "                         calls alert() forever\n"
+           "  --hold-post PATH       a POST of PATH is done as usual (a publish is\n"
+           "                         journaled), then answered as a stalled page is\n"
            "PATH is a path from /, or s=STEP for that step of today's pages.\n"
            "\n"
            "Outcome switches of --flow today:\n"

@@ -32,6 +32,9 @@ struct Faults {
     std::vector<std::string> omittedLinks;   // link texts left out of every page
     std::vector<std::string> stalledPaths;   // GETs answered in part, then held open
     std::vector<std::string> alertLoopPaths; // GETs whose page calls alert() forever
+    // POSTs carried out (a publish journaled), then answered in part and held
+    // open: a client killed meanwhile never saw the answer.
+    std::vector<std::string> heldPostPaths = {};
 };
 
 // Which pages the site serves: its long-standing ones, or today's session pages.

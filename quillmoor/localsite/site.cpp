@@ -59,7 +59,9 @@ void Site::applyFaults(const SiteRequest& request, SiteResponse& response) const
     if (isGet && asked(config_.faults.alertLoopPaths))
         response.html = withAlertLoop(response.html);
     // A HEAD has no body to hold back.
-    if (request.method == "GET" && response.status == 200 && asked(config_.faults.stalledPaths))
+    if (response.status == 200 &&
+        ((request.method == "GET" && asked(config_.faults.stalledPaths)) ||
+         (request.method == "POST" && asked(config_.faults.heldPostPaths))))
         response.stallAfter = openingLength(response.html);
 }
 

@@ -72,14 +72,21 @@ void PostingEngine::startPosting() {
     leftToUser_ = false;
     state_.intStep = PostingStep::RegionPage;
     state_.strRegion = workbook_.FetchRegion(state_.intCurrentRow);
-    if (trimBlanks(state_.strRegion).empty())
+    // An empty cell has been told to the user; one that cannot be read too.
+    const auto cells = workbook_.peekRow(state_.intCurrentRow);
+    if (!cells || cells->cityCell.empty())
         return;
     posting_ =
         Posting{.row = state_.intCurrentRow, .region = state_.strRegion, .started = clock_()};
-    // The whole ad is built, and its pictures checked, before the site sees anything.
-    const auto cells = workbook_.peekRow(state_.intCurrentRow);
-    if (!cells)
+    // Without both names there is no link to follow: a batch would wait for
+    // a page that was never asked for.
+    if (cells->region.empty() || cells->city.empty()) {
+        posting_->city = cells->city;
+        noteFailure(PostingStep::HomePage, "the city cell " + inQuotes(cells->cityCell) +
+                                               " does not read \"Region > City\"");
         return;
+    }
+    // The whole ad is built, and its pictures checked, before the site sees anything.
     RowAdReading reading = readAd(state_.intCurrentRow, cells->region, cells->city);
     if (!reading.problems.empty()) {
         noteFailure(PostingStep::HomePage, problemReason(reading.problems));
@@ -341,6 +348,11 @@ PostingEngine::ActionResult PostingEngine::setFieldAction(const FlowAction& acti
 }
 
 PostingEngine::ActionResult PostingEngine::pressAction(const FlowAction& action) {
+    // A sudden end between this press and the confirmation leaves the ad on record.
+    if (action.publishes && posting_ && events_.publishing &&
+        !events_.publishing(outcomeOf(*posting_, RowResult::Publishing)))
+        return {.missing = "the run record could not say the row is being published, so it was not",
+                .stop = true};
     const bool byName = action.by == FlowMatch::Name;
     if (page_.PressButton(action.target, byName ? ButtonLookup::ByName : ButtonLookup::ByCaption))
         return {};

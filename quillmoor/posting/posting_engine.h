@@ -35,6 +35,9 @@ struct PostingEvents {
     // Once per posting: published when the page after the last finish press
     // has completed, failed when a posting that was not published is left.
     std::function<void(const RowOutcome&)> rowEnded = {};
+    // Just before the press that publishes: true once that is on record, so
+    // that a sudden end before the confirmation leaves the ad accounted for.
+    std::function<bool(const RowOutcome&)> publishing = {};
 };
 
 // What a step failure does to the posting under way. In the window the
@@ -69,6 +72,9 @@ public:
     void startPosting();
 
     Wait waitingFor() const;
+    // A posting is under way or the home page is on its way: something will
+    // end, by a page or by a deadline.
+    bool busy() const { return posting_.has_value() || goingHome_; }
     // The deadline for what waitingFor() named has passed.
     void deadlinePassed(std::chrono::seconds limit);
     // Ends the posting under way as failed unless it was published (for the

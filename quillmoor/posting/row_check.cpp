@@ -21,14 +21,16 @@ std::string checkLine(const CheckProblem& problem) {
     return "row " + std::to_string(problem.row) + ", " + problem.place + ": " + problem.what;
 }
 
-std::vector<CheckProblem> checkRows(const CheckLayout& layout, const AdDefaults& defaults,
-                                    const SheetCells& cells) {
-    std::vector<CheckProblem> problems;
+CheckReport checkRows(const CheckLayout& layout, const AdDefaults& defaults,
+                      const SheetCells& cells) {
+    CheckReport report{.firstRow = layout.firstRow};
+    std::vector<CheckProblem>& problems = report.problems;
     for (std::int32_t number = layout.firstRow; number <= INT16_MAX; ++number) {
         const auto row = static_cast<std::int16_t>(number);
         const auto cityCell = cells(row, layout.cityColumn);
         if (!cityCell || cityCell->empty())
             break;
+        ++report.rows;
         auto add = [&](std::string place, std::string what) {
             problems.push_back({row, std::move(place), std::move(what)});
         };
@@ -57,7 +59,19 @@ std::vector<CheckProblem> checkRows(const CheckLayout& layout, const AdDefaults&
             add(placeOf(AdField::SubCategory),
                 inQuotes(ad.subCategory) + " is not a sub-category of " + inQuotes(ad.category));
     }
-    return problems;
+    return report;
+}
+
+std::string checkSummary(const CheckReport& report) {
+    const auto counted = [](std::size_t count, const char* what) {
+        return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
+    };
+    const std::string rows = counted(static_cast<std::size_t>(report.rows), "row") + " checked";
+    if (report.rows == 0)
+        return rows + ": the city cell of row " + std::to_string(report.firstRow) + " is empty";
+    if (report.problems.empty())
+        return rows + ", no problems found";
+    return rows + ", " + counted(report.problems.size(), "problem") + " found";
 }
 
 } // namespace quillmoor

@@ -42,10 +42,15 @@ bool RowLedger::append(const RowOutcome& outcome) {
     }
 }
 
+bool RowLedger::rowPublishing(const RowOutcome& outcome) {
+    return append(outcome);
+}
+
 void RowLedger::rowEnded(const RowOutcome& outcome) {
     bool durable = append(outcome);
-    // A skipped row's cells keep their status; its marks may have been made again.
-    if (outcome.result != RowResult::Skipped)
+    // A row skipped as published keeps the status its publication wrote (its
+    // marks may have been made again); one skipped unconfirmed says so.
+    if (outcome.result != RowResult::Skipped || outcome.address.empty())
         durable = workbook_.writeStatus(outcome.row, statusText(outcome)) && durable;
     durable = workbook_.SaveWorkbook() && durable;
     for (const auto& listener : listeners_)

@@ -33,6 +33,9 @@ public:
 
     void listen(Listener listener) { listeners_.push_back(std::move(listener)); }
     void rowEnded(const RowOutcome& outcome);
+    // Before the press that publishes: the record's line that the row is
+    // being published, on disk; false (told to the user) when it cannot be.
+    bool rowPublishing(const RowOutcome& outcome);
 
     std::string recordPathFor(const std::string& workbook) const;
     // The rows the workbook's record lists as published; none when it has no

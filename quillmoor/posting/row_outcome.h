@@ -9,9 +9,11 @@
 
 namespace quillmoor {
 
-enum class RowResult { Published, Failed, Skipped };
+// Publishing is no end: the record's word, before the press that publishes,
+// that the row may be out once the press went.
+enum class RowResult { Published, Failed, Skipped, Publishing };
 
-// "published", "failed" or "skipped", as the run record writes it.
+// "published", "failed", "skipped" or "publishing", as the run record writes it.
 constexpr std::string_view resultName(RowResult result) {
     switch (result) {
     case RowResult::Published:
@@ -20,6 +22,8 @@ constexpr std::string_view resultName(RowResult result) {
         return "failed";
     case RowResult::Skipped:
         return "skipped";
+    case RowResult::Publishing:
+        return "publishing";
     }
     return {};
 }

@@ -2,6 +2,7 @@
 
 #include "text/json_text.h"
 
+#include <algorithm>
 #include <set>
 
 namespace quillmoor {
@@ -15,7 +16,8 @@ const std::string* textField(const text::JsonObject& object, std::string_view ke
 }
 
 std::optional<RowResult> resultNamed(std::string_view name) {
-    for (RowResult result : {RowResult::Published, RowResult::Failed, RowResult::Skipped})
+    for (RowResult result :
+         {RowResult::Published, RowResult::Failed, RowResult::Skipped, RowResult::Publishing})
         if (resultName(result) == name)
             return result;
     return std::nullopt;
@@ -69,23 +71,70 @@ std::optional<RecordedRow> readRecordLine(std::string_view line) {
         return std::nullopt;
     row.result = *result;
     row.row = static_cast<std::int16_t>(*rowNumber);
+    // Not required: lines of other writers may leave them out.
+    if (const std::string* address = textField(*object, "address"))
+        row.address = *address;
+    if (const std::string* step = textField(*object, "step"))
+        row.step = *step;
     return row;
 }
 
 PublishedRows::PublishedRows(const std::vector<std::string>& lines) {
-    for (const auto& line : lines)
-        if (auto row = readRecordLine(line); row && row->result == RowResult::Published)
-            published_.push_back(std::move(*row));
+    std::vector<RecordedRow> lastWords;
+    for (const auto& line : lines) {
+        auto row = readRecordLine(line);
+        // A skip says nothing new of whether the row is out; nor does a
+        // failure waiting for the answer to the press that publishes.
+        if (!row || row->result == RowResult::Skipped || awaitedConfirmation(*row, lastWords))
+            continue;
+        std::erase_if(lastWords,
+                      [&](const RecordedRow& earlier) { return sameRow(earlier, *row); });
+        if (row->result == RowResult::Published)
+            published_.push_back(*row);
+        lastWords.push_back(std::move(*row));
+    }
+    for (auto& word : lastWords)
+        if (word.result == RowResult::Publishing)
+            unconfirmed_.push_back(std::move(word));
+}
+
+bool PublishedRows::awaitedConfirmation(const RecordedRow& row,
+                                        const std::vector<RecordedRow>& lastWords) {
+    return row.result == RowResult::Failed && row.step == stepName(PostingStep::ConfirmationPage) &&
+           std::ranges::any_of(lastWords, [&](const RecordedRow& earlier) {
+               return earlier.result == RowResult::Publishing && sameRow(earlier, row);
+           });
+}
+
+bool PublishedRows::sameRow(const RecordedRow& a, const RecordedRow& b) {
+    return a.workbook == b.workbook && a.row == b.row && a.region == b.region && a.city == b.city &&
+           a.email == b.email;
+}
+
+const RecordedRow* PublishedRows::findIn(const std::vector<RecordedRow>& entries,
+                                         const std::string& workbook, std::int16_t row,
+                                         const std::string& region, const std::string& city,
+                                         const std::string& email) {
+    for (const auto& entry : entries)
+        if (entry.workbook == workbook && entry.row == row && entry.region == region &&
+            entry.city == city && entry.email == email)
+            return &entry;
+    return nullptr;
 }
 
 const RecordedRow* PublishedRows::find(const std::string& workbook, std::int16_t row,
                                        const std::string& region, const std::string& city,
                                        const std::string& email) const {
-    for (const auto& entry : published_)
-        if (entry.workbook == workbook && entry.row == row && entry.region == region &&
-            entry.city == city && entry.email == email)
-            return &entry;
-    return nullptr;
+    return findIn(published_, workbook, row, region, city, email);
+}
+
+const RecordedRow* PublishedRows::findUnconfirmed(const std::string& workbook, std::int16_t row,
+                                                  const std::string& region,
+                                                  const std::string& city,
+                                                  const std::string& email) const {
+    if (find(workbook, row, region, city, email) != nullptr)
+        return nullptr;
+    return findIn(unconfirmed_, workbook, row, region, city, email);
 }
 
 std::optional<PublishedRows::Summary> PublishedRows::summary(const std::string& workbook) const {

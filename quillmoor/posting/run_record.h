@@ -29,6 +29,8 @@ struct RecordedRow {
     std::string email;
     RowResult result = RowResult::Failed;
     std::string ended;
+    std::string address = {};
+    std::string step = {};
 };
 
 // Nothing for a line that is not a row's record (a line torn by a sudden
@@ -49,7 +51,10 @@ public:
     virtual std::vector<std::string> readLines() = 0;
 };
 
-// The rows a record lists as published, for resuming a batch.
+// The rows a record lists as published, for resuming a batch, and those whose
+// last word is the line written before the press that publishes: a run ended
+// between that press and the confirmation (or gave up waiting for it), and
+// the ad may be out.
 class PublishedRows {
 public:
     explicit PublishedRows(const std::vector<std::string>& lines);
@@ -59,6 +64,11 @@ public:
     const RecordedRow* find(const std::string& workbook, std::int16_t row,
                             const std::string& region, const std::string& city,
                             const std::string& email) const;
+    // As find, for a row not listed as published whose last line (skips
+    // aside) says it was being published.
+    const RecordedRow* findUnconfirmed(const std::string& workbook, std::int16_t row,
+                                       const std::string& region, const std::string& city,
+                                       const std::string& email) const;
 
     struct Summary {
         int rows = 0; // distinct rows published
@@ -68,7 +78,19 @@ public:
     std::optional<Summary> summary(const std::string& workbook) const;
 
 private:
+    // The same workbook, row and cell texts.
+    static bool sameRow(const RecordedRow& a, const RecordedRow& b);
+    // A failed line of a posting whose publishing press went, ended while
+    // the answer to it was awaited.
+    static bool awaitedConfirmation(const RecordedRow& row,
+                                    const std::vector<RecordedRow>& lastWords);
+    static const RecordedRow* findIn(const std::vector<RecordedRow>& entries,
+                                     const std::string& workbook, std::int16_t row,
+                                     const std::string& region, const std::string& city,
+                                     const std::string& email);
+
     std::vector<RecordedRow> published_;
+    std::vector<RecordedRow> unconfirmed_;
 };
 
 } // namespace quillmoor

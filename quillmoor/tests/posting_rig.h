@@ -21,7 +21,12 @@ struct PostingRig {
               state, browser, controls, workbook, upperCase, std::move(homePage),
               PostingEvents{.activity = {},
                             .stepFailed = [this](const StepFailure& f) { failures.push_back(f); },
-                            .rowEnded = [this](const RowOutcome& o) { outcomes.push_back(o); }},
+                            .rowEnded = [this](const RowOutcome& o) { outcomes.push_back(o); },
+                            .publishing =
+                                [this](const RowOutcome& o) {
+                                    publishing.push_back(o);
+                                    return recordWritable;
+                                }},
               afterFailure, [this] { return now; }) {
         controls.texts = {
             {TextControl::AdCategory, " for sale / wanted "},
@@ -57,6 +62,9 @@ struct PostingRig {
     IcuCaseMapping upperCase;
     std::vector<StepFailure> failures;
     std::vector<RowOutcome> outcomes;
+    // What the record heard before each press that publishes, and whether it took it.
+    std::vector<RowOutcome> publishing;
+    bool recordWritable = true;
     std::chrono::system_clock::time_point now{std::chrono::seconds(1'800'000'000)};
     PostingEngine posting;
 };

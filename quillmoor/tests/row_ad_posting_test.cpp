@@ -143,7 +143,11 @@ TEST_F(RowAdFixture, TheStatusCellSaysHowTheRowEndedAndIsSavedWithIt) {
     EXPECT_EQ((sheet().cells[{2, 6}]),
               "failed: city page: no http(s) link with the text \"x\" on http://site/y");
     EXPECT_EQ(book->saves, 2);
-    ledger.rowEnded({.result = RowResult::Skipped, .workbook = "/data/ads.xls", .row = 3});
+    // Skipped as published (the record's confirming page with it): the cell keeps its status.
+    ledger.rowEnded({.result = RowResult::Skipped,
+                     .workbook = "/data/ads.xls",
+                     .row = 3,
+                     .address = "http://site/posted/5"});
     EXPECT_FALSE((sheet().cells.contains({3, 6})));
 
     // A status cell that cannot be written leaves the row's outcome not durable, and says so.

@@ -45,9 +45,10 @@ TEST(RowCheck, EachKindOfProblemIsOneLineNamingRowAndColumn) {
         {{9, 1}, "Texas > Waco"},   {{9, 2}, "a@example.com"}, {{9, 3}, "{AA} {Region}"},
         {{11, 1}, "Texas > Waco"}, // after the empty city cell of row 10: not a row of the batch
     };
-    const auto problems = checkRows(layout(), kTyped, cellsOf(sheet));
+    const CheckReport report = checkRows(layout(), kTyped, cellsOf(sheet));
+    EXPECT_EQ(report.rows, 8);
     std::vector<std::string> lines;
-    for (const auto& problem : problems)
+    for (const auto& problem : report.problems)
         lines.push_back(checkLine(problem));
     EXPECT_EQ(
         lines,
@@ -70,7 +71,7 @@ TEST(RowCheck, TheDataTabIsBlamedForWhatItGave) {
     AdDefaults typed = kTyped;
     typed.title = "Bike in {Town}";
     typed.subCategory = "canoes";
-    const auto problems = checkRows(layout(), typed, cellsOf(sheet));
+    const auto problems = checkRows(layout(), typed, cellsOf(sheet)).problems;
     ASSERT_EQ(problems.size(), 2u);
     EXPECT_EQ(checkLine(problems[0]).substr(0, 26), "row 2, Title (data tab): t");
     EXPECT_EQ(checkLine(problems[1]), "row 2, Sub Category (data tab): \"canoes\" is not a "
@@ -81,7 +82,28 @@ TEST(RowCheck, AWorkbookWithoutProblemsGivesNone) {
     const Sheet sheet = {{{2, 1}, "Texas > Austin"},    {{2, 2}, "a@example.com"},
                          {{2, 4}, "FOR SALE / WANTED"}, {{2, 5}, "Bicycles"},
                          {{3, 1}, "Ohio > Akron"},      {{3, 2}, "b@example.com"}};
-    EXPECT_TRUE(checkRows(layout(), kTyped, cellsOf(sheet)).empty());
+    EXPECT_TRUE(checkRows(layout(), kTyped, cellsOf(sheet)).problems.empty());
+}
+
+TEST(RowCheck, TheSummarySaysHowManyRowsWereGoneThrough) {
+    const Sheet fine = {{{2, 1}, "Texas > Austin"}, {{2, 2}, "a@example.com"},
+                        {{3, 1}, "Ohio > Akron"},   {{3, 2}, "b@example.com"},
+                        {{4, 1}, "Ohio > Toledo"},  {{4, 2}, "c@example.com"}};
+    const Sheet oneBad = {{{2, 1}, "Austin"}, {{2, 2}, ""}};
+    const Sheet startsEmpty = {{{3, 1}, "Texas > Austin"}, {{3, 2}, "a@example.com"}};
+    const struct {
+        const char* what;
+        const Sheet& sheet;
+        const char* summary;
+    } rows[] = {
+        {"three clean rows", fine, "3 rows checked, no problems found"},
+        {"one row, two problems", oneBad, "1 row checked, 2 problems found"},
+        {"the first city cell empty", startsEmpty,
+         "0 rows checked: the city cell of row 2 is empty"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(checkSummary(checkRows(layout(), kTyped, cellsOf(row.sheet))), row.summary)
+            << row.what;
 }
 
 } // namespace

@@ -77,6 +77,35 @@ TEST_F(OutcomeFixture, PublishedWhenThePageAfterTheLastFinishCompletes) {
     EXPECT_EQ(posting.waitingFor(), Wait::Nothing);
 }
 
+TEST_F(OutcomeFixture, ThePressThatPublishesComesAfterTheRecordSaysSo) {
+    postUpToPreview(finishPage());
+    EXPECT_TRUE(publishing.empty()); // the preview's finish press publishes nothing yet
+    const Page images = finishPage();
+    browser.show(images);
+    posting.onDocumentComplete();
+    ASSERT_EQ(publishing.size(), 1u);
+    const RowOutcome& line = publishing[0];
+    EXPECT_EQ(line.result, RowResult::Publishing);
+    EXPECT_EQ((std::vector<std::string>{line.region, line.city, line.email}),
+              (std::vector<std::string>{"Texas", "Austin", "ann@example.com"}));
+    EXPECT_EQ(line.row, 1);
+    EXPECT_EQ(line.step, PostingStep::ImagesPage);
+    EXPECT_EQ(images->at(0).clicks, 1);
+    EXPECT_TRUE(outcomes.empty());
+}
+
+TEST_F(OutcomeFixture, NoPressPublishesWhatTheRecordCouldNotTake) {
+    recordWritable = false;
+    postUpToPreview(finishPage());
+    const Page images = finishPage();
+    browser.show(images);
+    posting.onDocumentComplete();
+    EXPECT_EQ(images->at(0).clicks, 0);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].reason, "images page: the run record could not say the row is being "
+                                  "published, so it was not on http://site/sale/furniture");
+}
+
 struct MissingRow {
     const char* what;
     int pagesBefore; // completions of the walk before the page that lacks it
@@ -138,6 +167,40 @@ TEST_F(OutcomeFixture, ARegionMissingOnTheHomePageFailsAtOnce) {
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].reason,
               "home page: no http(s) link with the text \"Nevada\" on http://site/");
+}
+
+TEST(OutcomeTable, ACityCellWithoutRegionAndCityFailsTheRowBeforeTheSite) {
+    const struct {
+        const char* cell;
+    } rows[] = {{"City"}, {"Texas >Austin"}, {" > Austin"}, {"Texas > "}, {"   "}, {">"}};
+    for (const auto& row : rows) {
+        OutcomeRig rig;
+        rig.sheet().cells[{1, 1}] = row.cell;
+        const auto navigations = rig.browser.navigations.size();
+        rig.posting.startPosting();
+        ASSERT_EQ(rig.failures.size(), 1u) << row.cell;
+        EXPECT_EQ(rig.failures[0].row, 1);
+        EXPECT_EQ(rig.failures[0].reason, "home page: the city cell \"" + std::string(row.cell) +
+                                              "\" does not read \"Region > City\" on "
+                                              "http://site/")
+            << row.cell;
+        EXPECT_EQ(rig.browser.navigations.size(), navigations) << row.cell;
+        EXPECT_TRUE(rig.posting.busy()) << row.cell;
+        // The batch leaves it like any failed row, and goes on from the home page.
+        rig.posting.leavePosting();
+        ASSERT_EQ(rig.outcomes.size(), 1u) << row.cell;
+        EXPECT_EQ(rig.outcomes[0].result, RowResult::Failed);
+        EXPECT_EQ(rig.outcomes[0].step, PostingStep::HomePage);
+        EXPECT_EQ(rig.browser.navigations.back(), "http://site/");
+    }
+}
+
+TEST_F(OutcomeFixture, AnEmptyCityCellStartsNoPosting) {
+    sheet().cells.erase({1, 1});
+    posting.startPosting();
+    EXPECT_FALSE(posting.busy());
+    EXPECT_TRUE(failures.empty());
+    EXPECT_EQ(messages.shown.at(0).text, "Unable to fetch City...");
 }
 
 TEST_F(OutcomeFixture, ABatchDoesNothingMoreWithAFailedPosting) {

@@ -80,6 +80,50 @@ TEST(RunRecord, PublishedRowsMatchWorkbookRowAndTheCellsTheyHoldNow) {
     EXPECT_FALSE(rows.summary("/data/none.xls"));
 }
 
+TEST(RunRecord, ARowWhoseLastWordIsThatItIsBeingPublishedIsUnconfirmed) {
+    const auto line = [](RowResult result, std::string email = "ann@example.com",
+                         PostingStep step = PostingStep::ImagesPage) {
+        RowOutcome outcome = publishedRow(1, "Austin", std::move(email));
+        outcome.result = result;
+        outcome.step = step;
+        return recordLine(outcome);
+    };
+    const std::string unanswered =
+        line(RowResult::Failed, "ann@example.com", PostingStep::ConfirmationPage);
+    using enum RowResult;
+    // Written before this kind of line existed: no "address" either.
+    const std::string older =
+        R"({"workbook":"/data/ads.xls","row":1,"region":"Texas","city":"Austin",)"
+        R"("email":"ann@example.com","outcome":"published","ended":"2026-12-14T20:04:38Z"})";
+    const struct {
+        const char* what;
+        std::vector<std::string> lines;
+        bool published;
+        bool unconfirmed;
+    } rows[] = {
+        {"killed after the press", {line(Publishing)}, false, true},
+        {"confirmed", {line(Publishing), line(Published)}, true, false},
+        {"no press: the button was missing", {line(Publishing), line(Failed)}, false, false},
+        {"the answer to the press never came", {line(Publishing), unanswered}, false, true},
+        {"no answer, and no press on record", {unanswered}, false, false},
+        {"skipped by a resume since", {line(Publishing), line(Skipped)}, false, true},
+        {"a retry killed after the press", {line(Failed), line(Publishing)}, false, true},
+        {"a line torn after it", {line(Publishing), line(Failed).substr(0, 20)}, false, true},
+        {"pressed for other cells", {line(Publishing, "amy@example.com")}, false, false},
+        {"an older record", {older}, true, false},
+        {"an older record, reposted and killed", {older, line(Publishing)}, true, false},
+    };
+    for (const auto& row : rows) {
+        const PublishedRows record(row.lines);
+        const auto find = [&](auto member) {
+            return (record.*member)("/data/ads.xls", 1, "Texas", "Austin", "ann@example.com") !=
+                   nullptr;
+        };
+        EXPECT_EQ(find(&PublishedRows::find), row.published) << row.what;
+        EXPECT_EQ(find(&PublishedRows::findUnconfirmed), row.unconfirmed) << row.what;
+    }
+}
+
 class FakeRecordFile final : public RecordFile {
 public:
     explicit FakeRecordFile(std::vector<std::string>& lines, bool& broken)
@@ -140,6 +184,34 @@ TEST_F(LedgerFixture, TheRecordAndTheWorkbookAreOnDiskBeforeAnyoneHears) {
     EXPECT_EQ(heard, (std::vector<Heard>{{1, true, 1, 1}, {2, true, 2, 2}}));
     EXPECT_EQ(opened, (std::vector<std::string>{"/data/ads.xls.quillmoor.jsonl"}));
     EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(LedgerFixture, BeingPublishedIsOnDiskAloneAndAnUnconfirmedSkipSaysSoInTheStatusCell) {
+    AdColumns columns;
+    columns.set(AdField::Status, 3);
+    workbook.useAdColumns(columns);
+    RowOutcome pressed = publishedRow(1);
+    pressed.result = RowResult::Publishing;
+    pressed.address.clear();
+    EXPECT_TRUE(ledger.rowPublishing(pressed));
+    EXPECT_EQ(files["/data/ads.xls.quillmoor.jsonl"].size(), 1u);
+    EXPECT_TRUE(heard.empty());
+    EXPECT_EQ(book->saves, 0);
+
+    RowOutcome skipped = pressed;
+    skipped.result = RowResult::Skipped;
+    skipped.reason = "may have been published";
+    ledger.rowEnded(skipped);
+    EXPECT_EQ(book->sheets[0]->cellText(1, 3), "skipped: may have been published");
+    // One skipped as published keeps what its publication wrote.
+    RowOutcome published = publishedRow(2);
+    published.result = RowResult::Skipped;
+    ledger.rowEnded(published);
+    EXPECT_EQ(book->sheets[0]->cellText(2, 3), "");
+
+    broken = true;
+    EXPECT_FALSE(ledger.rowPublishing(pressed));
+    EXPECT_EQ(messages.shown.size(), 1u);
 }
 
 TEST_F(LedgerFixture, ARecordThatCannotBeWrittenIsToldAndTheRowIsNotDurable) {

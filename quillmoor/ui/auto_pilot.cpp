@@ -149,6 +149,8 @@ void AutoPilot::rowEnded(const RowOutcome& outcome, bool durable) {
         ++skippedCount_;
         say("skipped " + rowText(outcome.row) + ": " + outcome.reason);
         break;
+    case RowResult::Publishing:
+        break; // no end: only the record hears of it
     }
     if (!durable)
         workbookFailed("what happened to " + rowText(outcome.row) + " could not be saved");
@@ -195,6 +197,9 @@ void AutoPilot::nextRow() {
     posting_ = true;
     say("posting " + rowText(row));
     window_.startPosting();
+    // A posting that never began would have the batch wait for nothing.
+    if (posting_ && !window_.engine().busy() && exitCode_ != kExitWorkbookFailed)
+        stop(rowText(row) + " did not start: the batch stops", kExitRowFailed);
 }
 
 bool AutoPilot::skipIfPublished() {
@@ -205,21 +210,33 @@ bool AutoPilot::skipIfPublished() {
     const auto cells = workbook.peekRow(row);
     if (!cells)
         return false;
-    const RecordedRow* earlier =
-        published_->find(workbook.workbookPath(), row, cells->region, cells->city, cells->email);
-    if (earlier == nullptr)
+    const std::string& path = workbook.workbookPath();
+    std::string reason;
+    std::string address;
+    if (const RecordedRow* earlier =
+            published_->find(path, row, cells->region, cells->city, cells->email)) {
+        reason = "published at " + earlier->ended;
+        address = earlier->address;
+        // Killed between its record line and its store, the run left the row unmarked.
+        workbook.markPosted(row);
+    } else if (const RecordedRow* pressed =
+                   published_->findUnconfirmed(path, row, cells->region, cells->city, cells->email);
+               pressed && !settings_.repostUnconfirmed) {
+        reason = "may have been published: a run ended after the press that publishes it, at " +
+                 pressed->ended + ", before the confirmation (--repost-unconfirmed posts it again)";
+    } else {
         return false;
-    // Killed between its record line and its store, the run left the row unmarked.
-    workbook.markPosted(row);
+    }
     const auto now = std::chrono::system_clock::now();
     window_.ledger().rowEnded({.result = RowResult::Skipped,
-                               .workbook = workbook.workbookPath(),
+                               .workbook = path,
                                .row = row,
                                .region = cells->region,
                                .city = cells->city,
                                .email = cells->email,
                                .step = PostingStep::HomePage,
-                               .reason = "published at " + earlier->ended,
+                               .reason = reason,
+                               .address = address,
                                .started = now,
                                .ended = now});
     if (row == INT16_MAX)

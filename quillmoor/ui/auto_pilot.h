@@ -21,6 +21,8 @@ struct BatchSettings {
     bool exitWhenDone = false;
     OnFailure onFailure = OnFailure::NextRow;
     bool resume = false;
+    // With resume: post again the rows a run may have published unconfirmed.
+    bool repostUnconfirmed = false;
     std::chrono::seconds pause{0};
     // Where a failed row's picture and page go; empty: a folder beside the record.
     QString evidenceDir;

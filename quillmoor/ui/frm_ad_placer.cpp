@@ -119,7 +119,9 @@ frmAdPlacer::frmAdPlacer(PostingState& state, OfficeWorker& office, QtMessageSin
         PostingEvents{
             .activity = [this](const std::string& line) { showActivity(line); },
             .stepFailed = [this](const StepFailure& failure) { stepFailed(failure); },
-            .rowEnded = [this](const RowOutcome& outcome) { ledger_->rowEnded(outcome); }},
+            .rowEnded = [this](const RowOutcome& outcome) { ledger_->rowEnded(outcome); },
+            .publishing =
+                [this](const RowOutcome& outcome) { return ledger_->rowPublishing(outcome); }},
         settings_.unattended ? AfterStepFailure::HoldPosting : AfterStepFailure::KeepCounting);
     // A batch gives the user's verification word five deadlines' time.
     watchdog_ = new StepWatchdog(

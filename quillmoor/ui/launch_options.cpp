@@ -96,7 +96,8 @@ QString launchUsage() {
            "                         row names them (Title, Price, Text, Location, Category,\n"
            "                         Sub Category, Pictures, Status)\n"
            "  --check                go through the rows without the site: print one line\n"
-           "                         per problem; exit 0 when there is none, 3 otherwise\n"
+           "                         per problem, then how many rows were checked; exit 0\n"
+           "                         when there is no problem, 3 otherwise\n"
            "  --start                press Start Placement once the window is up\n"
            "  --auto                 start each posting by itself, row after row, until the\n"
            "                         first row without a city; messages go to standard error\n"
@@ -111,7 +112,11 @@ QString launchUsage() {
            "                         beside the record)\n"
            "  --record FILE          the run record, one JSON line per row (default the\n"
            "                         workbook's path with .quillmoor.jsonl added)\n"
-           "  --resume               with --auto: skip the rows the record lists as published\n"
+           "  --resume               with --auto: skip the rows the record lists as published,\n"
+           "                         and those a run may have published unconfirmed (it\n"
+           "                         ended between the press that publishes and the\n"
+           "                         confirmation)\n"
+           "  --repost-unconfirmed   with --resume: post those unconfirmed rows again\n"
            "  --pause SECONDS        with --auto: wait between postings (default 0)\n"
            "  --no-splash            open the main window at once\n"
            "  --help                 this text\n"
@@ -126,6 +131,7 @@ LaunchParse parseLaunchOptions(const QStringList& arguments) {
         {"--exit-when-done", &LaunchOptions::exitWhenDone},
         {"--no-splash", &LaunchOptions::noSplash},
         {"--resume", &LaunchOptions::resume},
+        {"--repost-unconfirmed", &LaunchOptions::repostUnconfirmed},
         {"--check", &LaunchOptions::check},
     };
     const std::map<QString, std::optional<QString> LaunchOptions::*> placementNumbers = {
@@ -225,6 +231,8 @@ LaunchParse parseLaunchOptions(const QStringList& arguments) {
     for (const auto& [given, option] : unattendedOnly)
         if (given && !options.autoPost)
             return LaunchError{QString(option) + " goes with --auto"};
+    if (options.repostUnconfirmed && !options.resume)
+        return LaunchError{"--repost-unconfirmed goes with --resume"};
     if (options.check && !options.workbook)
         return LaunchError{"--check needs --workbook"};
     if (options.check && options.autoPost)

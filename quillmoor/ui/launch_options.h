@@ -29,6 +29,7 @@ struct LaunchOptions {
     bool exitWhenDone = false;
     bool noSplash = false;
     bool resume = false;
+    bool repostUnconfirmed = false;
     // Go through the rows and report what a batch would meet, without the site.
     bool check = false;
     // Columns named on the command line; they win over the headings row's.

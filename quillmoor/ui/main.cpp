@@ -137,6 +137,7 @@ int main(int argc, char** argv) {
                                            {.exitWhenDone = options.exitWhenDone,
                                             .onFailure = options.onFailure,
                                             .resume = options.resume,
+                                            .repostUnconfirmed = options.repostUnconfirmed,
                                             .pause = options.pause,
                                             .evidenceDir = options.evidenceDir.value_or(QString())})
                 : nullptr;

@@ -73,19 +73,18 @@ int runRowCheck(const LaunchOptions& options, SpreadsheetEngine& engine) {
                              .adColumns = workbook.adColumns(),
                              .workbookFolder = workbook.workbookFolder()};
     tell(describeColumns(layout.adColumns));
-    const auto problems =
+    const CheckReport report =
         checkRows(layout, defaultsOf(options.ad), [&](std::int16_t row, std::int16_t column) {
             return workbook.adCell(row, column);
         });
     // Reading stopped at a failure of the office, not at the rows' end.
     if (failed)
         return kCheckWorkbookFailed;
-    for (const CheckProblem& problem : problems)
+    for (const CheckProblem& problem : report.problems)
         std::printf("%s\n", checkLine(problem).c_str());
     std::fflush(stdout);
-    tell(problems.empty() ? "no problems found"
-                          : std::to_string(problems.size()) + " problems found");
-    return problems.empty() ? kCheckClean : kCheckFoundProblems;
+    tell(checkSummary(report));
+    return report.problems.empty() ? kCheckClean : kCheckFoundProblems;
 }
 
 } // namespace quillmoor

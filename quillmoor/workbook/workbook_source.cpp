@@ -161,8 +161,10 @@ std::optional<WorkbookSource::RowCells> WorkbookSource::peekRow(std::int16_t row
     if (!objWorksheet)
         return std::nullopt;
     try {
-        const RegionAndCity place = splitCityCell(objWorksheet->cellText(row, intCityColumn));
-        return RowCells{.region = place.region,
+        std::string cityCell = objWorksheet->cellText(row, intCityColumn);
+        const RegionAndCity place = splitCityCell(cityCell);
+        return RowCells{.cityCell = std::move(cityCell),
+                        .region = place.region,
                         .city = place.city,
                         .email =
                             std::string(trimBlanks(objWorksheet->cellText(row, intMailColumn)))};

@@ -89,6 +89,7 @@ public:
     // The row's region, city and e-mail address, read as rowHasCity reads;
     // nothing when the cells cannot be read (reported).
     struct RowCells {
+        std::string cityCell; // as it stands, for quoting
         std::string region;
         std::string city;
         std::string email;

@@ -124,6 +124,7 @@ TEST(LocalsiteCommand, BadArgumentsExitWithTwo) {
         {"--omit-link="},
         {"--stall", "texas/austin"},
         {"--alert-loop"},
+        {"--hold-post", "publish"},
     };
     for (const auto& row : rows) {
         Command command(row);
@@ -135,7 +136,8 @@ TEST(LocalsiteCommand, BadArgumentsExitWithTwo) {
     EXPECT_EQ(help.exitCode(), 0);
     const std::string usage = help.out();
     EXPECT_NE(usage.find("usage: quillmoor-localsite [--port N]"), std::string::npos);
-    for (const std::string fault : {"--omit-link TEXT", "--stall PATH", "--alert-loop PATH"})
+    for (const std::string fault :
+         {"--omit-link TEXT", "--stall PATH", "--alert-loop PATH", "--hold-post PATH"})
         EXPECT_NE(usage.find("\n  " + fault + " "), std::string::npos) << fault;
 }
 

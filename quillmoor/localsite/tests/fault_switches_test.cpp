@@ -172,3 +172,40 @@ TEST_F(LocalSiteFaults, AnAlertLoopPageIsTheWholePageWithTheLoopBeforeItsEnd) {
     for (const std::string path : {"/texas/austin/post", "/texas", "/"})
         EXPECT_EQ(get(path).html, plainPage(path)) << path;
 }
+
+// The ad is out before its answer is held: a client killed now never learns it.
+TEST_F(LocalSiteFaults, AHeldPublishIsJournaledAndItsAnswerNeverComes) {
+    const std::string publish = "/texas/austin/post/for-sale-wanted/furniture/publish";
+    ASSERT_NO_FATAL_FAILURE(start(Faults{{}, {}, {}, {publish}}));
+    const Page adForm =
+        follow(follow(follow(follow(follow(get("/"), "Texas"), "Austin"), "post to classifieds"),
+                      "for sale / wanted"),
+               "furniture");
+    const Page preview = submit(adForm, "previewForm",
+                                {{"PostingTitle", "Sofa"},
+                                 {"Ask", "5"},
+                                 {"GeographicArea", "here"},
+                                 {"PostingBody", "Old."},
+                                 {"FromEMail", "a@example.com"}});
+    const Page images = submit(preview, "finishForm");
+    std::vector<std::pair<std::string, std::string>> fields;
+    for (const auto& form : formsOf(images.html))
+        if (pathOf(form.action) == publish)
+            for (const auto& control : form.controls)
+                if (!control.name.empty())
+                    fields.emplace_back(control.name, control.value);
+    ASSERT_FALSE(fields.empty()) << images.html;
+    const std::string body = encodeForm(fields);
+    RawClient held(server_->port());
+    ASSERT_TRUE(held.send("POST " + publish +
+                          " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
+                          "application/x-www-form-urlencoded\r\nContent-Length: " +
+                          std::to_string(body.size()) + "\r\n\r\n" + body));
+    const std::string got = held.read(3s, "<body>");
+    EXPECT_TRUE(got.starts_with("HTTP/1.1 200 OK\r\n")) << got;
+    EXPECT_TRUE(got.ends_with("<body>")) << got;
+    ASSERT_EQ(journalLines().size(), 1u);
+    EXPECT_NE(journalLines()[0].find(R"("event":"post")"), std::string::npos);
+    EXPECT_EQ(held.read(500ms), "");
+    EXPECT_FALSE(held.closedByServer());
+}

@@ -246,12 +246,14 @@ def case_verification_word(quillmoor, site, work):
         xvfb.terminate()
 
 
-def record_lines(path):
+def record_lines(path, publishing=False):
+    """The record's lines; those written before a press that publishes only when asked."""
     record = path + ".quillmoor.jsonl"
     if not os.path.exists(record):
         return []
     with open(record, encoding="utf-8") as lines:
-        return [json.loads(line) for line in lines if line.strip()]
+        entries = [json.loads(line) for line in lines if line.strip()]
+    return [e for e in entries if publishing or e["outcome"] != "publishing"]
 
 
 def case_failed_row(quillmoor, site, work, extra, reason):
@@ -294,6 +296,37 @@ def case_stalled_page(quillmoor, site, work):
 
 def case_alert_loop(quillmoor, site, work):
     case_failed_row(quillmoor, site, work, ["--step-timeout", "5"], "within 5 s")
+
+
+def seconds_taken(entry):
+    moments = [time.mktime(time.strptime(entry[key], "%Y-%m-%dT%H:%M:%SZ")) for key in ("started", "ended")]
+    return moments[1] - moments[0]
+
+
+def case_headings_row(quillmoor, site, work):
+    """A batch started on the headings row: that row fails at once, quoting its cell, the next goes out."""
+    path = os.path.join(work, "ads.xls")
+    write_xls(path, [("City", "E-mail"), ROWS[0]])
+    reason = 'home page: the city cell "City" does not read "Region > City"'
+    code, out, _ = finish(run_program(quillmoor, site, work, path,
+                                      extra=["--step-timeout", "5", "--on-failure", "stop"]), timeout=120)
+    check(code == 3, "under --on-failure stop quillmoor exited %d, not 3" % code)
+    check("quillmoor: row 1 failed: " + reason in out, "no failure quoting the cell:\n" + out)
+    check(out.rstrip().splitlines()[-1] == "quillmoor: done: 0 published, 1 failed, 0 skipped",
+          "last line: " + out.rstrip().splitlines()[-1])
+    check(site.entries("post") == [], "something was posted")
+
+    code, out, _ = finish(run_program(quillmoor, site, work, path, extra=["--step-timeout", "5"]),
+                          timeout=120)
+    check(code == 3, "quillmoor exited %d, not 3" % code)
+    check(out.rstrip().splitlines()[-1] == "quillmoor: done: 1 published, 1 failed, 0 skipped",
+          "last line: " + out.rstrip().splitlines()[-1])
+    check_posted(site, ROWS[:1])
+    record = record_lines(path)[-2:]
+    check([(r["row"], r["outcome"], r["step"]) for r in record]
+          == [(1, "failed", "home page"), (2, "published", "confirmation page")], "record: %r" % record)
+    check(record[0]["reason"].startswith(reason), "reason: " + record[0]["reason"])
+    check(seconds_taken(record[0]) <= 5, "the row took %d s to fail" % seconds_taken(record[0]))
 
 
 FIVE_ROWS = ROWS + [("Texas > Dallas", "dee@example.com"), ("Florida > Miami", "eve@example.com")]
@@ -374,6 +407,90 @@ def case_kill_resume(quillmoor, site, work):
     for r in range(5):
         check(marks[(r, 0)] == (True, BLUE) and marks[(r, 1)] == (True, RED),
               "row %d not marked after the resume: %r" % (r + 1, (marks[(r, 0)], marks[(r, 1)])))
+
+
+AUSTIN_PUBLISH = "/texas/austin/post/for-sale-wanted/furniture/publish"
+
+
+def case_kill_publishing(quillmoor, site, work):
+    """kill -9 after the press that publishes, before the confirmation: resume does not post it again."""
+    path = os.path.join(work, "ads.xls")
+    write_xls(path, ROWS[:2])
+    status = ["--status-column", "4"]
+    # The site publishes row 1's ad and holds its answer: the kill lands in between.
+    program = run_program(quillmoor, site, work, path, extra=status)
+    wait_for(lambda: site.entries("post") or program.poll() is not None, 120, "row 1's ad on the site")
+    check(program.poll() is None, "quillmoor ended before it was killed")
+    program.kill()
+    program.communicate()
+    wait_for(lambda: not offices_of(program.pid), 20, "the office to end")
+    record = record_lines(path, publishing=True)
+    check([(r["row"], r["outcome"]) for r in record] == [(1, "publishing")], "record: %r" % record)
+
+    code, out, _ = finish(run_program(quillmoor, site, work, path, extra=status + ["--resume"]))
+    check(code == 0, "the resumed run exited %d" % code)
+    check("quillmoor: skipped row 1: may have been published" in out, "row 1 not skipped:\n" + out)
+    check(out.rstrip().splitlines()[-1] == "quillmoor: done: 1 published, 0 failed, 1 skipped",
+          "last line: " + out.rstrip().splitlines()[-1])
+    check([p["city"] for p in site.entries("post")] == ["Austin", "Toronto"],
+          "the site received %r" % [p["city"] for p in site.entries("post")])
+    _, values = marks_xls(path)
+    check(values.get((0, 3), "").startswith("skipped: may have been published"),
+          "row 1's status cell: %r" % values.get((0, 3)))
+
+    # Asked to, a resumed run posts it again (the site still holds its answer).
+    code, out, _ = finish(run_program(quillmoor, site, work, path,
+                                      extra=status + ["--resume", "--repost-unconfirmed",
+                                                      "--step-timeout", "5"]))
+    check(code == 3, "the reposting run exited %d, not 3" % code)
+    check("quillmoor: posting row 1" in out and "quillmoor: skipped row 2: published at " in out,
+          "the reposting run:\n" + out)
+    check([p["city"] for p in site.entries("post")] == ["Austin", "Toronto", "Austin"],
+          "the site received %r" % [p["city"] for p in site.entries("post")])
+
+
+def write_slow_ods(path):
+    """A small .ods the office takes long to load: one text over sixty million cells."""
+    import zipfile
+    media = "application/vnd.oasis.opendocument.spreadsheet"
+    content = ('<?xml version="1.0" encoding="UTF-8"?>\n'
+               '<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"'
+               ' xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"'
+               ' xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" office:version="1.2">'
+               '<office:body><office:spreadsheet><table:table table:name="Slow">'
+               '<table:table-row table:number-rows-repeated="300000">'
+               '<table:table-cell table:number-columns-repeated="200" office:value-type="string">'
+               '<text:p>Texas &gt; Austin</text:p></table:table-cell></table:table-row>'
+               '</table:table></office:spreadsheet></office:body></office:document-content>\n')
+    manifest = ('<?xml version="1.0" encoding="UTF-8"?>\n'
+                '<manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0"'
+                ' manifest:version="1.2"><manifest:file-entry manifest:full-path="/"'
+                ' manifest:media-type="%s"/><manifest:file-entry manifest:full-path="content.xml"'
+                ' manifest:media-type="text/xml"/></manifest:manifest>\n' % media)
+    with zipfile.ZipFile(path, "w") as archive:
+        archive.writestr(zipfile.ZipInfo("mimetype"), media)
+        archive.writestr("META-INF/manifest.xml", manifest, zipfile.ZIP_DEFLATED)
+        archive.writestr("content.xml", content, zipfile.ZIP_DEFLATED)
+
+
+def case_kill_loading(quillmoor, site, work):
+    """kill -9 while the office loads the workbook: the office goes, and its lock with it."""
+    path = os.path.join(work, "slow.ods")
+    write_slow_ods(path)
+    lock = os.path.join(work, ".~lock.slow.ods#")
+    program = subprocess.Popen([quillmoor, "--check", "--workbook", path, "--start-row", "1",
+                                "--city-column", "1", "--email-column", "2"],
+                               env=program_environment(), stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    try:
+        wait_for(lambda: os.path.exists(lock) or program.poll() is not None, 60,
+                 "the office's lock on the workbook")
+        check(program.poll() is None, "--check ended before it was killed")
+    finally:
+        program.kill()
+        program.wait()
+    wait_for(lambda: not offices_of(program.pid), 30, "the office to end")
+    wait_for(lambda: not os.path.exists(lock), 10, "the lock file to go")
 
 
 def case_sigterm(quillmoor, site, work):
@@ -555,6 +672,7 @@ def case_check(quillmoor, site, work):
         'row 6, column F (Pictures): no picture at "%s/gone.jpg"' % work,
         'row 6, column F (Pictures): "%s/notes.txt" is not a JPEG, PNG or GIF picture' % work,
     ], "--check printed:\n" + out)
+    check("quillmoor: 5 rows checked, 6 problems found" in err, "the check said: " + err)
     check(not site.entries("post"), "--check reached the site")
 
     write_per_row_xlsx(path, rows[:1])
@@ -562,7 +680,7 @@ def case_check(quillmoor, site, work):
                                stderr=subprocess.PIPE, text=True)
     code, out, err = finish(process, timeout=120)
     check(code == 0 and out == "", "a clean workbook: exit %d, printed %r" % (code, out))
-    check("no problems found" in err, "the clean check said: " + err)
+    check("quillmoor: 1 row checked, no problems found" in err, "the clean check said: " + err)
 
 
 # The workbook fixtures' writers and readers, shared with the office adapter's tests.
@@ -715,6 +833,9 @@ CASES = {
     "full-disk-xls": (lambda q, s, w: case_full_disk(q, s, w, "xls"), []),
     "full-disk-xlsx": (lambda q, s, w: case_full_disk(q, s, w, "xlsx"), []),
     "full-disk-ods": (lambda q, s, w: case_full_disk(q, s, w, "ods"), []),
+    "headings-row": (case_headings_row, []),
+    "kill-publishing": (case_kill_publishing, ["--hold-post", AUSTIN_PUBLISH]),
+    "kill-loading": (case_kill_loading, []),
 }
 
 

@@ -215,6 +215,22 @@ private slots:
         QCOMPARE(state.intStep, PostingStep::CityPage);
     }
 
+    void aCityCellWithoutRegionAndCityIsNamedInTheStatusBarAtOnce() {
+        auto book = std::make_shared<FakeWorkbook>();
+        book->sheets[0]->cells = {{{1, 1}, "City"}, {{1, 2}, "E-mail"}};
+        spreadsheets.startable->files["/headings.xls"] = book;
+        openWindow();
+        placeWorkbook(*window, "/headings.xls");
+        const QString home = window->browserPane().currentUrl().toString();
+        window->startPosting();
+        QVERIFY2(window->statusBar()->currentMessage().contains(
+                     "row 1 failed: home page: the city cell \"City\" does not read \"Region > "
+                     "City\""),
+                 qPrintable(window->statusBar()->currentMessage()));
+        QTest::qWait(500);
+        QCOMPARE(window->browserPane().currentUrl().toString(), home);
+    }
+
     void keysElsewhereDoNothing() {
         openWindow();
         window->selectTab(1);

@@ -45,14 +45,16 @@ private slots:
     }
 
     void batchOptions() {
-        const auto parsed = parseLaunchOptions({"--auto", "--step-timeout", "5", "--pause", "2",
-                                                "--on-failure", "stop", "--resume", "--record",
-                                                "/tmp/r.jsonl", "--evidence-dir", "/tmp/evidence"});
+        const auto parsed =
+            parseLaunchOptions({"--auto", "--step-timeout", "5", "--pause", "2", "--on-failure",
+                                "stop", "--resume", "--repost-unconfirmed", "--record",
+                                "/tmp/r.jsonl", "--evidence-dir", "/tmp/evidence"});
         QVERIFY(std::holds_alternative<LaunchOptions>(parsed));
         const auto& options = std::get<LaunchOptions>(parsed);
         QCOMPARE(options.stepTimeout, std::chrono::seconds(5));
         QCOMPARE(options.pause, std::chrono::seconds(2));
-        QVERIFY(options.onFailure == OnFailure::Stop && options.resume);
+        QVERIFY(options.onFailure == OnFailure::Stop && options.resume &&
+                options.repostUnconfirmed);
         QCOMPARE(*options.record, QString("/tmp/r.jsonl"));
         QCOMPARE(*options.evidenceDir, QString("/tmp/evidence"));
     }
@@ -99,6 +101,8 @@ private slots:
             << QStringList{"--exit-when-done"} << "--exit-when-done goes with --auto";
         QTest::newRow("resume without auto")
             << QStringList{"--resume"} << "--resume goes with --auto";
+        QTest::newRow("repost without resume") << QStringList{"--auto", "--repost-unconfirmed"}
+                                               << "--repost-unconfirmed goes with --resume";
         QTest::newRow("pause without auto")
             << QStringList{"--pause", "5"} << "--pause goes with --auto";
         for (const char* option : {"--sheet", "--start-row", "--city-column", "--email-column"}) {

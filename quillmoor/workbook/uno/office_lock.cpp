@@ -50,6 +50,16 @@ std::optional<OfficeLock> parseOfficeLock(std::string_view text) {
     return OfficeLock{fields[0], fields[1], fields[2], fields[3], fields[4]};
 }
 
+bool lockNamesProfile(std::string_view text, std::string_view profileUrl) {
+    const auto bare = [](std::string_view url) {
+        while (url.ends_with('/'))
+            url.remove_suffix(1);
+        return url;
+    };
+    const std::optional<OfficeLock> lock = parseOfficeLock(text);
+    return lock && !profileUrl.empty() && bare(lock->profileUrl) == bare(profileUrl);
+}
+
 bool isStaleLockOfOurs(const OfficeLock& lock, const std::optional<std::string>& profile,
                        const LockFacts& facts) {
     if (!profile || lock.systemUser != facts.systemUser || !sameHost(lock.host, facts.host))

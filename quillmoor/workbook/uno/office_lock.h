@@ -27,6 +27,10 @@ struct OfficeLock {
 // Nothing for text that is not one such entry.
 std::optional<OfficeLock> parseOfficeLock(std::string_view text);
 
+// Whether `text` is a lock entry written by an office on the profile at
+// `profileUrl` (a trailing '/' on either side counts for nothing).
+bool lockNamesProfile(std::string_view text, std::string_view profileUrl);
+
 // What a lock is judged against.
 struct LockFacts {
     std::string host;              // this machine's name

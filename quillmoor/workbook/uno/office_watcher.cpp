@@ -89,6 +89,7 @@ void endGroup(pid_t group) {
     std::set<pid_t> groups;
     std::set<std::string> folders;
     std::map<std::string, std::string> locks;
+    std::map<std::string, std::string> profileLocks;
     std::string pending;
     char buffer[4096];
     for (;;) {
@@ -112,16 +113,24 @@ void endGroup(pid_t group) {
                 folders.insert(a);
             else if (operation == "folder-")
                 folders.erase(a);
-            else if (operation == "lock+")
+            else if (operation == "lock+") {
                 locks[a] = unhex(second);
-            else if (operation == "lock-")
+                profileLocks.erase(a);
+            } else if (operation == "lockof+") {
+                profileLocks[a] = unhex(second);
+            } else if (operation == "lock-") {
                 locks.erase(a);
+                profileLocks.erase(a);
+            }
         }
     }
     for (const pid_t group : groups)
         endGroup(group);
     for (const auto& [path, content] : locks)
         if (officeLockText(path) == content)
+            std::remove(path.c_str());
+    for (const auto& [path, profileUrl] : profileLocks)
+        if (lockNamesProfile(officeLockText(path), profileUrl))
             std::remove(path.c_str());
     for (const auto& folder : folders) {
         std::error_code ignored;
@@ -176,6 +185,10 @@ void OfficeWatcher::forgetFolder(const std::string& path) {
 
 void OfficeWatcher::watchLockFile(const std::string& path, const std::string& content) {
     send("lock+", path, content);
+}
+
+void OfficeWatcher::watchLockOfProfile(const std::string& path, const std::string& profileUrl) {
+    send("lockof+", path, profileUrl);
 }
 
 void OfficeWatcher::forgetLockFile(const std::string& path) {

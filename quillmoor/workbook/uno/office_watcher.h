@@ -26,6 +26,9 @@ public:
     // Removed only if it still holds `content`: a lock someone else took since
     // is not ours to remove.
     static void watchLockFile(const std::string& path, const std::string& content);
+    // Before the content is known (a document still loading): removed if it
+    // is a lock written by the office on the profile at `profileUrl`.
+    static void watchLockOfProfile(const std::string& path, const std::string& profileUrl);
     static void forgetLockFile(const std::string& path);
 };
 

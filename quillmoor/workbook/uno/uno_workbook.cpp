@@ -108,10 +108,30 @@ std::shared_ptr<Workbook> UnoApplication::open(const std::string& path) {
     // One that lost its office (ended, or killed) is replaced, not handed out again.
     if (std::shared_ptr<UnoWorkbook> open = workbooks_->find(resolved); open && open->usable())
         return open;
-    std::shared_ptr<UnoWorkbook> workbook =
-        connection_->call(CallLength::Lengthy, [&] { return openResolved(path, resolved); });
+    std::shared_ptr<UnoWorkbook> workbook;
+    try {
+        workbook =
+            connection_->call(CallLength::Lengthy, [&] { return openResolved(path, resolved); });
+    } catch (...) {
+        dropLockOfFailedLoad(resolved);
+        throw;
+    }
     workbooks_->add(resolved, workbook);
     return workbook;
+}
+
+void UnoApplication::dropLockOfFailedLoad(const std::string& path) {
+    if (shown_)
+        return;
+    // Our office ended under the load (its deadline, a crash): nothing else removes its lock.
+    const std::string lockPath = officeLockPath(path);
+    if (!connection_->answers() && lockNamesProfile(officeLockText(lockPath), profileUrl()))
+        std::remove(lockPath.c_str());
+    OfficeWatcher::forgetLockFile(lockPath);
+}
+
+std::string UnoApplication::profileUrl() const {
+    return configuredProfile_.empty() ? std::string() : toUtf8(fileUrl(configuredProfile_));
 }
 
 std::shared_ptr<UnoWorkbook> UnoApplication::openResolved(const std::string& given,
@@ -186,6 +206,10 @@ Reference<css::frame::XModel> UnoApplication::load(const std::string& given,
          property("UpdateDocMode", Any(css::document::UpdateDocMode::NO_UPDATE)),
          property("InteractionHandler", handlerValue), property("FilterName", Any(filter))});
     const Reference<css::frame::XComponentLoader> loader(connection_->desktop(), UNO_QUERY_THROW);
+    // The lock our office is about to write goes with it however the load
+    // ends, the program's own kill -9 included.
+    if (!shown_)
+        OfficeWatcher::watchLockOfProfile(officeLockPath(path), profileUrl());
     Reference<css::lang::XComponent> component;
     try {
         component = loader->loadComponentFromURL(url, "_blank", 0, arguments);

@@ -47,6 +47,10 @@ private:
     std::shared_ptr<UnoWorkbook> openResolved(const std::string& given, const std::string& path);
     Reference<css::frame::XModel> findLoaded(const std::string& path);
     Reference<css::frame::XModel> load(const std::string& given, const std::string& path);
+    // After a load that failed: the lock of our office, if it went, goes too.
+    void dropLockOfFailedLoad(const std::string& path);
+    // The URL an office on the configured profile writes into its locks.
+    std::string profileUrl() const;
 
     std::shared_ptr<OfficeConnection> connection_;
     std::shared_ptr<OpenWorkbooks> workbooks_;

@@ -50,6 +50,27 @@ TEST(OfficeLock, ReadsTheEntryAnOfficeWrites) {
     }
 }
 
+TEST(OfficeLock, ALockNamesTheProfileOfTheOfficeThatWroteIt) {
+    const std::string ours = "file:///tmp/run/quillmoor-office-Ab12";
+    const struct {
+        const char* text;
+        std::string profileUrl;
+        bool named;
+    } rows[] = {
+        {",root,vm,14.12.2026 21:23,file:///tmp/run/quillmoor-office-Ab12;", ours, true},
+        {",root,vm,14.12.2026 21:23,file:///tmp/run/quillmoor-office-Ab12/;", ours, true},
+        {",root,vm,14.12.2026 21:23,file:///tmp/run/quillmoor-office-Ab12;", ours + "/", true},
+        {",root,vm,14.12.2026 21:23,file:///tmp/run/quillmoor-office-Ab1;", ours, false},
+        {",root,vm,14.12.2026 21:23,file:///home/ann/.config/libreoffice/4;", ours, false},
+        {"", ours, false},
+        {"not a lock", ours, false},
+        {",root,vm,14.12.2026 21:23,;", "", false},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(lockNamesProfile(row.text, row.profileUrl), row.named)
+            << row.text << " / " << row.profileUrl;
+}
+
 TEST(OfficeLock, OnlyALockOfADeadOfficeOfOursIsStale) {
     const std::string live = "/tmp/run/quillmoor-office-Live01";
     const std::string dead = "/tmp/run/quillmoor-office-Dead01";

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -894,6 +895,34 @@ TEST(OfficeLifetime, AnOfficeThatStopsAnsweringIsEndedAtTheDeadline) {
     const auto reopened = engine.start()->open(path);
     EXPECT_EQ(reopened->worksheet(1)->cellText(1, 1), "Texas > Austin");
     EXPECT_NE(engine.officeProcessId(), pid);
+}
+
+// A load our office cannot finish in time: the office is killed at the
+// deadline, and the lock it had written on the workbook goes with it.
+TEST(OfficeLifetime, ALoadEndedByTheDeadlineLeavesNoLock) {
+    TemporaryFolder folder;
+    const std::string path = folder / "slow.ods";
+    std::filesystem::copy_file(office->fixtures / "slow.ods", path);
+    const std::string lock = folder / lockNameOf("slow.ods");
+    UnoEngineOptions options = throwawayOptions("-slow");
+    options.lengthyCallLimit = 1s;
+    UnoSpreadsheetEngine engine(options);
+    const auto application = engine.start();
+    std::atomic<bool> loading{true};
+    std::atomic<bool> lockSeen{false};
+    std::thread watch([&] {
+        while (loading && !lockSeen) {
+            lockSeen = std::filesystem::exists(lock);
+            std::this_thread::sleep_for(2ms);
+        }
+    });
+    const auto [number, description] = failure([&] { application->open(path); });
+    loading = false;
+    watch.join();
+    EXPECT_EQ(number, 462) << description;
+    // Else the test proves nothing: the office never wrote its lock.
+    EXPECT_TRUE(lockSeen);
+    EXPECT_FALSE(std::filesystem::exists(lock));
 }
 
 constexpr const char* kSaveLoop = "--save-loop";

@@ -153,6 +153,23 @@ TEXT_DOCUMENT = """<?xml version="1.0" encoding="UTF-8"?>
 """
 
 
+# A few hundred bytes the office takes long to load: one text repeated over
+# sixty million cells, as in the slow-to-load files of public corpora.
+SLOW_ODS_CONTENT = """<?xml version="1.0" encoding="UTF-8"?>
+<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" office:version="1.2">
+<office:body><office:spreadsheet>
+<table:table table:name="Slow">
+<table:table-row table:number-rows-repeated="300000">
+ <table:table-cell table:number-columns-repeated="200" office:value-type="string"><text:p>slow</text:p></table:table-cell>
+</table:table-row>
+</table:table>
+</office:spreadsheet></office:body>
+</office:document-content>
+"""
+
+
 def make(directory):
     os.makedirs(directory, exist_ok=True)
     write_xls(os.path.join(directory, "book.xls"))
@@ -162,6 +179,8 @@ def make(directory):
                          os.path.join(directory, "protected.xlsx"))
     write_odf(os.path.join(directory, "book.ods"),
               "application/vnd.oasis.opendocument.spreadsheet", ODS_CONTENT)
+    write_odf(os.path.join(directory, "slow.ods"),
+              "application/vnd.oasis.opendocument.spreadsheet", SLOW_ODS_CONTENT)
     write_odf(os.path.join(directory, "letter.odt"),
               "application/vnd.oasis.opendocument.text", TEXT_DOCUMENT)
     text = "city,mail\nTexas > Austin,austin@example.com\n"
