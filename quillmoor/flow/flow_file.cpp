@@ -360,6 +360,8 @@ private:
 } // namespace
 
 std::string FlowError::text() const {
+    if (place.line == 0)
+        return place.file + ": " + message; // the file as a whole
     return place.file + ":" + std::to_string(place.line) + ":" + std::to_string(place.column) +
            ": " + message;
 }

@@ -1,6 +1,7 @@
 #include "posting_engine.h"
 
 #include "ad_columns.h"
+#include "flow_placeholders.h"
 #include "flow_verbs.h"
 #include "leading_number.h"
 #include "page_text.h"
@@ -185,45 +186,55 @@ PostingEngine::FilledText PostingEngine::fill(const std::string& text) {
     FilledText filled;
     const auto literal = [&filled](std::string_view part) { filled.text += part; };
     const auto placeholder = [&](std::string_view name) -> std::optional<PlaceholderError> {
-        const auto is = [name](std::string_view known) {
-            return equalIgnoringAsciiCase(name, known);
-        };
-        if (is("Region")) {
-            filled.text += state_.strRegion;
-        } else if (is("City")) {
-            filled.text += state_.strCity;
-        } else if (is("E-mail")) {
-            filled.text += state_.strFromEMail;
-        } else if (const auto column = columnFromLetters(name)) {
+        if (const auto column = columnFromLetters(name)) {
             const std::int16_t row = posting_ ? posting_->row : state_.intCurrentRow;
             filled.text += workbook_.adCell(row, *column).value_or("");
-        } else {
-            // The ad's own fields, from the posting or, walked by hand, the current row.
-            std::optional<std::string> value;
-            const Missing problem = withAd([&](const RowAd& ad) -> Missing {
-                if (is("Title"))
-                    value = ad.title;
-                else if (is("Price"))
-                    value = formatPlainNumber(readLeadingNumber(ad.price));
-                else if (is("Text"))
-                    value = ad.text;
-                else if (is("Location"))
-                    value = ad.location;
-                else if (is("Category"))
-                    value = ad.category;
-                else if (is("Sub Category"))
-                    value = ad.subCategory;
-                else if (is("Picture Count"))
-                    value = std::to_string(ad.pictures.size());
-                return std::nullopt;
-            });
-            if (problem)
-                return PlaceholderError{*problem};
-            if (!value)
-                return PlaceholderError{"the placeholder " +
-                                        inQuotes("{" + std::string(name) + "}") + " names nothing"};
-            filled.text += *value;
+            return std::nullopt;
         }
+        const std::optional<FlowValue> value = flowValueNamed(name);
+        if (!value)
+            return PlaceholderError{"the placeholder " + inQuotes("{" + std::string(name) + "}") +
+                                    " names nothing"};
+        if (*value == FlowValue::Region || *value == FlowValue::City ||
+            *value == FlowValue::Email) {
+            filled.text += *value == FlowValue::Region ? state_.strRegion
+                           : *value == FlowValue::City ? state_.strCity
+                                                       : state_.strFromEMail;
+            return std::nullopt;
+        }
+        // The ad's own fields, from the posting or, walked by hand, the current row.
+        const Missing problem = withAd([&](const RowAd& ad) -> Missing {
+            switch (*value) {
+            case FlowValue::Title:
+                filled.text += ad.title;
+                break;
+            case FlowValue::Price:
+                filled.text += formatPlainNumber(readLeadingNumber(ad.price));
+                break;
+            case FlowValue::Text:
+                filled.text += ad.text;
+                break;
+            case FlowValue::Location:
+                filled.text += ad.location;
+                break;
+            case FlowValue::Category:
+                filled.text += ad.category;
+                break;
+            case FlowValue::SubCategory:
+                filled.text += ad.subCategory;
+                break;
+            case FlowValue::PictureCount:
+                filled.text += std::to_string(ad.pictures.size());
+                break;
+            case FlowValue::Region:
+            case FlowValue::City:
+            case FlowValue::Email:
+                break;
+            }
+            return std::nullopt;
+        });
+        if (problem)
+            return PlaceholderError{*problem};
         return std::nullopt;
     };
     if (auto error = splitPlaceholders(text, literal, placeholder))

@@ -122,7 +122,8 @@ frmAdPlacer::frmAdPlacer(PostingState& state, OfficeWorker& office, QtMessageSin
             .rowEnded = [this](const RowOutcome& outcome) { ledger_->rowEnded(outcome); },
             .publishing =
                 [this](const RowOutcome& outcome) { return ledger_->rowPublishing(outcome); }},
-        settings_.unattended ? AfterStepFailure::HoldPosting : AfterStepFailure::KeepCounting);
+        settings_.unattended ? AfterStepFailure::HoldPosting : AfterStepFailure::KeepCounting,
+        &std::chrono::system_clock::now, settings_.flow);
     // A batch gives the user's verification word five deadlines' time.
     watchdog_ = new StepWatchdog(
         *engine_, settings_.stepTimeout,

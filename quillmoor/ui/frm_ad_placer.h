@@ -1,5 +1,6 @@
 #pragma once
 
+#include "flow_file.h"
 #include "icu_case_mapping.h"
 #include "launch_options.h"
 #include "main_window_controls.h"
@@ -43,6 +44,8 @@ struct AdPlacerSettings {
     std::chrono::seconds stepTimeout{60};
     // Per-row columns named on the command line; they win over the headings row's.
     AdColumns namedColumns = {};
+    // The pages a posting walks.
+    Flow flow = classicFlow();
 };
 
 // The working window: the data tab where the user types the ad and names the

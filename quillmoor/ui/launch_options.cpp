@@ -1,5 +1,8 @@
 #include "launch_options.h"
 
+#include "builtin_flows.h"
+#include "flow_placeholders.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -72,13 +75,49 @@ constexpr NumberRule kAdColumn{1, kLastSheetColumn};
 constexpr NumberRule kTimeout{1, 86400};
 constexpr NumberRule kPause{0, 86400};
 
+// A shipped flow by its name, else the flow file at `value`.
+std::variant<Flow, LaunchError> readFlow(const QString& value) {
+    const std::string name = value.toStdString();
+    const auto builtin = builtinFlowText(name);
+    FlowLoad load = builtin ? parseFlow(*builtin, name + ".yaml") : loadFlowFile(name);
+    std::vector<std::string> problems;
+    if (const auto* errors = std::get_if<std::vector<FlowError>>(&load))
+        for (const FlowError& error : *errors)
+            problems.push_back(error.text());
+    else
+        problems = flowPlaceholderProblems(std::get<Flow>(load));
+    if (!problems.empty()) {
+        QString told = "--flow " + value + ":";
+        for (const std::string& problem : problems)
+            told += "\n  " + QString::fromStdString(problem);
+        return LaunchError{told};
+    }
+    Flow flow = std::get<Flow>(std::move(load));
+    // Pages told by their address and text are not run yet: only counted flows are.
+    if (!flow.counted)
+        return LaunchError{"--flow " + value +
+                           ": this version runs only counted flows (\"counted: true\", as the "
+                           "built-in classic flow is); the flow \"" +
+                           QString::fromStdString(flow.name) +
+                           "\" recognises its pages, which is yet to come"};
+    return flow;
+}
+
 } // namespace
+
+QString homePageOf(const LaunchOptions& options) {
+    if (options.homePageGiven || options.flow.homePage.empty())
+        return options.homePage;
+    return QString::fromStdString(options.flow.homePage);
+}
 
 QString launchUsage() {
     return "usage: quillmoor [OPTIONS]\n"
            "\n"
-           "  --home-page URL        the classifieds site's home page (default "
-           "http://127.0.0.1:8080/)\n"
+           "  --home-page URL        the classifieds site's home page (default: the flow's,\n"
+           "                         else http://127.0.0.1:8080/)\n"
+           "  --flow NAME|FILE       the posting pages to walk: a shipped flow (classic, the\n"
+           "                         default) or a flow file of your own\n"
            "  --ad FILE              fill the ad from a JSON file (at most 1 MiB): {\"title\",\n"
            "                         \"body\", \"price\", \"location\", \"sameAsCity\", "
            "\"category\",\n"
@@ -157,6 +196,15 @@ LaunchParse parseLaunchOptions(const QStringList& arguments) {
                  return LaunchError{"--home-page needs an http or https address, not \"" + value +
                                     "\""};
              options.homePage = value;
+             options.homePageGiven = true;
+             return std::nullopt;
+         }},
+        {"--flow",
+         [&](const QString& value) -> std::optional<LaunchError> {
+             auto flow = readFlow(value);
+             if (auto* error = std::get_if<LaunchError>(&flow))
+                 return *error;
+             options.flow = std::get<Flow>(std::move(flow));
              return std::nullopt;
          }},
         {"--workbook",

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ad_columns.h"
+#include "flow.h"
+#include "flow_file.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,6 +24,10 @@ enum class OnFailure { NextRow, Stop };
 
 struct LaunchOptions {
     QString homePage = "http://127.0.0.1:8080/";
+    // --home-page given: it wins over the flow's own home page.
+    bool homePageGiven = false;
+    // The pages a posting walks: the built-in flow unless --flow names another.
+    Flow flow = classicFlow();
     std::optional<AdFile> ad;
     std::optional<QString> workbook, sheet, startRow, cityColumn, emailColumn;
     bool start = false;
@@ -59,5 +65,8 @@ using LaunchParse = std::variant<LaunchOptions, HelpRequested, VersionRequested,
 LaunchParse parseLaunchOptions(const QStringList& arguments);
 
 QString launchUsage();
+
+// The home page a run opens: --home-page, else the flow's own, else the default.
+QString homePageOf(const LaunchOptions& options);
 
 } // namespace quillmoor

@@ -120,13 +120,14 @@ int main(int argc, char** argv) {
         window = std::make_unique<quillmoor::frmAdPlacer>(
             state, office, messages,
             quillmoor::AdPlacerSettings{
-                .homePageAddress = options.homePage.toStdString(),
+                .homePageAddress = quillmoor::homePageOf(options).toStdString(),
                 .makerSiteAddress = "qrc:/quillmoor/about.html",
                 .recordPath =
                     options.record ? std::optional(options.record->toStdString()) : std::nullopt,
                 .unattended = options.autoPost,
                 .stepTimeout = options.stepTimeout,
-                .namedColumns = options.adColumns});
+                .namedColumns = options.adColumns,
+                .flow = options.flow});
         quitOnSignal.install(); // the window's browser pane started the engine
         if (options.ad)
             window->fillAd(*options.ad);

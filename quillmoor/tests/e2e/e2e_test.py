@@ -814,6 +814,25 @@ def case_full_disk(quillmoor, site, work, kind):
         check(expected(marked), "%s: rows marked on disk %r" % (what, marked))
 
 
+def case_user_flow(quillmoor, site, work):
+    """A flow file of the user's own is the one walked: here its form gives another title."""
+    classic = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "flow",
+                           "flows", "classic.yaml")
+    with open(classic, encoding="utf-8") as source:
+        text = source.read()
+    check('to: "{Title}"' in text, "the built-in flow sets no title")
+    mine = os.path.join(work, "mine.yaml")
+    with open(mine, "w", encoding="utf-8") as out:
+        out.write(text.replace('to: "{Title}"', 'to: "{Title} from my flow"'))
+    path = os.path.join(work, "ads.xls")
+    write_xls(path, ROWS[:1])
+    code, out, _ = finish(run_program(quillmoor, site, work, path, extra=["--flow", mine]),
+                          timeout=120)
+    check(code == 0, "quillmoor exited %d" % code)
+    titles = [post["fields"]["PostingTitle"] for post in site.entries("post")]
+    check(titles == [AD["title"] + " from my flow"], "posted titles: %r" % titles)
+
+
 # Each case and the local site's options it runs against.
 CASES = {
     "xls": (lambda q, s, w: case_workbook(q, s, w, "xls"), []),
@@ -830,6 +849,7 @@ CASES = {
     "ampersand": (case_ampersand, []),
     "per-row-ads": (case_per_row_ads, []),
     "check": (case_check, []),
+    "user-flow": (case_user_flow, []),
     "full-disk-xls": (lambda q, s, w: case_full_disk(q, s, w, "xls"), []),
     "full-disk-xlsx": (lambda q, s, w: case_full_disk(q, s, w, "xlsx"), []),
     "full-disk-ods": (lambda q, s, w: case_full_disk(q, s, w, "ods"), []),

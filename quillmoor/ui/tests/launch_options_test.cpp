@@ -59,6 +59,29 @@ private slots:
         QCOMPARE(*options.evidenceDir, QString("/tmp/evidence"));
     }
 
+    void flowAndItsHomePage() {
+        const QString mine = write("mine.yaml", "flow: mine\nhome page: http://127.0.0.1:7/\n"
+                                                "counted: true\npages:\n  - page: p\n");
+        const struct {
+            QStringList arguments;
+            QString flow;
+            QString home;
+        } rows[] = {
+            {{}, "classic", "http://127.0.0.1:8080/"},
+            {{"--flow", "classic"}, "classic", "http://127.0.0.1:8080/"},
+            {{"--flow", mine}, "mine", "http://127.0.0.1:7/"},
+            {{"--flow", mine, "--home-page", "http://127.0.0.1:9/"}, "mine", "http://127.0.0.1:9/"},
+        };
+        for (const auto& row : rows) {
+            const auto parsed = parseLaunchOptions(row.arguments);
+            QVERIFY2(std::holds_alternative<LaunchOptions>(parsed),
+                     qPrintable(row.arguments.join(' ')));
+            const auto& options = std::get<LaunchOptions>(parsed);
+            QCOMPARE(QString::fromStdString(options.flow.name), row.flow);
+            QCOMPARE(homePageOf(options), row.home);
+        }
+    }
+
     void perRowColumnsAndCheck() {
         const QString book = write("ads.xls", "x");
         const auto parsed =
@@ -139,6 +162,20 @@ private slots:
         QTest::newRow("ad past the bound")
             << QStringList{"--ad", write("big.json", QByteArray(kLongestAdFile + 1, ' '))}
             << "holds more than 1 MiB";
+        // A user's flow file: each problem with its line and column.
+        const QString typo = write("typo.yaml", "flow: mine\ncounted: true\npages:\n"
+                                                "  - page: region page\n    do:\n"
+                                                "      - folow link: \"{City}\"\n");
+        QTest::newRow("flow with a typo")
+            << QStringList{"--flow", typo} << "typo.yaml:6:9: unknown action \"folow link\"";
+        const QString zip = write("zip.yaml", "flow: mine\ncounted: true\npages:\n"
+                                              "  - page: form\n    do:\n"
+                                              "      - set field: postal\n        to: \"{Zip}\"\n");
+        QTest::newRow("flow placeholder naming nothing")
+            << QStringList{"--flow", zip}
+            << "zip.yaml:6:9: the placeholder \"{Zip}\" names nothing";
+        QTest::newRow("no flow file") << QStringList{"--flow", "/nonexistent/mine.yaml"}
+                                      << "/nonexistent/mine.yaml: the flow file cannot be read";
     }
 
     void refusesBadInput() {

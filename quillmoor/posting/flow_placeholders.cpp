@@ -1,0 +1,64 @@
+#include "flow_placeholders.h"
+
+#include "ad_columns.h"
+#include "page_text.h"
+#include "placeholders.h"
+
+#include <array>
+#include <utility>
+
+namespace quillmoor {
+namespace {
+
+constexpr std::array<std::pair<FlowValue, std::string_view>, 10> kValues{{
+    {FlowValue::Region, "Region"},
+    {FlowValue::City, "City"},
+    {FlowValue::Email, "E-mail"},
+    {FlowValue::Title, "Title"},
+    {FlowValue::Price, "Price"},
+    {FlowValue::Text, "Text"},
+    {FlowValue::Location, "Location"},
+    {FlowValue::Category, "Category"},
+    {FlowValue::SubCategory, "Sub Category"},
+    {FlowValue::PictureCount, "Picture Count"},
+}};
+
+void checkText(const std::string& text, const FlowPlace& place, std::vector<std::string>& into) {
+    const auto placeholder = [](std::string_view name) -> std::optional<PlaceholderError> {
+        if (flowValueNamed(name) || columnFromLetters(name))
+            return std::nullopt;
+        return PlaceholderError{"the placeholder " + inQuotes("{" + std::string(name) + "}") +
+                                " names nothing (use {Region}, {City}, {E-mail}, {Title}, "
+                                "{Price}, {Text}, {Location}, {Category}, {Sub Category}, "
+                                "{Picture Count} or a column's letters such as {C})"};
+    };
+    if (auto error = splitPlaceholders(
+            text, [](std::string_view) {}, placeholder))
+        into.push_back(place.file + ":" + std::to_string(place.line) + ":" +
+                       std::to_string(place.column) + ": " + error->reason);
+}
+
+void checkActions(const std::vector<FlowAction>& actions, std::vector<std::string>& into) {
+    for (const FlowAction& action : actions)
+        for (const std::string* text : {&action.target, &action.value, &action.in})
+            checkText(*text, action.place, into);
+}
+
+} // namespace
+
+std::optional<FlowValue> flowValueNamed(std::string_view name) {
+    for (const auto& [value, known] : kValues)
+        if (equalIgnoringAsciiCase(name, known))
+            return value;
+    return std::nullopt;
+}
+
+std::vector<std::string> flowPlaceholderProblems(const Flow& flow) {
+    std::vector<std::string> problems;
+    checkActions(flow.start, problems);
+    for (const FlowPage& page : flow.pages)
+        checkActions(page.actions, problems);
+    return problems;
+}
+
+} // namespace quillmoor

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "flow.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillmoor {
+
+// What a flow's placeholders stand for, beside a column's letters ({F}).
+enum class FlowValue {
+    Region,
+    City,
+    Email,
+    Title,
+    Price,
+    Text,
+    Location,
+    Category,
+    SubCategory,
+    PictureCount,
+};
+
+// The value a placeholder's name ("Sub Category", any case) stands for.
+std::optional<FlowValue> flowValueNamed(std::string_view name);
+
+// "FILE:LINE:COLUMN: ..." for every placeholder of `flow` that names nothing
+// and every text whose braces do not pair up.
+std::vector<std::string> flowPlaceholderProblems(const Flow& flow);
+
+} // namespace quillmoor
