@@ -17,7 +17,9 @@ for preset in dev release; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
   /usr/bin/python3 scripts/check-test-labels.py "build/$preset"
-  ctest --preset "$preset"
+  # Tests that share something hold a lock on it (RESOURCE_LOCK); the rest
+  # run side by side, as many as the machine has cores.
+  ctest --preset "$preset" -j "$(nproc)"
 done
 
 echo "== Debian packages of the release build"

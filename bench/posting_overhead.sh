@@ -7,4 +7,4 @@ cd "$(dirname "$0")/.."
 build=${1:-build/release}
 source bench/local_site.sh
 export QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1
-"$build/bin/bench_posting_overhead" "$home" "${2:-6}" 2> >(grep -v -e '^qt\.' -e 'Could not' >&2)
+bounded 300 "$build/bin/bench_posting_overhead" "$home" "${2:-6}" 2> >(grep -v -e '^qt\.' -e 'Could not' >&2)

@@ -9,14 +9,16 @@ cd "$(dirname "$0")/.."
 build=${1:-build/release}
 inserts=${INSERTS:-10000}
 driver=$(ls /usr/lib/*/odbc/libsqlite3odbc.so | head -1)
+source bench/bounded.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 printf '[SQLite3]\nDriver=%s\n' "$driver" > "$work/odbcinst.ini"
 export ODBCSYSINI=$work ODBCINI=$work/odbc.ini
 
-quarto=$("$build/bin/bench_quarto_inserts" --inserts "$inserts" --only-quarto)
+# With the disk's flush in the loop an insert takes up to 5 ms here.
+quarto=$(bounded 900 "$build/bin/bench_quarto_inserts" --inserts "$inserts" --only-quarto)
 echo "$quarto"
-pyodbc=$(/usr/bin/python3 - "$work" "$inserts" <<'PY'
+pyodbc=$(bounded 900 /usr/bin/python3 - "$work" "$inserts" <<'PY'
 import sys, time
 import pyodbc
 

@@ -10,10 +10,11 @@ source bench/local_site.sh
 /usr/bin/python3 -c 'import xlwt, sys; b = xlwt.Workbook(); b.add_sheet("x").write(0, 2, "no city"); b.save(sys.argv[1])' "$work/empty.xls"
 
 export QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 QUILLMOOR_OFFICE_PROFILE=throwaway
+# Row 1 holds the headings. A batch takes 13 s here: 180 s means it hangs.
 run() {
-  "$build/bin/quillmoor" --no-splash --home-page "$home" --ad quillmoor/sample/ad.json --workbook "$1" \
-    --sheet 1 --start-row 1 --city-column 1 --email-column 2 --start --auto --exit-when-done \
-    > "$work/out.txt" 2> "$work/err.txt"
+  bounded 180 "$build/bin/quillmoor" --no-splash --home-page "$home" --ad quillmoor/sample/ad.json \
+    --workbook "$1" --sheet 1 --start-row 2 --city-column 1 --email-column 2 --start --auto \
+    --exit-when-done > "$work/out.txt" 2> "$work/err.txt" || { tail -5 "$work/err.txt" >&2; return 1; }
 }
 
 # Sums the proportional set size of a process and all its descendants, in MB.
@@ -44,6 +45,7 @@ done
 wait "$program"
 batch=$(python3 -c "print(round($(date +%s.%N) - $start, 2))")
 posted=$(grep -c '"event":"post"' "$work/journal.jsonl" || true)
+[ "$posted" -eq 3 ] || { echo "bench: the batch posted $posted ads, not 3" >&2; tail -5 "$work/err.txt" >&2; exit 1; }
 
 echo "cold start, office start and first page, then exit: ${cold} s"
 echo "3-row batch, start to exit (office start included): ${batch} s, ${posted} ads posted"

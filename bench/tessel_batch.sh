@@ -3,6 +3,7 @@
 # Usage: bench/tessel_batch.sh [build dir]   (default build/release)
 set -euo pipefail
 build=${1:-build/release}
+source "$(dirname "$0")/bounded.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 python3 -c '
@@ -13,7 +14,7 @@ print("\n".join(str(random.randint(-2**31, 2**31 - 1)) for _ in range(1000000)))
 best=999
 for run in 1 2 3; do
   start=$(date +%s.%N)
-  "$build/bin/tessel" number-to-text < "$work/numbers.txt" > "$work/words.txt"
+  bounded 60 "$build/bin/tessel" number-to-text < "$work/numbers.txt" > "$work/words.txt"
   end=$(date +%s.%N)
   best=$(python3 -c "print(min($best, $end - $start))")
 done

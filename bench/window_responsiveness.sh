@@ -14,6 +14,6 @@ quiet() { grep -v -e '^qt\.' -e 'Could not' -e '^$' -e 'GL\|Surface\|QSG\|Init P
 cp "$work/three.xls" "$work/first.xls"
 cp "$work/three.xls" "$work/second.xls"
 echo "== Start Placement at once, then one posting"
-"$build/bin/bench_window_responsiveness" "$home" "$work/first.xls" 0 2> >(quiet)
+bounded 180 "$build/bin/bench_window_responsiveness" "$home" "$work/first.xls" 0 2> >(quiet)
 echo "== Start Placement 10 s after launch"
-"$build/bin/bench_window_responsiveness" "$home" "$work/second.xls" 10 2> >(quiet)
+bounded 180 "$build/bin/bench_window_responsiveness" "$home" "$work/second.xls" 10 2> >(quiet)

@@ -85,7 +85,8 @@ int main(int argc, char** argv) {
     window.fillAd(ad);
     LaunchOptions placement;
     placement.workbook = argv[2];
-    placement.sheet = placement.startRow = placement.cityColumn = "1";
+    placement.sheet = placement.cityColumn = "1";
+    placement.startRow = "2"; // the sample's row 1 holds the headings
     placement.emailColumn = "2";
     window.fillWorkbookFields(placement);
     window.show();

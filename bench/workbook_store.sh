@@ -7,10 +7,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
+source bench/bounded.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-/usr/bin/python3 - "$work" <<'PY'
+bounded 60 /usr/bin/python3 - "$work" <<'PY'
 import sys
 
 import openpyxl
@@ -31,7 +32,7 @@ for values in rows:
 book.save(sys.argv[1] + "/batch.xlsx")
 PY
 
-"$build/bin/bench_workbook_store" --saves "${2:-30}" "$work/batch.xls" "$work/batch.xlsx" |
+bounded 300 "$build/bin/bench_workbook_store" --saves "${2:-30}" "$work/batch.xls" "$work/batch.xlsx" |
   tee "$work/store.txt" | grep -v '^store-median-ms'
 bench/posting_overhead.sh "$build" | tee "$work/posting.txt"
 

@@ -3,6 +3,9 @@
 # prefix that WINEPREFIX names (scripts/run-wine-tests.sh makes one), and is
 # labelled with its component and "wine". The fixture `wine_prefix` prepares
 # the prefix before the first of them and ends its server after the last.
+# They register servers in that one prefix, under its one server, so they
+# hold its lock and run one at a time; a test with a prefix of its own (the
+# zip's) runs beside them.
 
 # The labels and environment of Wine test `name`: no debug output but
 # cscript's reports of script errors, no Mono or Gecko installer, and no crash
@@ -26,7 +29,8 @@ function(comkit_wine_test area component)
   comkit_wine_test_properties(${name} ${component})
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${arg_TIMEOUT}
-    FIXTURES_REQUIRED "wine_prefix;${arg_REQUIRES}")
+    FIXTURES_REQUIRED "wine_prefix;${arg_REQUIRES}"
+    RESOURCE_LOCK wine_prefix)
   if(arg_SETUP)
     set_tests_properties(${name} PROPERTIES FIXTURES_SETUP ${arg_SETUP})
   endif()
@@ -53,6 +57,8 @@ function(comkit_wine_prefix_tests)
   add_test(NAME comkit.wine_prefix_stop COMMAND ${script} stop)
   comkit_wine_test_properties(comkit.wine_prefix_start comkit)
   comkit_wine_test_properties(comkit.wine_prefix_stop comkit)
-  set_tests_properties(comkit.wine_prefix_start PROPERTIES FIXTURES_SETUP wine_prefix TIMEOUT 120)
-  set_tests_properties(comkit.wine_prefix_stop PROPERTIES FIXTURES_CLEANUP wine_prefix TIMEOUT 60)
+  set_tests_properties(comkit.wine_prefix_start PROPERTIES FIXTURES_SETUP wine_prefix TIMEOUT 120
+    RESOURCE_LOCK wine_prefix)
+  set_tests_properties(comkit.wine_prefix_stop PROPERTIES FIXTURES_CLEANUP wine_prefix TIMEOUT 60
+    RESOURCE_LOCK wine_prefix)
 endfunction()

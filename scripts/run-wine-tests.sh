@@ -29,7 +29,8 @@ cleanup() {
 trap cleanup EXIT
 
 echo "== wine prefix $WINEPREFIX"
-ctest --preset mingw
+# The tests of the shared prefix hold its lock; the zip's run beside them.
+ctest --preset mingw -j "$(nproc)"
 status=$?
 
 echo "== what the tests reported"

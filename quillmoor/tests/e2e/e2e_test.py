@@ -216,11 +216,16 @@ def case_missing_workbook(quillmoor, site, work):
 
 def case_verification_word(quillmoor, site, work):
     """The sequence waits at the word; the test types it as a user would."""
-    display = ":%d" % (90 + os.getpid() % 100)
-    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                            stderr=subprocess.DEVNULL)
+    # The server takes the first free display itself and names it once it
+    # listens: a number of our choosing could be one another test holds.
+    chosen, told = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(told), "-screen", "0", "1280x1024x24",
+                             "-nolisten", "tcp"], pass_fds=(told,), stderr=subprocess.DEVNULL)
+    os.close(told)
     try:
-        time.sleep(1)
+        with os.fdopen(chosen) as named:
+            display = ":" + named.readline().strip()
+        check(display != ":", "Xvfb did not start")
         path = os.path.join(work, "ads.xls")
         write_xls(path, ROWS[:1])
         program = run_program(quillmoor, site, work, path, display=display)

@@ -139,7 +139,11 @@ private slots:
             [&](const RowOutcome& outcome, bool) { outcomes.push_back(outcome); });
 
         window->startPosting();
-        QTRY_VERIFY_WITH_TIMEOUT(home, 60000);
+        // A posting takes a few seconds; one that stops says where, well
+        // before ctest's timeout would end the run without a word.
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            home, qPrintable(ranOn.join(", ") + " | " + window->statusBar()->currentMessage()),
+            30000);
 
         const QString form = "/texas/austin/post/for-sale-wanted/furniture";
         const std::vector<std::pair<PostingStep, QString>> steps = {

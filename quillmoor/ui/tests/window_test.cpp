@@ -140,6 +140,14 @@ private slots:
         field("txtEMailIdsColumnNumber")->setText("2");
         field("txtStartRowNo")->setText(typed);
         state.intCurrentRow = 99;
+        // The home page's completion moves the step counter on by itself, at
+        // a moment of the browser's choosing: it comes first, so that only
+        // Start Placement could move the counter below.
+        bool homeCompleted = false;
+        window->afterCompletion = [&](PostingStep) { homeCompleted = true; };
+        QTRY_VERIFY_WITH_TIMEOUT(homeCompleted, 30000);
+        window->afterCompletion = {};
+        state.intStep = PostingStep::HomePage;
         startPlacementAndWait(*window);
         QCOMPARE(window->workbook().hasWorksheet(), starts);
         QCOMPARE(window->tabs().currentIndex(), starts ? 0 : 1);
