@@ -23,14 +23,18 @@ constexpr std::array<std::pair<FlowValue, std::string_view>, 10> kValues{{
     {FlowValue::PictureCount, "Picture Count"},
 }};
 
-void checkText(const std::string& text, const FlowPlace& place, std::vector<std::string>& into) {
-    const auto placeholder = [](std::string_view name) -> std::optional<PlaceholderError> {
-        if (flowValueNamed(name) || columnFromLetters(name))
+using IsHeading = std::function<bool(std::string_view)>;
+
+void checkText(const std::string& text, const FlowPlace& place, const IsHeading& isHeading,
+               std::vector<std::string>& into) {
+    const auto placeholder = [&](std::string_view name) -> std::optional<PlaceholderError> {
+        if (flowValueNamed(name) || columnFromLetters(name) || isHeading(name))
             return std::nullopt;
         return PlaceholderError{"the placeholder " + inQuotes("{" + std::string(name) + "}") +
                                 " names nothing (use {Region}, {City}, {E-mail}, {Title}, "
                                 "{Price}, {Text}, {Location}, {Category}, {Sub Category}, "
-                                "{Picture Count} or a column's letters such as {C})"};
+                                "{Picture Count}, a column's letters such as {C} or a "
+                                "heading of the headings row)"};
     };
     if (auto error = splitPlaceholders(
             text, [](std::string_view) {}, placeholder))
@@ -38,10 +42,11 @@ void checkText(const std::string& text, const FlowPlace& place, std::vector<std:
                        std::to_string(place.column) + ": " + error->reason);
 }
 
-void checkActions(const std::vector<FlowAction>& actions, std::vector<std::string>& into) {
+void checkActions(const std::vector<FlowAction>& actions, const IsHeading& isHeading,
+                  std::vector<std::string>& into) {
     for (const FlowAction& action : actions)
         for (const std::string* text : {&action.target, &action.value, &action.in})
-            checkText(*text, action.place, into);
+            checkText(*text, action.place, isHeading, into);
 }
 
 } // namespace
@@ -53,11 +58,11 @@ std::optional<FlowValue> flowValueNamed(std::string_view name) {
     return std::nullopt;
 }
 
-std::vector<std::string> flowPlaceholderProblems(const Flow& flow) {
+std::vector<std::string> flowPlaceholderProblems(const Flow& flow, const IsHeading& isHeading) {
     std::vector<std::string> problems;
-    checkActions(flow.start, problems);
+    checkActions(flow.start, isHeading, problems);
     for (const FlowPage& page : flow.pages)
-        checkActions(page.actions, problems);
+        checkActions(page.actions, isHeading, problems);
     return problems;
 }
 

@@ -2,6 +2,7 @@
 
 #include "flow.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,7 +28,9 @@ enum class FlowValue {
 std::optional<FlowValue> flowValueNamed(std::string_view name);
 
 // "FILE:LINE:COLUMN: ..." for every placeholder of `flow` that names nothing
-// and every text whose braces do not pair up.
-std::vector<std::string> flowPlaceholderProblems(const Flow& flow);
+// (neither a value above, nor a column's letters, nor a heading for which
+// `isHeading` holds) and every text whose braces do not pair up.
+std::vector<std::string>
+flowPlaceholderProblems(const Flow& flow, const std::function<bool(std::string_view)>& isHeading);
 
 } // namespace quillmoor

@@ -192,9 +192,17 @@ PostingEngine::FilledText PostingEngine::fill(const std::string& text) {
             return std::nullopt;
         }
         const std::optional<FlowValue> value = flowValueNamed(name);
-        if (!value)
-            return PlaceholderError{"the placeholder " + inQuotes("{" + std::string(name) + "}") +
-                                    " names nothing"};
+        if (!value) {
+            // Any heading of the headings row: the cell under it.
+            const auto column = workbook_.headingColumn(name);
+            if (!column)
+                return PlaceholderError{"the placeholder " +
+                                        inQuotes("{" + std::string(name) + "}") +
+                                        " names nothing (no such heading)"};
+            const std::int16_t row = posting_ ? posting_->row : state_.intCurrentRow;
+            filled.text += workbook_.adCell(row, *column).value_or("");
+            return std::nullopt;
+        }
         if (*value == FlowValue::Region || *value == FlowValue::City ||
             *value == FlowValue::Email) {
             filled.text += *value == FlowValue::Region ? state_.strRegion

@@ -1,6 +1,7 @@
 #include "builtin_flows.h"
 #include "element_selector.h"
 #include "flow_file.h"
+#include "flow_placeholders.h"
 #include "flow_verbs.h"
 
 #include <gtest/gtest.h>
@@ -136,6 +137,29 @@ TEST(FlowFile, AliasesCannotMakeASmallFileEndless) {
     const std::vector<std::string> errors = errorsOf(parseFlow(yaml, "f.yaml"));
     ASSERT_FALSE(errors.empty());
     EXPECT_NE(errors.back().find("too large"), std::string::npos) << errors.back();
+}
+
+TEST(FlowFile, PlaceholdersNameValuesColumnsOrTheWorkbooksHeadings) {
+    const FlowLoad load =
+        parseFlow("flow: mine\ncounted: true\nstart:\n  - follow link: \"{region}\"\npages:\n"
+                  "  - page: form\n    do:\n"
+                  "      - set field: postal\n        to: \"{Postal Code} {AB}\"\n"
+                  "      - set field: zip\n        to: \"{Zip}\"\n"
+                  "      - choose option: \"{Condition}\"\n        in: \"{Sub Category}\"\n",
+                  "f.yaml");
+    ASSERT_TRUE(std::holds_alternative<Flow>(load)) << errorsOf(load).front();
+    const auto headings = [](std::string_view name) {
+        return name == "Postal Code" || name == "Condition";
+    };
+    EXPECT_EQ(flowPlaceholderProblems(std::get<Flow>(load), headings),
+              std::vector<std::string>{
+                  "f.yaml:10:9: the placeholder \"{Zip}\" names nothing (use {Region}, {City}, "
+                  "{E-mail}, {Title}, {Price}, {Text}, {Location}, {Category}, {Sub Category}, "
+                  "{Picture Count}, a column's letters such as {C} or a heading of the headings "
+                  "row)"});
+    EXPECT_EQ(flowPlaceholderProblems(std::get<Flow>(load), [](std::string_view) { return false; })
+                  .size(),
+              3u);
 }
 
 TEST(FlowFile, ElementSelectors) {

@@ -1,7 +1,6 @@
 #include "launch_options.h"
 
 #include "builtin_flows.h"
-#include "flow_placeholders.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -80,16 +79,11 @@ std::variant<Flow, LaunchError> readFlow(const QString& value) {
     const std::string name = value.toStdString();
     const auto builtin = builtinFlowText(name);
     FlowLoad load = builtin ? parseFlow(*builtin, name + ".yaml") : loadFlowFile(name);
-    std::vector<std::string> problems;
-    if (const auto* errors = std::get_if<std::vector<FlowError>>(&load))
-        for (const FlowError& error : *errors)
-            problems.push_back(error.text());
-    else
-        problems = flowPlaceholderProblems(std::get<Flow>(load));
-    if (!problems.empty()) {
+    // Placeholders may name the workbook's headings: --check and each row judge those.
+    if (const auto* errors = std::get_if<std::vector<FlowError>>(&load)) {
         QString told = "--flow " + value + ":";
-        for (const std::string& problem : problems)
-            told += "\n  " + QString::fromStdString(problem);
+        for (const FlowError& error : *errors)
+            told += "\n  " + QString::fromStdString(error.text());
         return LaunchError{told};
     }
     Flow flow = std::get<Flow>(std::move(load));

@@ -1,5 +1,6 @@
 #include "row_check_run.h"
 
+#include "flow_placeholders.h"
 #include "placement_numbers.h"
 #include "qt_message_sink.h"
 #include "row_check.h"
@@ -80,11 +81,21 @@ int runRowCheck(const LaunchOptions& options, SpreadsheetEngine& engine) {
     // Reading stopped at a failure of the office, not at the rows' end.
     if (failed)
         return kCheckWorkbookFailed;
+    // The flow's placeholders name values, columns or the headings this workbook has.
+    const std::vector<std::string> flowProblems =
+        flowPlaceholderProblems(options.flow, [&workbook](std::string_view heading) {
+            return workbook.headingColumn(heading).has_value();
+        });
+    for (const std::string& problem : flowProblems)
+        std::printf("%s\n", problem.c_str());
     for (const CheckProblem& problem : report.problems)
         std::printf("%s\n", checkLine(problem).c_str());
     std::fflush(stdout);
-    tell(checkSummary(report));
-    return report.problems.empty() ? kCheckClean : kCheckFoundProblems;
+    const std::size_t flowCount = flowProblems.size();
+    tell(checkSummary(report) + (flowCount == 0 ? ""
+                                                : "; the flow has " + std::to_string(flowCount) +
+                                                      (flowCount == 1 ? " problem" : " problems")));
+    return report.problems.empty() && flowProblems.empty() ? kCheckClean : kCheckFoundProblems;
 }
 
 } // namespace quillmoor

@@ -199,8 +199,16 @@ std::vector<std::string> WorkbookSource::readHeadings(std::int16_t row) {
 }
 
 void WorkbookSource::findAdColumns(std::int16_t startRow, const AdColumns& named) {
-    const auto headings = readHeadings(static_cast<std::int16_t>(startRow - 1));
-    adColumns_ = withNamedColumns(columnsFromHeadings(headings), named);
+    headings_ = readHeadings(static_cast<std::int16_t>(startRow - 1));
+    adColumns_ = withNamedColumns(columnsFromHeadings(headings_), named);
+}
+
+std::optional<std::int16_t> WorkbookSource::headingColumn(std::string_view heading) const {
+    const std::string_view wanted = trimBlanks(heading);
+    for (std::size_t index = 0; index < headings_.size(); ++index)
+        if (!wanted.empty() && equalIgnoringAsciiCase(trimBlanks(headings_[index]), wanted))
+            return static_cast<std::int16_t>(index + 1);
+    return std::nullopt;
 }
 
 std::optional<std::string> WorkbookSource::adCell(std::int16_t row, std::int16_t column) {

@@ -49,6 +49,9 @@ public:
     // Takes the columns the headings row above `startRow` names, with the
     // `named` ones winning over them.
     void findAdColumns(std::int16_t startRow, const AdColumns& named);
+    // The column whose heading in that headings row reads `heading` (any case,
+    // blanks around it aside); the first when several do.
+    std::optional<std::int16_t> headingColumn(std::string_view heading) const;
     // A cell of a row's ad: nothing for a column outside the sheet (quietly)
     // or when it cannot be read (reported).
     std::optional<std::string> adCell(std::int16_t row, std::int16_t column);
@@ -126,6 +129,7 @@ private:
     std::int16_t intCityColumn = 0;
     std::int16_t intMailColumn = 0;
     AdColumns adColumns_;
+    std::vector<std::string> headings_;
 };
 
 } // namespace quillmoor

@@ -828,14 +828,54 @@ def case_user_flow(quillmoor, site, work):
     check('to: "{Title}"' in text, "the built-in flow sets no title")
     mine = os.path.join(work, "mine.yaml")
     with open(mine, "w", encoding="utf-8") as out:
-        out.write(text.replace('to: "{Title}"', 'to: "{Title} from my flow"'))
-    path = os.path.join(work, "ads.xls")
-    write_xls(path, ROWS[:1])
-    code, out, _ = finish(run_program(quillmoor, site, work, path, extra=["--flow", mine]),
-                          timeout=120)
+        out.write(text.replace('to: "{Title}"', 'to: "{Title} from my flow, {Postal Code}"'))
+    # A heading of the headings row names the cell under it.
+    import openpyxl
+    path = os.path.join(work, "ads.xlsx")
+    book = openpyxl.Workbook()
+    for r, row in enumerate([["City", "E-mail", "Postal Code"],
+                             ["Texas > Austin", "ann@example.com", "78701"]], start=1):
+        for c, value in enumerate(row, start=1):
+            book.active.cell(r, c, value)
+    book.save(path)
+    code, out, _ = finish(run_program(quillmoor, site, work, path,
+                                      extra=["--flow", mine, "--start-row", "2"]), timeout=120)
     check(code == 0, "quillmoor exited %d" % code)
     titles = [post["fields"]["PostingTitle"] for post in site.entries("post")]
-    check(titles == [AD["title"] + " from my flow"], "posted titles: %r" % titles)
+    check(titles == [AD["title"] + " from my flow, 78701"], "posted titles: %r" % titles)
+
+
+def case_flow_check(quillmoor, site, work):
+    """--check judges a flow's placeholders against the workbook's headings, with their lines."""
+    mine = os.path.join(work, "mine.yaml")
+    with open(mine, "w", encoding="utf-8") as out:
+        out.write("flow: mine\ncounted: true\npages:\n  - page: posting form\n    do:\n"
+                  "      - set field: Ask\n        to: \"{Price}\"\n"
+                  "      - set field: postal\n        to: \"{Postal Code}\"\n"
+                  "      - set field: zip\n        to: \"{Zip}\"\n")
+    path = os.path.join(work, "ads.xlsx")
+    import openpyxl
+    book = openpyxl.Workbook()
+    sheet = book.active
+    for r, row in enumerate([["City", "E-mail", "Postal Code"],
+                             ["Texas > Austin", "ann@example.com", "78701"]], start=1):
+        for c, value in enumerate(row, start=1):
+            sheet.cell(r, c, value)
+    book.save(path)
+    ad_path = os.path.join(work, "ad.json")
+    with open(ad_path, "w", encoding="utf-8") as ad_file:
+        json.dump(AD, ad_file)
+    process = subprocess.Popen(
+        [quillmoor, "--check", "--flow", mine, "--ad", ad_path, "--workbook", path,
+         "--start-row", "2", "--city-column", "1", "--email-column", "2"],
+        env=program_environment(), stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    code, out, err = finish(process, timeout=120)
+    check(code == 3, "--check exited %d, not 3" % code)
+    check(out.splitlines() == ['%s:10:9: the placeholder "{Zip}" names nothing (use {Region}, '
+                               "{City}, {E-mail}, {Title}, {Price}, {Text}, {Location}, {Category}, "
+                               "{Sub Category}, {Picture Count}, a column's letters such as {C} or "
+                               "a heading of the headings row)" % mine], "--check printed:\n" + out)
+    check("1 row checked, no problems found; the flow has 1 problem" in err, "summary: " + err)
 
 
 # Each case and the local site's options it runs against.
@@ -855,6 +895,7 @@ CASES = {
     "per-row-ads": (case_per_row_ads, []),
     "check": (case_check, []),
     "user-flow": (case_user_flow, []),
+    "flow-check": (case_flow_check, []),
     "full-disk-xls": (lambda q, s, w: case_full_disk(q, s, w, "xls"), []),
     "full-disk-xlsx": (lambda q, s, w: case_full_disk(q, s, w, "xlsx"), []),
     "full-disk-ods": (lambda q, s, w: case_full_disk(q, s, w, "ods"), []),

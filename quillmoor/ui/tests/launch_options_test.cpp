@@ -168,12 +168,6 @@ private slots:
                                                 "      - folow link: \"{City}\"\n");
         QTest::newRow("flow with a typo")
             << QStringList{"--flow", typo} << "typo.yaml:6:9: unknown action \"folow link\"";
-        const QString zip = write("zip.yaml", "flow: mine\ncounted: true\npages:\n"
-                                              "  - page: form\n    do:\n"
-                                              "      - set field: postal\n        to: \"{Zip}\"\n");
-        QTest::newRow("flow placeholder naming nothing")
-            << QStringList{"--flow", zip}
-            << "zip.yaml:6:9: the placeholder \"{Zip}\" names nothing";
         QTest::newRow("no flow file") << QStringList{"--flow", "/nonexistent/mine.yaml"}
                                       << "/nonexistent/mine.yaml: the flow file cannot be read";
     }
