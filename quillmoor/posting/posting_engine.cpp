@@ -150,6 +150,9 @@ PostingEngine::Missing PostingEngine::runActions(const std::vector<FlowAction>& 
     Missing first;
     for (const FlowAction& action : actions) {
         ActionResult result = runAction(action);
+        // An optional action whose target is not on the page is skipped.
+        if (result.missing && action.optional)
+            continue;
         if (result.missing && !first)
             first = std::move(result.missing);
         if (result.stop)

@@ -16,7 +16,8 @@ namespace quillmoor::testing {
 // per row, "Region > City" in column 1 and the e-mail in column 2.
 struct PostingRig {
     PostingRig(BrowserPane& browser, std::string homePage,
-               AfterStepFailure afterFailure = AfterStepFailure::KeepCounting)
+               AfterStepFailure afterFailure = AfterStepFailure::KeepCounting,
+               Flow flow = classicFlow())
         : posting(
               state, browser, controls, workbook, upperCase, std::move(homePage),
               PostingEvents{.activity = {},
@@ -27,7 +28,7 @@ struct PostingRig {
                                     publishing.push_back(o);
                                     return recordWritable;
                                 }},
-              afterFailure, [this] { return now; }) {
+              afterFailure, [this] { return now; }, std::move(flow)) {
         controls.texts = {
             {TextControl::AdCategory, " for sale / wanted "},
             {TextControl::SubCategory, "furniture"},
