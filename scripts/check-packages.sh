@@ -53,6 +53,7 @@ expected=(
   usr/include/tessel/number_to_text.h usr/include/quarto/cls_database.h
   "usr/share/applications/$app_id.desktop" "usr/share/metainfo/$app_id.metainfo.xml"
   "usr/share/icons/hicolor/48x48/apps/$app_id.png" "usr/share/icons/hicolor/256x256/apps/$app_id.png"
+  usr/share/quillmoor/flows/classic.yaml usr/share/quillmoor/flows/today.yaml
 )
 for page in quillmoor quillmoor-localsite tessel quarto; do
   expected+=("usr/share/man/man1/$page.1.gz")
@@ -87,6 +88,10 @@ for command in quillmoor quillmoor-localsite tessel quarto; do
     grep -q '1\.0' "$log" || fail "$command --version does not name 1.0"
   fi
 done
+
+# The installed copy of the built-in flow reads as a flow file.
+run "$root/usr/bin/quillmoor" --flow "$root/usr/share/quillmoor/flows/classic.yaml" --help
+grep -q "usage: quillmoor" "$log" || fail "the installed classic flow does not load"
 
 run lintian --fail-on error \
   "$build/quillmoor_"*.deb "$build/tessel_"*.deb "$build/quarto_"*.deb
