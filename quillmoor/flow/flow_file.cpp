@@ -270,6 +270,7 @@ private:
         std::optional<YAML::Node> by;
         std::optional<YAML::Node> to;
         std::optional<YAML::Node> in;
+        const std::size_t toldBefore = errors_.size();
         forEachKey(node, [&](const std::string& key, const YAML::Node& value) {
             if (key == "by")
                 by = value;
@@ -290,19 +291,18 @@ private:
                 form = verb;
                 action.verb = verb->verb;
                 action.by = verb->match;
-                if (verb->target == FlowVerbForm::Target::None) {
-                    if (!value.IsNull())
-                        fail(value, quoted(key) + " takes nothing after it");
-                } else if (value.IsNull() && verb->target == FlowVerbForm::Target::Optional) {
-                } else {
+                const bool bare = value.IsNull();
+                if (verb->target == FlowVerbForm::Target::None && !bare)
+                    fail(value, quoted(key) + " takes nothing after it");
+                else if (verb->target == FlowVerbForm::Target::Required || !bare)
                     placeholderText(value, action.target);
-                }
             } else
                 unknownKey("unknown action " + quoted(key) + " (the actions: " + verbList() +
                            "; with them: to, in, by, optional, publishes)");
         });
         if (form == nullptr) {
-            if (errors_.empty() || errors_.back().place.line != action.place.line)
+            // Unless an unknown verb in it was told already.
+            if (errors_.size() == toldBefore)
                 fail(node, "the entry names no action (the actions: " + verbList() + ")");
             return std::nullopt;
         }

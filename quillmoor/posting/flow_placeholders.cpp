@@ -30,11 +30,13 @@ void checkText(const std::string& text, const FlowPlace& place, const IsHeading&
     const auto placeholder = [&](std::string_view name) -> std::optional<PlaceholderError> {
         if (flowValueNamed(name) || columnFromLetters(name) || isHeading(name))
             return std::nullopt;
+        std::string known;
+        for (const auto& [value, knownName] : kValues)
+            known += "{" + std::string(knownName) + "}, ";
         return PlaceholderError{"the placeholder " + inQuotes("{" + std::string(name) + "}") +
-                                " names nothing (use {Region}, {City}, {E-mail}, {Title}, "
-                                "{Price}, {Text}, {Location}, {Category}, {Sub Category}, "
-                                "{Picture Count}, a column's letters such as {C} or a "
-                                "heading of the headings row)"};
+                                " names nothing (use " + known +
+                                "a column's letters such as {C} or a heading of the headings "
+                                "row)"};
     };
     if (auto error = splitPlaceholders(
             text, [](std::string_view) {}, placeholder))

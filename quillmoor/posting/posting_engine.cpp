@@ -188,16 +188,23 @@ PostingEngine::ActionResult PostingEngine::runAction(const FlowAction& action) {
 PostingEngine::FilledText PostingEngine::fill(const std::string& text) {
     FilledText filled;
     const auto literal = [&filled](std::string_view part) { filled.text += part; };
-    const auto placeholder = [&](std::string_view name) -> std::optional<PlaceholderError> {
-        if (const auto column = columnFromLetters(name)) {
-            const std::int16_t row = posting_ ? posting_->row : state_.intCurrentRow;
-            filled.text += workbook_.adCell(row, *column).value_or("");
+    // One of the ad's own fields, from the posting or, walked by hand, the current row.
+    const auto fromAd = [&](auto field) -> std::optional<PlaceholderError> {
+        const Missing problem = withAd([&](const RowAd& ad) -> Missing {
+            filled.text += field(ad);
             return std::nullopt;
-        }
+        });
+        if (problem)
+            return PlaceholderError{*problem};
+        return std::nullopt;
+    };
+    const auto placeholder = [&](std::string_view name) -> std::optional<PlaceholderError> {
         const std::optional<FlowValue> value = flowValueNamed(name);
         if (!value) {
-            // Any heading of the headings row: the cell under it.
-            const auto column = workbook_.headingColumn(name);
+            // A column's letters, or any heading of the headings row: the row's cell there.
+            std::optional<std::int16_t> column = columnFromLetters(name);
+            if (!column)
+                column = workbook_.headingColumn(name);
             if (!column)
                 return PlaceholderError{"the placeholder " +
                                         inQuotes("{" + std::string(name) + "}") +
@@ -206,46 +213,32 @@ PostingEngine::FilledText PostingEngine::fill(const std::string& text) {
             filled.text += workbook_.adCell(row, *column).value_or("");
             return std::nullopt;
         }
-        if (*value == FlowValue::Region || *value == FlowValue::City ||
-            *value == FlowValue::Email) {
-            filled.text += *value == FlowValue::Region ? state_.strRegion
-                           : *value == FlowValue::City ? state_.strCity
-                                                       : state_.strFromEMail;
-            return std::nullopt;
+        switch (*value) {
+        case FlowValue::Region:
+            filled.text += state_.strRegion;
+            break;
+        case FlowValue::City:
+            filled.text += state_.strCity;
+            break;
+        case FlowValue::Email:
+            filled.text += state_.strFromEMail;
+            break;
+        case FlowValue::Title:
+            return fromAd([](const RowAd& ad) { return ad.title; });
+        case FlowValue::Price:
+            return fromAd(
+                [](const RowAd& ad) { return formatPlainNumber(readLeadingNumber(ad.price)); });
+        case FlowValue::Text:
+            return fromAd([](const RowAd& ad) { return ad.text; });
+        case FlowValue::Location:
+            return fromAd([](const RowAd& ad) { return ad.location; });
+        case FlowValue::Category:
+            return fromAd([](const RowAd& ad) { return ad.category; });
+        case FlowValue::SubCategory:
+            return fromAd([](const RowAd& ad) { return ad.subCategory; });
+        case FlowValue::PictureCount:
+            return fromAd([](const RowAd& ad) { return std::to_string(ad.pictures.size()); });
         }
-        // The ad's own fields, from the posting or, walked by hand, the current row.
-        const Missing problem = withAd([&](const RowAd& ad) -> Missing {
-            switch (*value) {
-            case FlowValue::Title:
-                filled.text += ad.title;
-                break;
-            case FlowValue::Price:
-                filled.text += formatPlainNumber(readLeadingNumber(ad.price));
-                break;
-            case FlowValue::Text:
-                filled.text += ad.text;
-                break;
-            case FlowValue::Location:
-                filled.text += ad.location;
-                break;
-            case FlowValue::Category:
-                filled.text += ad.category;
-                break;
-            case FlowValue::SubCategory:
-                filled.text += ad.subCategory;
-                break;
-            case FlowValue::PictureCount:
-                filled.text += std::to_string(ad.pictures.size());
-                break;
-            case FlowValue::Region:
-            case FlowValue::City:
-            case FlowValue::Email:
-                break;
-            }
-            return std::nullopt;
-        });
-        if (problem)
-            return PlaceholderError{*problem};
         return std::nullopt;
     };
     if (auto error = splitPlaceholders(text, literal, placeholder))

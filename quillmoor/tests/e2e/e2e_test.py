@@ -579,11 +579,11 @@ PICTURES = {
 HEADINGS = ["City", "E-mail", "Colour", "Title", "Price", "Pictures", "Status"]
 
 
-def write_per_row_xlsx(path, rows):
+def write_per_row_xlsx(path, rows, headings=HEADINGS):
     import openpyxl
     book = openpyxl.Workbook()
     sheet = book.active
-    for r, row in enumerate([HEADINGS] + rows, start=1):
+    for r, row in enumerate([headings] + rows, start=1):
         for c, value in enumerate(row, start=1):
             if value is not None:
                 sheet.cell(r, c, value)
@@ -732,14 +732,21 @@ def fill_disk(folder):
                 pass
 
 
+def run_check(quillmoor, work, path, start_row, extra=()):
+    """quillmoor --check of the workbook with the usual ad and columns: exit code, out, err."""
+    ad_path = os.path.join(work, "ad.json")
+    with open(ad_path, "w", encoding="utf-8") as ad_file:
+        json.dump(AD, ad_file)
+    process = subprocess.Popen(
+        [quillmoor, "--check", *extra, "--ad", ad_path, "--workbook", path,
+         "--start-row", str(start_row), "--city-column", "1", "--email-column", "2"],
+        env=program_environment(), stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    return finish(process, timeout=120)
+
+
 def office_opens(quillmoor, path, work):
     """The office opens the workbook: --check reads it through the program's office adapter."""
-    ad_path = os.path.join(work, "ad.json")
-    process = subprocess.Popen(
-        [quillmoor, "--check", "--ad", ad_path, "--workbook", path, "--start-row", "1",
-         "--city-column", "1", "--email-column", "2"],
-        env=program_environment(), stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-    code, _, err = finish(process, timeout=120)
+    code, _, err = run_check(quillmoor, work, path, 1)
     check(code in (0, 3) and "Error!" not in err, "the office cannot open %s: %s" % (path, err))
 
 
@@ -830,14 +837,9 @@ def case_user_flow(quillmoor, site, work):
     with open(mine, "w", encoding="utf-8") as out:
         out.write(text.replace('to: "{Title}"', 'to: "{Title} from my flow, {Postal Code}"'))
     # A heading of the headings row names the cell under it.
-    import openpyxl
     path = os.path.join(work, "ads.xlsx")
-    book = openpyxl.Workbook()
-    for r, row in enumerate([["City", "E-mail", "Postal Code"],
-                             ["Texas > Austin", "ann@example.com", "78701"]], start=1):
-        for c, value in enumerate(row, start=1):
-            book.active.cell(r, c, value)
-    book.save(path)
+    write_per_row_xlsx(path, [["Texas > Austin", "ann@example.com", "78701"]],
+                       headings=["City", "E-mail", "Postal Code"])
     code, out, _ = finish(run_program(quillmoor, site, work, path,
                                       extra=["--flow", mine, "--start-row", "2"]), timeout=120)
     check(code == 0, "quillmoor exited %d" % code)
@@ -854,22 +856,9 @@ def case_flow_check(quillmoor, site, work):
                   "      - set field: postal\n        to: \"{Postal Code}\"\n"
                   "      - set field: zip\n        to: \"{Zip}\"\n")
     path = os.path.join(work, "ads.xlsx")
-    import openpyxl
-    book = openpyxl.Workbook()
-    sheet = book.active
-    for r, row in enumerate([["City", "E-mail", "Postal Code"],
-                             ["Texas > Austin", "ann@example.com", "78701"]], start=1):
-        for c, value in enumerate(row, start=1):
-            sheet.cell(r, c, value)
-    book.save(path)
-    ad_path = os.path.join(work, "ad.json")
-    with open(ad_path, "w", encoding="utf-8") as ad_file:
-        json.dump(AD, ad_file)
-    process = subprocess.Popen(
-        [quillmoor, "--check", "--flow", mine, "--ad", ad_path, "--workbook", path,
-         "--start-row", "2", "--city-column", "1", "--email-column", "2"],
-        env=program_environment(), stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-    code, out, err = finish(process, timeout=120)
+    write_per_row_xlsx(path, [["Texas > Austin", "ann@example.com", "78701"]],
+                       headings=["City", "E-mail", "Postal Code"])
+    code, out, err = run_check(quillmoor, work, path, 2, extra=["--flow", mine])
     check(code == 3, "--check exited %d, not 3" % code)
     check(out.splitlines() == ['%s:10:9: the placeholder "{Zip}" names nothing (use {Region}, '
                                "{City}, {E-mail}, {Title}, {Price}, {Text}, {Location}, {Category}, "
