@@ -21,6 +21,10 @@ public:
     // that never yields holds it): let it go, so that the next navigation
     // starts on a fresh one.
     virtual void abandonPage() = 0;
+    // Switches to the browser profile (cookies, storage, the site's login) of
+    // `account`; empty is the user's own. The page shown is dropped: the
+    // caller navigates next. Nothing when that profile is already in use.
+    virtual void useAccount(const std::string& account) { (void)account; }
 };
 
 } // namespace quillmoor
