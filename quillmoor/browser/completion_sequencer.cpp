@@ -2,10 +2,11 @@
 
 namespace quillmoor::browser {
 
-void CompletionSequencer::arrived(std::string frameAddress, std::string carriedSnapshot) {
+void CompletionSequencer::arrived(std::string frameAddress, std::string carriedSnapshot,
+                                  bool topLevel) {
     if (leaving_)
         return;
-    queue_.push_back({page_, std::move(frameAddress), std::move(carriedSnapshot)});
+    queue_.push_back({page_, std::move(frameAddress), std::move(carriedSnapshot), topLevel});
 }
 
 std::uint64_t CompletionSequencer::actionsSent() {

@@ -13,6 +13,7 @@ struct Completion {
     std::string frameAddress = {};
     // The document's snapshot as it was at its completion, when it sent one.
     std::string carriedSnapshot = {};
+    bool topLevel = false; // the top-level document's, not a frame's
 };
 
 // Orders completion events: one step at a time, the rest waiting in arrival
@@ -21,7 +22,7 @@ struct Completion {
 // loading until the next one replaces it.
 class CompletionSequencer {
 public:
-    void arrived(std::string frameAddress, std::string carriedSnapshot = {});
+    void arrived(std::string frameAddress, std::string carriedSnapshot = {}, bool topLevel = false);
     // Actions went to the page: snapshots that waiting completions carry no
     // longer show it, and no step begins until the page has answered, since
     // the actions may leave it. Gives the page they act on, for actionsDone.
@@ -42,6 +43,10 @@ public:
     bool current(const Completion& completion) const { return completion.page == page_; }
     bool running() const { return running_; }
     bool leaving() const { return leaving_; }
+    // Actions sent to the page wait for its answer.
+    bool answering() const { return unanswered_ > 0; }
+    // Counts the pages shown: a different number is another page.
+    std::uint64_t page() const { return page_; }
     std::size_t waiting() const { return queue_.size(); }
 
 private:

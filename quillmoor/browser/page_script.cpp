@@ -46,6 +46,8 @@ constexpr const char* kCompletion = R"js(
 constexpr const char* kSnapshot = R"js(
 (function (generation, cap, slot) {
   'use strict';
+  const wordCap = 2000;
+  const textCap = 1000000;
   const getter = (type, property) => Object.getOwnPropertyDescriptor(type.prototype, property).get;
   const allOf = getter(Document, 'all');
   const urlOf = getter(Document, 'URL');
@@ -55,8 +57,43 @@ constexpr const char* kSnapshot = R"js(
   const innerOf = getter(Element, 'innerHTML');
   const attribute = Element.prototype.getAttribute;
   const typeOf = getter(HTMLInputElement, 'type');
+  const checkedOf = getter(HTMLInputElement, 'checked');
+  const multipleOf = getter(HTMLInputElement, 'multiple');
+  const optionsOf = getter(HTMLSelectElement, 'options');
+  const optionTextOf = getter(HTMLOptionElement, 'text');
+  const optionValueOf = getter(HTMLOptionElement, 'value');
+  const contentOf = getter(Node, 'textContent');
+  const bodyOf = getter(Document, 'body');
+  const innerTextOf = getter(HTMLElement, 'innerText');
+  const rectsOf = Element.prototype.getClientRects;
+  const styleOf = window.getComputedStyle;
+  const labelled = [HTMLInputElement, HTMLSelectElement, HTMLTextAreaElement, HTMLButtonElement];
+  const worded = ['BUTTON', 'OPTION', 'LABEL', 'LEGEND'];
   const XHTML = 'http://www.w3.org/1999/xhtml';
   const text = (v) => (typeof v === 'string' ? v : typeof v === 'number' ? String(v) : '');
+  const words = (v) => text(v).replace(/\s+/g, ' ').trim().slice(0, wordCap);
+  // Elements a flow may name: form controls, links, and blocks marked out by the page.
+  const marked = (element, tag) =>
+    worded.includes(tag) || labelled.some((type) => element instanceof type) || tag === 'A' ||
+    attribute.call(element, 'id') || attribute.call(element, 'class') ||
+    attribute.call(element, 'role');
+  const labelOf = (element) => {
+    const aria = attribute.call(element, 'aria-label');
+    if (aria)
+      return words(aria);
+    const type = labelled.find((t) => element instanceof t);
+    if (!type)
+      return '';
+    const labels = getter(type, 'labels').call(element);
+    return labels ? words(Array.prototype.map.call(labels, (l) => contentOf.call(l)).join(' ')) : '';
+  };
+  const shown = (element) =>
+    rectsOf.call(element).length > 0 && styleOf(element).visibility !== 'hidden';
+  const choices = (element) =>
+    element instanceof HTMLSelectElement
+      ? Array.prototype.map.call(optionsOf.call(element),
+                                 (o) => [words(optionTextOf.call(o)), optionValueOf.call(o)])
+      : [];
   const address = (element) => {
     const href = element.href;
     if (typeof href === 'string')
@@ -85,11 +122,26 @@ constexpr const char* kSnapshot = R"js(
       namespaceOf.call(element) === XHTML ? 1 : 0,
       element instanceof HTMLInputElement ? typeOf.call(element) : '',
     ];
+    if (marked(element, tag.toUpperCase())) {
+      const input = element instanceof HTMLInputElement;
+      rows[i].push(
+        attribute.call(element, 'class') || '',
+        attribute.call(element, 'role') || '',
+        labelOf(element),
+        words(contentOf.call(element)),
+        input && checkedOf.call(element) ? 1 : 0,
+        shown(element) ? 1 : 0,
+        input && multipleOf.call(element) ? 1 : 0,
+        choices(element));
+    }
   }
+  const body = bodyOf.call(document);
+  const pageText = body instanceof HTMLElement ? text(innerTextOf.call(body)).slice(0, textCap) : '';
   const held = window.__quillmoorSnapshots || (window.__quillmoorSnapshots = {});
   held[slot] = { generation: generation, elements: kept };
   return JSON.stringify({
-    generation: generation, url: urlOf.call(document), truncated: total > count, elements: rows });
+    generation: generation, url: urlOf.call(document), truncated: total > count, elements: rows,
+    text: pageText });
 })
 )js";
 
@@ -172,7 +224,9 @@ constexpr const char* kActionBatch = R"js(
     return sentNow;
   };
   // The centre of the input when a click there reaches it (or its label).
-  const readyUpload = (input) => {
+  // `send`: the input's form is sent once it has the files; else the page's
+  // own script takes them.
+  const readyUpload = (input, send) => {
     if (!(input instanceof HTMLInputElement) || inputTypeOf.call(input) !== 'file')
       throw new TypeError('not a file input');
     scrollIntoView.call(input, { block: 'center', inline: 'center' });
@@ -184,7 +238,8 @@ constexpr const char* kActionBatch = R"js(
         !(hit === input || (hit instanceof HTMLLabelElement && controlOf.call(hit) === input)))
       throw new TypeError('file input out of reach');
     listen.call(input, 'change',
-                () => log(tag + ' upload ' + (sendForm(input).some(sent) ? 'leaving' : 'staying')),
+                () => log(tag + ' upload ' +
+                          (send && sendForm(input).some(sent) ? 'leaving' : 'staying')),
                 { once: true });
     return [x, y];
   };
@@ -206,10 +261,10 @@ constexpr const char* kActionBatch = R"js(
           setAttribute.call(element, 'value', value);
         dispatch.call(element, new Event('input', { bubbles: true }));
         dispatch.call(element, new Event('change', { bubbles: true }));
-      } else if (kind === 'file') {
+      } else if (kind === 'file' || kind === 'files') {
         if (upload)
           throw new TypeError('one file choice per batch');
-        upload = readyUpload(element);
+        upload = readyUpload(element, kind === 'file');
       } else if (element instanceof HTMLElement) {
         click.call(element);
       } else {
@@ -263,12 +318,21 @@ QString snapshotScript(std::uint64_t generation, int maxElements) {
 QString actionBatchScript(const std::vector<PageAction>& actions, const QString& tag) {
     QJsonArray rows;
     for (const PageAction& action : actions) {
+        static constexpr struct {
+            PageAction::Kind kind;
+            const char* word;
+        } kKinds[] = {{PageAction::Kind::SetValue, "value"},
+                      {PageAction::Kind::Click, "click"},
+                      {PageAction::Kind::ChooseFile, "file"},
+                      {PageAction::Kind::ChooseFiles, "files"}};
         const bool setValue = action.kind == PageAction::Kind::SetValue;
+        const char* word = "click";
+        for (const auto& entry : kKinds)
+            if (entry.kind == action.kind)
+                word = entry.word;
         // The path stays with the pane: the page learns only the file's name.
         rows.append(QJsonArray{
-            setValue                                      ? QStringLiteral("value")
-            : action.kind == PageAction::Kind::ChooseFile ? QStringLiteral("file")
-                                                          : QStringLiteral("click"),
+            QString::fromLatin1(word),
             static_cast<double>(action.generation),
             action.index,
             setValue ? QString::fromStdString(action.value) : QString(),

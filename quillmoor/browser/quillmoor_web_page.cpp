@@ -101,10 +101,10 @@ void QuillmoorWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel le
     if (kind == u"begin")
         Q_EMIT topDocumentCreated();
     else if (kind == u"top")
-        Q_EMIT documentCompleted(address,
-                                 lineBreak < 0 ? QByteArray() : tail.mid(lineBreak + 1).toUtf8());
+        Q_EMIT documentCompleted(
+            address, lineBreak < 0 ? QByteArray() : tail.mid(lineBreak + 1).toUtf8(), true);
     else if (kind == u"frame" && address != QLatin1String("about:blank"))
-        Q_EMIT documentCompleted(address, QByteArray());
+        Q_EMIT documentCompleted(address, QByteArray(), false);
     else if (kind == u"upload")
         Q_EMIT fileChoiceSubmitted(address == QLatin1String("leaving"));
 }
@@ -122,11 +122,13 @@ bool QuillmoorWebPage::acceptNavigationRequest(const QUrl& url, NavigationType t
 QStringList QuillmoorWebPage::chooseFiles(FileSelectionMode mode, const QStringList& oldFiles,
                                           const QStringList& acceptedMimeTypes) {
     QStringList files;
-    if (!armedFile_.isEmpty()) {
-        const QString armed = std::exchange(armedFile_, {});
+    if (!armedFiles_.isEmpty()) {
+        const QStringList armed = std::exchange(armedFiles_, {});
         // A folder or a file to save is not what was armed.
-        if (mode == FileSelectOpen || mode == FileSelectOpenMultiple)
-            files.append(armed);
+        if (mode == FileSelectOpenMultiple)
+            files = armed;
+        else if (mode == FileSelectOpen)
+            files.append(armed.front());
     } else if (unarmedChooser_ == UnarmedFileChooser::Dialog) {
         files = QWebEnginePage::chooseFiles(mode, oldFiles, acceptedMimeTypes);
     }

@@ -17,9 +17,10 @@ public:
     explicit QuillmoorWebPage(QWebEngineProfile* profile, QObject* parent = nullptr);
 
     // The next file chooser is answered with exactly this file, once.
-    void armFileChoice(const QString& path) { armedFile_ = path; }
-    void disarmFileChoice() { armedFile_.clear(); }
-    bool fileChoiceArmed() const { return !armedFile_.isEmpty(); }
+    // The next chooser gets `paths`: all of them where it takes several, else the first.
+    void armFileChoice(const QStringList& paths) { armedFiles_ = paths; }
+    void disarmFileChoice() { armedFiles_.clear(); }
+    bool fileChoiceArmed() const { return !armedFiles_.isEmpty(); }
     void setUnarmedFileChooser(UnarmedFileChooser answer) { unarmedChooser_ = answer; }
     // Tags the page's console lines meant for the pane.
     const QString& completionTag() const { return completionTag_; }
@@ -28,7 +29,7 @@ Q_SIGNALS:
     // Once per frame document, frames before the page that holds them. Blank
     // frames (about:blank) raise none. A top-level document may bring its
     // snapshot (JSON text) along; frames bring none.
-    void documentCompleted(const QString& frameAddress, const QByteArray& snapshot);
+    void documentCompleted(const QString& frameAddress, const QByteArray& snapshot, bool topLevel);
     // A new top-level document exists: the page before it sends no more.
     void topDocumentCreated();
     // The page is about to be replaced by a navigation of its own or ours.
@@ -55,7 +56,7 @@ private:
 
     // Unguessable by pages, so that their own console lines cannot pass for ours.
     QString completionTag_;
-    QString armedFile_;
+    QStringList armedFiles_;
     UnarmedFileChooser unarmedChooser_ = UnarmedFileChooser::Dialog;
 };
 

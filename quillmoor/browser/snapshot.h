@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,6 +21,14 @@ struct ElementRecord {
     std::string type = {};
     // In the HTML namespace: only those take part in lookup by name.
     bool html = true;
+    std::string className = {};
+    std::string role = {};
+    std::string label = {}; // a form control's own labels, or its aria-label
+    std::string text = {};  // for buttons, options, labels and blocks with an id, class or role
+    bool checked = false;
+    bool visible = true;
+    bool multiple = false;
+    std::vector<SelectOption> options = {}; // a <select>'s
 };
 
 struct Snapshot {
@@ -27,6 +37,8 @@ struct Snapshot {
     // The page had more elements than a snapshot carries.
     bool truncated = false;
     std::vector<ElementRecord> elements = {};
+    // The page's visible text, cut after a million characters.
+    std::string text = {};
 };
 
 } // namespace quillmoor::browser

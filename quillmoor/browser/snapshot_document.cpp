@@ -99,4 +99,53 @@ void SnapshotElement::chooseFile(const std::string& path) {
     document_->record({PageAction::Kind::ChooseFile, document_->generation(), index_, path});
 }
 
+std::string SnapshotElement::id() const {
+    return record().id;
+}
+
+std::string SnapshotElement::className() const {
+    return record().className;
+}
+
+std::string SnapshotElement::role() const {
+    return record().role;
+}
+
+std::string SnapshotElement::label() const {
+    return record().label;
+}
+
+std::string SnapshotElement::text() const {
+    return record().text;
+}
+
+bool SnapshotElement::checked() const {
+    return record().checked;
+}
+
+bool SnapshotElement::visible() const {
+    return record().visible;
+}
+
+bool SnapshotElement::multiple() const {
+    return record().multiple;
+}
+
+std::vector<SelectOption> SnapshotElement::options() const {
+    return record().options;
+}
+
+void SnapshotElement::setChecked(bool checked) {
+    // A click is what the page's own listeners hear from a user; a radio
+    // button already chosen stays so.
+    if (record().checked == checked)
+        return;
+    document_->snapshot_.elements[static_cast<std::size_t>(index_)].checked = checked;
+    click();
+}
+
+void SnapshotElement::chooseFiles(const std::vector<std::string>& paths) {
+    document_->record({PageAction::Kind::ChooseFiles, document_->generation(), index_, {}, paths});
+}
+
 } // namespace quillmoor::browser

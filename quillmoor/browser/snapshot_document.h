@@ -26,6 +26,17 @@ public:
     void setValue(const std::string& value) override;
     void click() override;
     void chooseFile(const std::string& path) override;
+    std::string id() const override;
+    std::string className() const override;
+    std::string role() const override;
+    std::string label() const override;
+    std::string text() const override;
+    bool checked() const override;
+    bool visible() const override;
+    bool multiple() const override;
+    std::vector<SelectOption> options() const override;
+    void setChecked(bool checked) override;
+    void chooseFiles(const std::vector<std::string>& paths) override;
 
 private:
     const ElementRecord& record() const;
@@ -47,6 +58,7 @@ public:
     // The lookup of document.all: any element by id, and by name only the
     // kinds of element that carry a name there. Exact case.
     std::vector<Element*> namedItems(const std::string& name) override;
+    std::string text() const override { return snapshot_.text; }
 
     std::uint64_t generation() const { return snapshot_.generation; }
     const std::string& url() const { return snapshot_.url; }

@@ -9,7 +9,37 @@ namespace quillmoor::browser {
 namespace {
 
 // Column order of one element row, as page_script writes it.
-enum Column { kTag, kName, kId, kValue, kHref, kInner, kHtml, kType, kColumns };
+// The columns after kType are a flow's: a row without them reads them as empty.
+enum Column {
+    kTag,
+    kName,
+    kId,
+    kValue,
+    kHref,
+    kInner,
+    kHtml,
+    kType,
+    kClass,
+    kRole,
+    kLabel,
+    kText,
+    kChecked,
+    kVisible,
+    kMultiple,
+    kOptions,
+    kColumns
+};
+constexpr int kFormColumns = kType + 1;
+
+std::vector<SelectOption> options(const QJsonArray& row) {
+    std::vector<SelectOption> read;
+    for (const QJsonValue& value : row.at(kOptions).toArray()) {
+        const QJsonArray option = value.toArray();
+        read.push_back(
+            {option.at(0).toString().toStdString(), option.at(1).toString().toStdString()});
+    }
+    return read;
+}
 
 std::string text(const QJsonArray& row, Column column) {
     const QJsonValue value = row.at(column);
@@ -21,7 +51,7 @@ ElementRecord readElement(const QJsonValue& value) {
     if (!value.isArray())
         return element;
     const QJsonArray row = value.toArray();
-    if (row.size() < kColumns)
+    if (row.size() < kFormColumns)
         return element;
     element.tagName = text(row, kTag);
     element.name = text(row, kName);
@@ -31,6 +61,16 @@ ElementRecord readElement(const QJsonValue& value) {
     element.innerHTML = text(row, kInner);
     element.html = row.at(kHtml).toInt(1) != 0;
     element.type = text(row, kType);
+    if (row.size() < kColumns)
+        return element;
+    element.className = text(row, kClass);
+    element.role = text(row, kRole);
+    element.label = text(row, kLabel);
+    element.text = text(row, kText);
+    element.checked = row.at(kChecked).toInt(0) != 0;
+    element.visible = row.at(kVisible).toInt(1) != 0;
+    element.multiple = row.at(kMultiple).toInt(0) != 0;
+    element.options = options(row);
     return element;
 }
 
@@ -54,6 +94,7 @@ std::optional<Snapshot> readSnapshot(const QByteArray& json) {
     snapshot.generation = static_cast<std::uint64_t>(number);
     snapshot.url = root.value(QLatin1String("url")).toString().toStdString();
     snapshot.truncated = root.value(QLatin1String("truncated")).toBool();
+    snapshot.text = root.value(QLatin1String("text")).toString().toStdString();
     const QJsonArray rows = elements.toArray();
     snapshot.elements.reserve(static_cast<std::size_t>(rows.size()));
     for (const QJsonValue& row : rows)

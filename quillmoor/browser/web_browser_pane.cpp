@@ -27,6 +27,8 @@ constexpr std::chrono::milliseconds kSnapshotTimeout{10000};
 constexpr std::chrono::milliseconds kRendererEndWait{3000};
 // Past this a file choice that never changed its input counts as done.
 constexpr std::chrono::milliseconds kUploadWait{10000};
+// How soon a page that works by script is read again.
+constexpr std::chrono::milliseconds kLookInterval{100};
 
 struct BatchAnswer {
     int applied = 0;
@@ -50,7 +52,24 @@ BatchAnswer batchAnswer(const QVariant& result, int sent) {
 }
 
 bool isFileChoice(const PageAction& action) {
-    return action.kind == PageAction::Kind::ChooseFile;
+    return action.kind == PageAction::Kind::ChooseFile ||
+           action.kind == PageAction::Kind::ChooseFiles;
+}
+
+// The files a choice names, as absolute paths; none unless every one is an
+// existing regular file.
+QStringList usableFiles(const PageAction& action) {
+    const std::vector<std::string> paths = action.kind == PageAction::Kind::ChooseFiles
+                                               ? action.files
+                                               : std::vector<std::string>{action.value};
+    QStringList files;
+    for (const std::string& path : paths) {
+        const QFileInfo file(QString::fromStdString(path));
+        if (!file.isFile())
+            return {};
+        files.append(file.absoluteFilePath());
+    }
+    return files;
 }
 
 } // namespace
@@ -101,6 +120,10 @@ WebBrowserPane::WebBrowserPane(QWidget* parent, QWebEngineProfile* profile)
         clickAt(upload_->point);
     });
     connect(page_, &QuillmoorWebPage::fileChoiceSubmitted, this, &WebBrowserPane::uploadEnded);
+
+    lookTimer_.setSingleShot(true);
+    lookTimer_.setInterval(kLookInterval);
+    connect(&lookTimer_, &QTimer::timeout, this, [this] { look(); });
 }
 
 WebBrowserPane::~WebBrowserPane() {
@@ -113,6 +136,67 @@ WebBrowserPane::~WebBrowserPane() {
 
 void WebBrowserPane::setCompletionHandler(std::function<void()> handler) {
     handler_ = std::move(handler);
+}
+
+void WebBrowserPane::setLookHandler(std::function<void()> handler) {
+    lookHandler_ = std::move(handler);
+}
+
+void WebBrowserPane::lookAgain() {
+    lookWanted_ = sequencer_.page();
+    lookTimer_.start();
+}
+
+void WebBrowserPane::look() {
+    if (!lookWanted_)
+        return;
+    // A new page brings its own completion.
+    if (*lookWanted_ != sequencer_.page() || sequencer_.leaving()) {
+        lookWanted_.reset();
+        return;
+    }
+    // After the page's answer to what was sent, and never in another's step.
+    if (inStep_ || awaited_ || upload_ || sequencer_.running() || sequencer_.answering() ||
+        sequencer_.waiting() > 0 || rendererEnding_) {
+        lookTimer_.start();
+        return;
+    }
+    const std::uint64_t page = *std::exchange(lookWanted_, std::nullopt);
+    const std::uint64_t generation = ++generation_;
+    std::weak_ptr<char> alive = alive_;
+    page_->runJavaScript(snapshotScript(generation), QWebEngineScript::ApplicationWorld,
+                         [this, alive, generation, page](const QVariant& result) {
+                             if (alive.expired())
+                                 return;
+                             // From the toolkit's own event loop, as a step runs.
+                             QMetaObject::invokeMethod(
+                                 this,
+                                 [this, generation, page, json = result.toString().toUtf8()] {
+                                     onLook(page, generation, json);
+                                 },
+                                 Qt::QueuedConnection);
+                         });
+}
+
+void WebBrowserPane::onLook(std::uint64_t page, std::uint64_t generation, const QByteArray& json) {
+    if (page != sequencer_.page())
+        return;
+    // Something else came first: the look is asked for again.
+    if (inStep_ || awaited_ || sequencer_.running() || sequencer_.answering()) {
+        lookAgain();
+        return;
+    }
+    std::optional<Snapshot> snapshot = readSnapshot(json);
+    if (!snapshot || snapshot->generation != generation) {
+        lookAgain();
+        return;
+    }
+    latestGeneration_ = generation;
+    completingTop_ = true;
+    runHandler(lookHandler_,
+               std::make_shared<SnapshotDocument>(std::move(*snapshot), actionSink()));
+    completingTop_ = false;
+    startNextStep();
 }
 
 void WebBrowserPane::navigate(const std::string& address) {
@@ -160,8 +244,9 @@ void WebBrowserPane::setUnattended(bool unattended) {
                                             : QuillmoorWebPage::UnarmedFileChooser::Dialog);
 }
 
-void WebBrowserPane::onDocumentCompleted(const QString& frameAddress, const QByteArray& snapshot) {
-    sequencer_.arrived(frameAddress.toStdString(), snapshot.toStdString());
+void WebBrowserPane::onDocumentCompleted(const QString& frameAddress, const QByteArray& snapshot,
+                                         bool topLevel) {
+    sequencer_.arrived(frameAddress.toStdString(), snapshot.toStdString(), topLevel);
     startNextStep();
 }
 
@@ -219,28 +304,39 @@ void WebBrowserPane::onSnapshot(std::uint64_t generation, const QByteArray& json
             snapshot->generation = generation;
         }
         latestGeneration_ = snapshot->generation;
-        std::weak_ptr<Outbox> outbox = outbox_;
-        auto sink = [outbox](PageAction action) {
-            if (const auto box = outbox.lock()) {
-                box->actions.push_back(std::move(action));
-                if (box->recorded)
-                    box->recorded();
-            }
-        };
-        runStep(completion, std::make_shared<SnapshotDocument>(std::move(*snapshot), sink));
+        runStep(completion, std::make_shared<SnapshotDocument>(std::move(*snapshot), actionSink()));
     }
     sequencer_.end();
     startNextStep();
 }
 
+ActionSink WebBrowserPane::actionSink() {
+    std::weak_ptr<Outbox> outbox = outbox_;
+    return [outbox](PageAction action) {
+        if (const auto box = outbox.lock()) {
+            box->actions.push_back(std::move(action));
+            if (box->recorded)
+                box->recorded();
+        }
+    };
+}
+
 void WebBrowserPane::runStep(const Completion& completion, std::shared_ptr<Document> document) {
-    current_ = std::move(document);
     completingFrame_ = QString::fromStdString(completion.frameAddress);
+    completingTop_ = completion.topLevel;
+    runHandler(handler_, std::move(document));
+    completingTop_ = false;
+    completingFrame_.clear();
+}
+
+void WebBrowserPane::runHandler(const std::function<void()>& handler,
+                                std::shared_ptr<Document> document) {
+    current_ = std::move(document);
     inStep_ = true;
-    if (handler_) {
+    if (handler) {
         // An exception must not unwind through the toolkit's event loop.
         try {
-            handler_();
+            handler();
         } catch (const std::exception& error) {
             qWarning() << "browser pane: completion handler failed:" << error.what();
         } catch (...) {
@@ -248,7 +344,6 @@ void WebBrowserPane::runStep(const Completion& completion, std::shared_ptr<Docum
         }
     }
     inStep_ = false;
-    completingFrame_.clear();
     sendActions();
     if (pendingLoad_ && !rendererEnding_)
         std::exchange(pendingLoad_, {})();
@@ -348,11 +443,11 @@ int WebBrowserPane::armFileChoice(std::vector<PageAction>& actions) {
     const auto first = std::find_if(actions.begin(), actions.end(), isFileChoice);
     if (first == actions.end())
         return 0;
-    // Only an existing regular file is ever given to the page; one per batch.
-    const QFileInfo file(QString::fromStdString(first->value));
-    const bool usable = file.isFile();
+    // Only existing regular files are ever given to the page; one choice per batch.
+    const QStringList files = usableFiles(*first);
+    const bool usable = !files.isEmpty();
     if (usable)
-        page_->armFileChoice(file.absoluteFilePath());
+        page_->armFileChoice(files);
     const auto dropped = std::remove_if(usable ? first + 1 : first, actions.end(), isFileChoice);
     const auto count = static_cast<int>(actions.end() - dropped);
     actions.erase(dropped, actions.end());

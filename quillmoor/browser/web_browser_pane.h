@@ -41,6 +41,8 @@ public:
     ~WebBrowserPane() override;
 
     void setCompletionHandler(std::function<void()> handler);
+    // Runs on each reading of the page that lookAgain asked for.
+    void setLookHandler(std::function<void()> handler);
 
     // Loads the address in the whole pane; completions still waiting from the
     // page being left are dropped. An address without a scheme is read as a
@@ -51,6 +53,8 @@ public:
     // Ends the page's renderer process; the next load waits until it has gone
     // (a renderer stuck in a script would hold that load forever).
     void abandonPage() override;
+    bool completingTopPage() const override { return completingTop_; }
+    void lookAgain() override;
 
     void reload();
     // True when the view, or the widget it forwards focus to, has the window's
@@ -83,11 +87,19 @@ private:
         std::function<void()> recorded;
     };
 
-    void onDocumentCompleted(const QString& frameAddress, const QByteArray& snapshot);
+    void onDocumentCompleted(const QString& frameAddress, const QByteArray& snapshot,
+                             bool topLevel);
+    // The page is read again for the look handler, once nothing else is under way.
+    void look();
+    void onLook(std::uint64_t page, std::uint64_t generation, const QByteArray& json);
     void startNextStep();
     // `carried`: the snapshot came with the completion instead of being asked for.
     void onSnapshot(std::uint64_t generation, const QByteArray& json, bool carried);
     void runStep(const Completion& completion, std::shared_ptr<Document> document);
+    // Runs `handler` on `document`, then sends what it did in one batch.
+    void runHandler(const std::function<void()>& handler, std::shared_ptr<Document> document);
+    // Where a step's actions go until its batch is sent.
+    ActionSink actionSink();
     void leavePage(std::function<void()> load);
     void rendererGone();
     void actionRecorded();
@@ -102,6 +114,11 @@ private:
     QWebEngineView* view_ = nullptr;
     QuillmoorWebPage* page_ = nullptr;
     std::function<void()> handler_;
+    std::function<void()> lookHandler_;
+    bool completingTop_ = false;
+    // A look asked for on this page (CompletionSequencer::page), and its timer.
+    std::optional<std::uint64_t> lookWanted_;
+    QTimer lookTimer_;
     CompletionSequencer sequencer_;
     std::shared_ptr<Document> current_;
     std::shared_ptr<Outbox> outbox_;

@@ -21,6 +21,12 @@ public:
     // that never yields holds it): let it go, so that the next navigation
     // starts on a fresh one.
     virtual void abandonPage() = 0;
+    // Whether the completion being handled is the top-level page's, not a frame's.
+    virtual bool completingTopPage() const { return true; }
+    // Reads the page shown once more, a moment after it has answered the
+    // actions sent, without a new load (a page that works by script); the
+    // pane's look handler runs on that reading. Dropped when a new page loads.
+    virtual void lookAgain() {}
     // Switches to the browser profile (cookies, storage, the site's login) of
     // `account`; empty is the user's own. The page shown is dropped: the
     // caller navigates next. Nothing when that profile is already in use.

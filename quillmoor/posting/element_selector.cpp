@@ -1,5 +1,7 @@
 #include "element_selector.h"
 
+#include "document.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -23,6 +25,33 @@ std::string_view takeName(std::string_view& text) {
     const std::string_view name = text.substr(0, static_cast<std::size_t>(end - text.begin()));
     text.remove_prefix(name.size());
     return name;
+}
+
+bool hasClass(std::string_view classes, std::string_view wanted) {
+    while (!classes.empty()) {
+        const std::size_t start = classes.find_first_not_of(" \t\n\f\r");
+        if (start == std::string_view::npos)
+            return false;
+        classes.remove_prefix(start);
+        const std::size_t end = std::min(classes.find_first_of(" \t\n\f\r"), classes.size());
+        if (classes.substr(0, end) == wanted)
+            return true;
+        classes.remove_prefix(end);
+    }
+    return false;
+}
+
+std::string attributeOf(const Element& element, std::string_view attribute) {
+    static constexpr struct {
+        std::string_view name;
+        std::string (Element::*read)() const;
+    } kAttributes[] = {{"name", &Element::name},       {"id", &Element::id},
+                       {"class", &Element::className}, {"type", &Element::type},
+                       {"value", &Element::value},     {"role", &Element::role}};
+    for (const auto& [name, read] : kAttributes)
+        if (name == attribute)
+            return (element.*read)();
+    return {};
 }
 
 } // namespace
@@ -55,6 +84,40 @@ std::optional<ElementSelector> parseElementSelector(std::string_view text) {
         return std::nullopt;
     selector.value = std::string(text);
     return selector;
+}
+
+bool selects(const ElementSelector& selector, const Element& element) {
+    return (selector.tag.empty() || lowerAscii(element.tagName()) == selector.tag) &&
+           (selector.id.empty() || element.id() == selector.id) &&
+           (selector.className.empty() || hasClass(element.className(), selector.className)) &&
+           (selector.attribute.empty() ||
+            attributeOf(element, selector.attribute) == selector.value);
+}
+
+bool addressMatches(std::string_view pattern, std::string_view address) {
+    // The last star seen and where the address stood then: on a mismatch it
+    // takes one more character and the rest is tried again.
+    std::size_t p = 0;
+    std::size_t a = 0;
+    std::size_t star = std::string_view::npos;
+    std::size_t resume = 0;
+    while (a < address.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            resume = a;
+        } else if (p < pattern.size() && pattern[p] == address[a]) {
+            ++p;
+            ++a;
+        } else if (star != std::string_view::npos) {
+            p = star + 1;
+            a = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
+    return p == pattern.size();
 }
 
 } // namespace quillmoor

@@ -22,4 +22,14 @@ struct ElementSelector {
 // Nothing for text that is no such selector.
 std::optional<ElementSelector> parseElementSelector(std::string_view text);
 
+class Element;
+
+// Whether `element` is one that `selector` names. Attributes a page snapshot
+// carries: name, id, class, type, value, role.
+bool selects(const ElementSelector& selector, const Element& element);
+
+// Whether `address` matches `pattern`, in which `*` stands for any run of
+// characters and everything else for itself.
+bool addressMatches(std::string_view pattern, std::string_view address);
+
 } // namespace quillmoor

@@ -96,13 +96,19 @@ bool PageOperations::PressButton(std::string_view text, ButtonLookup lookup) {
     const std::string wanted = upper(text);
     bool pressed = false;
     walk([&](Element& element) {
-        if (upper(element.tagName()) != "INPUT")
+        const std::string tag = upper(element.tagName());
+        const bool button = tag == "BUTTON";
+        // A button the page hides is not one a user could press.
+        if ((!button && tag != "INPUT") || !element.visible())
             return false;
         Element* target = nullptr;
-        if (lookup == ButtonLookup::ByCaption && upper(element.value()) == wanted)
+        if (lookup == ButtonLookup::ByCaption &&
+            upper(trimBlanks(button ? element.text() : element.value())) == wanted)
+            target = &element;
+        else if (lookup == ButtonLookup::ByValue && upper(element.value()) == wanted)
             target = &element;
         else if (lookup == ButtonLookup::ByName && upper(element.name()) == wanted)
-            target = namedElement(text);
+            target = button ? &element : namedElement(text);
         if (target != nullptr) {
             target->click();
             report("pressed " + std::string(text));
@@ -125,13 +131,137 @@ bool PageOperations::HoldsInputNamed(std::string_view name) {
 }
 
 bool PageOperations::UploadFile(const std::string& path) {
-    return walk([&](Element& element) {
-        if (upper(element.tagName()) != "INPUT" || element.type() != "file")
+    Element* input = FileInput({});
+    if (input == nullptr)
+        return false;
+    input->chooseFile(path);
+    report("chose " + path);
+    return true;
+}
+
+Element* PageOperations::FileInput(std::string_view name) {
+    const std::string wanted = upper(name);
+    Element* input = nullptr;
+    walk([&](Element& element) {
+        if (upper(element.tagName()) != "INPUT" || element.type() != "file" ||
+            (!wanted.empty() && upper(element.name()) != wanted))
             return false;
-        element.chooseFile(path);
-        report("chose " + path);
+        input = &element;
         return true;
     });
+    return input;
+}
+
+std::optional<std::size_t> PageOperations::bestChoice(const std::vector<std::string>& texts,
+                                                      std::string_view wanted) const {
+    const std::string sought = upper(trimBlanks(wanted));
+    std::optional<std::size_t> containing;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const std::string text = upper(trimBlanks(texts[i]));
+        if (text == sought)
+            return i;
+        if (!containing && !sought.empty() && text.find(sought) != std::string::npos)
+            containing = i;
+    }
+    return containing;
+}
+
+std::optional<std::string> PageOperations::ChooseOption(std::string_view list,
+                                                        std::string_view wanted,
+                                                        ChoiceLookup lookup,
+                                                        std::string& whatLacked) {
+    const std::string listName = upper(list);
+    Element* select = nullptr;
+    walk([&](Element& element) {
+        if (upper(element.tagName()) != "SELECT" || upper(element.name()) != listName)
+            return false;
+        select = &element;
+        return true;
+    });
+    if (select == nullptr) {
+        whatLacked = "no list named " + inQuotes(list);
+        return std::nullopt;
+    }
+    const std::vector<SelectOption> options = select->options();
+    std::vector<std::string> texts;
+    for (const SelectOption& option : options)
+        texts.push_back(lookup == ChoiceLookup::ByValue ? option.value : option.text);
+    const auto chosen = bestChoice(texts, wanted);
+    if (!chosen) {
+        whatLacked = "no choice " + inQuotes(wanted) + " in the list " + inQuotes(list);
+        return std::nullopt;
+    }
+    select->setValue(options[*chosen].value);
+    report("chose " + options[*chosen].text + " in " + std::string(list));
+    return options[*chosen].text;
+}
+
+std::optional<std::string> PageOperations::ChooseRadio(std::string_view group,
+                                                       std::string_view wanted, ChoiceLookup lookup,
+                                                       std::string& whatLacked) {
+    const std::string groupName = upper(group);
+    std::vector<Element*> buttons;
+    walk([&](Element& element) {
+        if (upper(element.tagName()) == "INPUT" && element.type() == "radio" &&
+            upper(element.name()) == groupName)
+            buttons.push_back(&element);
+        return false;
+    });
+    if (buttons.empty()) {
+        whatLacked = "no radio buttons named " + inQuotes(group);
+        return std::nullopt;
+    }
+    std::vector<std::string> texts;
+    for (const Element* button : buttons)
+        texts.push_back(lookup == ChoiceLookup::ByValue ? button->value() : button->label());
+    const auto chosen = bestChoice(texts, wanted);
+    if (!chosen) {
+        whatLacked = "no radio button " + inQuotes(wanted) + " among " + inQuotes(group);
+        return std::nullopt;
+    }
+    Element& button = *buttons[*chosen];
+    button.setChecked(true);
+    report("chose " + button.label() + " in " + std::string(group));
+    return button.label().empty() ? button.value() : button.label();
+}
+
+bool PageOperations::SetChecked(std::string_view name, bool checked) {
+    const std::string wanted = upper(name);
+    bool found = false;
+    walk([&](Element& element) {
+        if (upper(element.tagName()) == "INPUT" && element.type() == "checkbox" &&
+            upper(element.name()) == wanted) {
+            element.setChecked(checked);
+            found = true;
+        }
+        return false;
+    });
+    if (found)
+        report(std::string(checked ? "ticked " : "cleared ") + std::string(name));
+    return found;
+}
+
+bool PageOperations::HoldsElement(const ElementSelector& selector) {
+    return walk([&](Element& element) { return selects(selector, element); });
+}
+
+std::optional<std::string> PageOperations::TextOf(const ElementSelector& selector) {
+    std::optional<std::string> text;
+    walk([&](Element& element) {
+        if (!selects(selector, element))
+            return false;
+        text = element.text();
+        return true;
+    });
+    return text;
+}
+
+bool PageOperations::Shows(std::string_view text) {
+    return upper(state_.docPage().text()).find(upper(text)) != std::string::npos;
+}
+
+bool PageOperations::ShowsElement(const ElementSelector& selector) {
+    return walk([&](Element& element) { return element.visible() && selects(selector, element); });
 }
 
 } // namespace quillmoor

@@ -1,11 +1,15 @@
 #include "posting_engine.h"
 
 #include "ad_columns.h"
+#include "element_selector.h"
 #include "flow_placeholders.h"
 #include "flow_verbs.h"
 #include "leading_number.h"
 #include "page_text.h"
 #include "placeholders.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace quillmoor {
 namespace {
@@ -22,6 +26,19 @@ const FlowPage* countedPage(const Flow& flow, PostingStep step) {
         return nullptr;
     return &flow.pages[static_cast<std::size_t>(index)];
 }
+
+// Long values are cut in what a rehearsal reports.
+std::string shortened(std::string_view text) {
+    constexpr std::size_t kShown = 40;
+    if (text.size() <= kShown)
+        return std::string(text);
+    std::size_t cut = kShown;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut; // not inside a UTF-8 character
+    return std::string(text.substr(0, cut)) + "...";
+}
+
+constexpr const char* kAccountHeading = "Account";
 
 } // namespace
 
@@ -52,11 +69,35 @@ void PostingEngine::onKeyDown(int keyCode) {
 }
 
 void PostingEngine::onDocumentComplete() {
+    if (startPending_) {
+        // The home page of the row's own browser profile: the posting starts
+        // there, as F2 starts it on the page shown.
+        if (!browser_.completingTopPage())
+            return;
+        startPending_ = false;
+        goingHome_ = false;
+        state_.setDocPage(browser_.document());
+        state_.intStep = PostingStep::RegionPage;
+        if (auto missing = runActions(flow_.start))
+            failAtHomePage(*missing);
+        return;
+    }
+    // A recognised flow reads top-level pages only, and its counter stands
+    // while a posting is under way: which page runs is the page's business.
+    const bool counts = flow_.counted || (browser_.completingTopPage() && !posting_);
     RunStep();
     if (state_.blnHoldStep)
         state_.blnHoldStep = false;
-    else
+    else if (counts)
         state_.intStep = nextStep(state_.intStep);
+}
+
+void PostingEngine::onPageLooked() {
+    if (currentPage_ == nullptr || !posting_ ||
+        (posting_->failure && afterFailure_ == AfterStepFailure::HoldPosting))
+        return;
+    state_.setDocPage(browser_.document());
+    goOnWithPage();
 }
 
 void PostingEngine::startPosting() {
@@ -68,34 +109,53 @@ void PostingEngine::startPosting() {
                              " was the last row there is: nothing more to post");
         return;
     }
-    endPosting("started again at the " + std::string(stepName(state_.intStep)));
+    endPosting("started again at the " + pageName());
     goingHome_ = false;
     leftToUser_ = false;
+    startPending_ = false;
+    currentPage_ = nullptr;
+    waitingOn_.clear();
     state_.intStep = PostingStep::RegionPage;
     state_.strRegion = workbook_.FetchRegion(state_.intCurrentRow);
     // An empty cell has been told to the user; one that cannot be read too.
     const auto cells = workbook_.peekRow(state_.intCurrentRow);
     if (!cells || cells->cityCell.empty())
         return;
-    posting_ =
-        Posting{.row = state_.intCurrentRow, .region = state_.strRegion, .started = clock_()};
+    posting_ = Posting{.row = state_.intCurrentRow,
+                       .region = state_.strRegion,
+                       .started = clock_(),
+                       .mode = mode_};
     // Without both names there is no link to follow: a batch would wait for
     // a page that was never asked for.
     if (cells->region.empty() || cells->city.empty()) {
         posting_->city = cells->city;
-        noteFailure(PostingStep::HomePage, "the city cell " + inQuotes(cells->cityCell) +
-                                               " does not read \"Region > City\"");
+        failAtHomePage("the city cell " + inQuotes(cells->cityCell) +
+                       " does not read \"Region > City\"");
         return;
     }
     // The whole ad is built, and its pictures checked, before the site sees anything.
     RowAdReading reading = readAd(state_.intCurrentRow, cells->region, cells->city);
     if (!reading.problems.empty()) {
-        noteFailure(PostingStep::HomePage, problemReason(reading.problems));
+        failAtHomePage(problemReason(reading.problems));
         return;
     }
     posting_->ad = std::move(reading.ad);
+    // A row of another account posts from that account's own browser profile,
+    // from its home page.
+    if (const auto column = workbook_.headingColumn(kAccountHeading)) {
+        const std::string account(
+            trimBlanks(workbook_.adCell(state_.intCurrentRow, *column).value_or("")));
+        if (account != account_) {
+            account_ = account;
+            browser_.useAccount(account);
+            goHome();
+            startPending_ = true;
+            state_.intStep = PostingStep::HomePage;
+            return;
+        }
+    }
     if (auto missing = runActions(flow_.start))
-        noteFailure(PostingStep::HomePage, *missing);
+        failAtHomePage(*missing);
 }
 
 RowAdReading PostingEngine::readAd(std::int16_t row, const std::string& region,
@@ -124,6 +184,13 @@ PostingEngine::Missing PostingEngine::withAd(const std::function<Missing(const R
 
 void PostingEngine::RunStep() {
     state_.setDocPage(browser_.document());
+    if (flow_.counted)
+        runCountedPage();
+    else
+        runRecognisedPage();
+}
+
+void PostingEngine::runCountedPage() {
     leftToUser_ = false;
     const PostingStep step = state_.intStep;
     if (step == PostingStep::HomePage || step == PostingStep::HomeAfterPosting) {
@@ -139,10 +206,181 @@ void PostingEngine::RunStep() {
     const FlowPage* page = countedPage(flow_, step);
     if (page == nullptr)
         return;
+    startPage(*page);
     if (page->outcome == FlowOutcome::Published)
         notePublished();
     if (auto missing = runActions(page->actions))
-        noteFailure(step, *missing);
+        noteFailure(std::string(stepName(step)), *missing);
+    tellPageWalked();
+    currentPage_ = nullptr;
+}
+
+void PostingEngine::runRecognisedPage() {
+    // Frames are the page's own business.
+    if (!browser_.completingTopPage())
+        return;
+    leftToUser_ = false;
+    waitingOn_.clear();
+    currentPage_ = nullptr;
+    if (goingHome_) {
+        goingHome_ = false;
+        endPosting("came back to the home page unpublished");
+        return;
+    }
+    if (!workbook_.hasWorksheet() || !posting_ ||
+        (posting_->failure && afterFailure_ == AfterStepFailure::HoldPosting))
+        return;
+    const FlowPage* page = recognisedPage();
+    if (page == nullptr) {
+        noteFailure("unrecognised page",
+                    "no page of the flow " + inQuotes(flow_.name) + " is recognised here");
+        return;
+    }
+    startPage(*page);
+    if (page->outcome) {
+        reachOutcome(*page);
+        return;
+    }
+    goOnWithPage();
+}
+
+const FlowPage* PostingEngine::recognisedPage() {
+    const std::string address = browser_.address();
+    for (const FlowPage& page : flow_.pages) {
+        const PageRecognition& when = page.recognise;
+        if (!when.address.empty() && !addressMatches(when.address, address))
+            continue;
+        if (!when.text.empty() && !page_.Shows(when.text))
+            continue;
+        if (!when.element.empty()) {
+            const auto selector = parseElementSelector(when.element);
+            if (!selector || !page_.HoldsElement(*selector))
+                continue;
+        }
+        return &page;
+    }
+    return nullptr;
+}
+
+void PostingEngine::goOnWithPage() {
+    const std::vector<FlowAction>& actions = currentPage_->actions;
+    while (resumeAt_ < actions.size()) {
+        const FlowAction& action = actions[resumeAt_];
+        ActionResult result = runAction(action);
+        if (result.missing && !action.optional) {
+            // A recognised page stops at what it missed: what follows relies on it.
+            noteFailure(currentPage_->name, *result.missing);
+            tellPageWalked();
+            currentPage_ = nullptr;
+            return;
+        }
+        if (!result.done.empty() && posting_)
+            posting_->walked.done.push_back(std::move(result.done));
+        if (result.look != ActionResult::Look::No) {
+            if (result.look == ActionResult::Look::Next)
+                ++resumeAt_;
+            browser_.lookAgain();
+            return;
+        }
+        ++resumeAt_;
+        if (result.stop)
+            return;
+    }
+    waitingOn_.clear();
+    tellPageWalked();
+}
+
+void PostingEngine::reachOutcome(const FlowPage& page) {
+    const std::string words = siteWords(page);
+    switch (*page.outcome) {
+    case FlowOutcome::Published:
+        if (!page.words.empty())
+            posting_->address = words;
+        notePublished();
+        finishPosting();
+        break;
+    case FlowOutcome::Awaiting:
+        posting_->published = true;
+        if (events_.rowEnded && posting_->mode == PostingMode::Publish) {
+            RowOutcome outcome = outcomeOf(*posting_, RowResult::Awaiting);
+            outcome.reason = words;
+            events_.rowEnded(outcome);
+        }
+        finishPosting();
+        break;
+    case FlowOutcome::Refused:
+        noteFailure(page.name, "the site refused the form: " + words);
+        break;
+    case FlowOutcome::Limited:
+        noteFailure(page.name, "the site takes no more postings for now: " + words, false, true);
+        break;
+    }
+}
+
+std::string PostingEngine::siteWords(const FlowPage& page) {
+    std::string words;
+    if (const auto selector = parseElementSelector(page.words); selector && !page.words.empty())
+        words = page_.TextOf(*selector).value_or("");
+    else
+        words = state_.docPage().text();
+    // One line of at most a few hundred characters: it goes into a cell.
+    std::string line;
+    bool blank = false;
+    for (const char c : words) {
+        const bool isBlank = c == ' ' || c == '\n' || c == '\t' || c == '\r';
+        if (isBlank) {
+            blank = !line.empty();
+            continue;
+        }
+        if (blank)
+            line += ' ';
+        blank = false;
+        line += c;
+    }
+    return shortened(line).size() > 300 ? line.substr(0, 300) : line;
+}
+
+std::string PostingEngine::pageName() const {
+    if (flow_.counted)
+        return std::string(stepName(state_.intStep));
+    return currentPage_ != nullptr ? currentPage_->name : "page at " + browser_.address();
+}
+
+void PostingEngine::finishPosting() {
+    if (!posting_)
+        return;
+    tellPageWalked();
+    moveToNextRow(posting_->row);
+    goHome();
+    state_.intStep = PostingStep::HomeAfterPosting;
+    // A counted flow's counter must still read so when the home page comes.
+    if (flow_.counted)
+        state_.blnHoldStep = true;
+    currentPage_ = nullptr;
+}
+
+void PostingEngine::moveToNextRow(std::int16_t postingRow) {
+    if (state_.intCurrentRow != postingRow)
+        return;
+    rowsExhausted_ = state_.intCurrentRow == INT16_MAX;
+    state_.intCurrentRow = nextCount(state_.intCurrentRow);
+}
+
+void PostingEngine::startPage(const FlowPage& page) {
+    currentPage_ = &page;
+    resumeAt_ = 0;
+    if (posting_) {
+        posting_->walked = {.page = page.name};
+        posting_->walkedTold = false;
+    }
+}
+
+void PostingEngine::tellPageWalked() {
+    if (!posting_ || posting_->walkedTold)
+        return;
+    posting_->walkedTold = true;
+    if (events_.pageWalked)
+        events_.pageWalked(posting_->row, posting_->walked);
 }
 
 PostingEngine::Missing PostingEngine::runActions(const std::vector<FlowAction>& actions) {
@@ -155,6 +393,8 @@ PostingEngine::Missing PostingEngine::runActions(const std::vector<FlowAction>& 
             continue;
         if (result.missing && !first)
             first = std::move(result.missing);
+        if (!result.done.empty() && posting_)
+            posting_->walked.done.push_back(std::move(result.done));
         if (result.stop)
             break;
     }
@@ -169,7 +409,13 @@ PostingEngine::ActionResult PostingEngine::runAction(const FlowAction& action) {
     } kVerbs[] = {
         {FlowVerb::FollowLink, &PostingEngine::followLinkAction},
         {FlowVerb::SetField, &PostingEngine::setFieldAction},
+        {FlowVerb::ChooseOption, &PostingEngine::chooseOptionAction},
+        {FlowVerb::ChooseRadio, &PostingEngine::chooseRadioAction},
+        {FlowVerb::Tick, &PostingEngine::tickAction},
+        {FlowVerb::Clear, &PostingEngine::clearAction},
         {FlowVerb::Press, &PostingEngine::pressAction},
+        {FlowVerb::WaitFor, &PostingEngine::waitForAction},
+        {FlowVerb::WaitGone, &PostingEngine::waitGoneAction},
         {FlowVerb::UploadPictures, &PostingEngine::uploadPicturesAction},
         {FlowVerb::LeaveToUser, &PostingEngine::leaveToUserAction},
         {FlowVerb::GoHome, &PostingEngine::goHomeAction},
@@ -260,38 +506,51 @@ void PostingEngine::deadlinePassed(std::chrono::seconds limit) {
         if (events_.stepFailed)
             events_.stepFailed({.row = 0,
                                 .step = state_.intStep,
+                                .page = std::string(stepName(PostingStep::HomePage)),
                                 .reason = "the home page did not complete" + within + " on " +
                                           browser_.address()});
     } else if (waitingFor() != Wait::Nothing) {
-        noteFailure(state_.intStep,
-                    leftToUser_ ? "the verification word was not submitted" + within
-                                : "the page did not complete" + within,
-                    !leftToUser_);
+        // A page waited on by its script is there and answering: it is not let go.
+        const bool pageCame = leftToUser_ || !waitingOn_.empty();
+        noteFailure(pageName(),
+                    leftToUser_          ? "the verification word was not submitted" + within
+                    : waitingOn_.empty() ? "the page did not complete" + within
+                                         : waitingOn_ + within,
+                    !pageCame);
     }
 }
 
 void PostingEngine::windowClosing() {
-    endPosting("the window closed at the " + std::string(stepName(state_.intStep)));
+    endPosting("the window closed at the " + pageName());
 }
 
 void PostingEngine::leavePosting(const std::string& reason) {
     if (posting_ && posting_->failure && posting_->failure->timedOut)
         browser_.abandonPage();
-    endPosting(reason.empty() ? "left at the " + std::string(stepName(state_.intStep)) : reason);
+    endPosting(reason.empty() ? "left at the " + pageName() : reason);
     leftToUser_ = false;
+    currentPage_ = nullptr;
+    waitingOn_.clear();
     goHome();
     state_.intStep = PostingStep::HomeAfterPosting;
 }
 
-void PostingEngine::noteFailure(PostingStep step, const std::string& what, bool timedOut) {
+void PostingEngine::failAtHomePage(const std::string& what) {
+    noteFailure(std::string(stepName(PostingStep::HomePage)), what, false, false,
+                PostingStep::HomePage);
+}
+
+void PostingEngine::noteFailure(const std::string& page, const std::string& what, bool timedOut,
+                                bool endsBatch, std::optional<PostingStep> step) {
     // Outside a posting a step finding nothing is no one's business.
     if (!posting_)
         return;
     posting_->failure = StepFailure{.row = posting_->row,
-                                    .step = step,
-                                    .reason = std::string(stepName(step)) + ": " + what + " on " +
-                                              browser_.address(),
-                                    .timedOut = timedOut};
+                                    .step = step.value_or(state_.intStep),
+                                    .page = page,
+                                    .reason = page + ": " + what + " on " + browser_.address(),
+                                    .timedOut = timedOut,
+                                    .endsBatch = endsBatch};
     if (events_.stepFailed)
         events_.stepFailed(*posting_->failure);
 }
@@ -307,6 +566,14 @@ void PostingEngine::notePublished() {
 void PostingEngine::endPosting(const std::string& reasonIfUnfailed) {
     if (!posting_)
         return;
+    tellPageWalked();
+    // A rehearsal leaves nothing on record; a failed one moves on to the next row.
+    if (posting_->mode == PostingMode::Rehearse) {
+        if (!posting_->published)
+            moveToNextRow(posting_->row);
+        posting_.reset();
+        return;
+    }
     if (!posting_->published && events_.rowEnded) {
         RowOutcome outcome = outcomeOf(*posting_, RowResult::Failed);
         if (!posting_->failure)
@@ -329,12 +596,14 @@ RowOutcome PostingEngine::outcomeOf(const Posting& posting, RowResult result) co
                        .city = posting.city,
                        .email = posting.email,
                        .step = state_.intStep,
+                       .page = pageName(),
                        .started = posting.started,
                        .ended = clock_()};
     if (result == RowResult::Published)
-        outcome.address = browser_.address();
+        outcome.address = posting.address.empty() ? browser_.address() : posting.address;
     if (posting.failure) {
         outcome.step = posting.failure->step;
+        outcome.page = posting.failure->page;
         outcome.reason = posting.failure->reason;
     }
     return outcome;
@@ -350,7 +619,7 @@ PostingEngine::ActionResult PostingEngine::followLinkAction(const FlowAction& ac
     FilledText text = fill(action.target);
     if (text.missing)
         return {.missing = text.missing, .stop = true};
-    return {.missing = followLink(text.text)};
+    return {.missing = followLink(text.text), .done = "followed " + inQuotes(text.text)};
 }
 
 PostingEngine::ActionResult PostingEngine::setFieldAction(const FlowAction& action) {
@@ -359,40 +628,147 @@ PostingEngine::ActionResult PostingEngine::setFieldAction(const FlowAction& acti
         return {.missing = value.missing};
     if (!page_.SetFieldValue(action.target, value.text))
         return {.missing = "no field named " + inQuotes(action.target)};
-    return {};
+    return {.done = "filled " + action.target + " with " + inQuotes(shortened(value.text))};
+}
+
+PostingEngine::ActionResult PostingEngine::chooseOptionAction(const FlowAction& action) {
+    FilledText wanted = fill(action.target);
+    if (wanted.missing)
+        return {.missing = wanted.missing};
+    std::string lacked;
+    const auto chosen = page_.ChooseOption(
+        action.in, wanted.text,
+        action.by == FlowMatch::Value ? ChoiceLookup::ByValue : ChoiceLookup::ByText, lacked);
+    if (!chosen)
+        return {.missing = lacked};
+    return {.done = "chose " + inQuotes(*chosen)};
+}
+
+PostingEngine::ActionResult PostingEngine::chooseRadioAction(const FlowAction& action) {
+    FilledText wanted = fill(action.target);
+    if (wanted.missing)
+        return {.missing = wanted.missing};
+    std::string lacked;
+    const auto chosen = page_.ChooseRadio(
+        action.in, wanted.text,
+        action.by == FlowMatch::Value ? ChoiceLookup::ByValue : ChoiceLookup::ByText, lacked);
+    if (!chosen)
+        return {.missing = lacked};
+    return {.done = "chose " + inQuotes(*chosen)};
+}
+
+PostingEngine::ActionResult PostingEngine::tickAction(const FlowAction& action) {
+    if (!page_.SetChecked(action.target, true))
+        return {.missing = "no checkbox named " + inQuotes(action.target)};
+    return {.done = "ticked " + action.target};
+}
+
+PostingEngine::ActionResult PostingEngine::clearAction(const FlowAction& action) {
+    if (!page_.SetChecked(action.target, false))
+        return {.missing = "no checkbox named " + inQuotes(action.target)};
+    return {.done = "cleared " + action.target};
 }
 
 PostingEngine::ActionResult PostingEngine::pressAction(const FlowAction& action) {
+    static constexpr struct {
+        FlowMatch by;
+        ButtonLookup lookup;
+        const char* lacking;
+    } kWays[] = {{FlowMatch::Name, ButtonLookup::ByName, "no button named "},
+                 {FlowMatch::Value, ButtonLookup::ByValue, "no button of the value "},
+                 {FlowMatch::Caption, ButtonLookup::ByCaption, "no button captioned "}};
+    const auto& way = *std::find_if(std::begin(kWays), std::end(kWays) - 1,
+                                    [&](const auto& entry) { return entry.by == action.by; });
+    // A rehearsal ends here, with the ad unpublished.
+    if (action.publishes && posting_ && posting_->mode == PostingMode::Rehearse) {
+        tellPageWalked();
+        if (events_.rehearsalEnded)
+            events_.rehearsalEnded(posting_->row, action.target);
+        posting_->published = true; // reached the end: not a failure
+        finishPosting();
+        return {.stop = true};
+    }
     // A sudden end between this press and the confirmation leaves the ad on record.
     if (action.publishes && posting_ && events_.publishing &&
         !events_.publishing(outcomeOf(*posting_, RowResult::Publishing)))
         return {.missing = "the run record could not say the row is being published, so it was not",
                 .stop = true};
-    const bool byName = action.by == FlowMatch::Name;
-    if (page_.PressButton(action.target, byName ? ButtonLookup::ByName : ButtonLookup::ByCaption))
-        return {};
-    return {.missing = std::string(byName ? "no button named " : "no button captioned ") +
-                       inQuotes(action.target)};
+    if (page_.PressButton(action.target, way.lookup))
+        return {.done = "pressed " + inQuotes(action.target)};
+    return {.missing = way.lacking + inQuotes(action.target)};
 }
 
-PostingEngine::ActionResult PostingEngine::uploadPicturesAction(const FlowAction&) {
+PostingEngine::ActionResult PostingEngine::waitForAction(const FlowAction& action) {
+    return waitAction(action, false);
+}
+
+PostingEngine::ActionResult PostingEngine::waitGoneAction(const FlowAction& action) {
+    return waitAction(action, true);
+}
+
+PostingEngine::ActionResult PostingEngine::waitAction(const FlowAction& action, bool untilGone) {
+    FilledText target = fill(action.target);
+    if (target.missing)
+        return {.missing = target.missing};
+    bool shows = false;
+    if (action.by == FlowMatch::Element) {
+        const auto selector = parseElementSelector(target.text);
+        if (!selector)
+            return {.missing = inQuotes(target.text) + " names no element"};
+        shows = page_.ShowsElement(*selector);
+    } else {
+        shows = page_.Shows(target.text);
+    }
+    if (shows != untilGone) {
+        waitingOn_.clear();
+        return {};
+    }
+    // Within the page's deadline: the page is read again until it does.
+    waitingOn_ =
+        "the page did not " + std::string(untilGone ? "lose " : "show ") + inQuotes(target.text);
+    return {.look = ActionResult::Look::ThisAgain};
+}
+
+PostingEngine::ActionResult PostingEngine::uploadPicturesAction(const FlowAction& action) {
     if (!posting_ || posting_->picturesSent == posting_->ad.pictures.size())
         return {};
-    const std::string& path = posting_->ad.pictures[posting_->picturesSent];
-    if (!page_.UploadFile(path))
-        return {.missing = "no file input for the picture " + inQuotes(path), .stop = true};
+    const std::vector<std::string>& pictures = posting_->ad.pictures;
+    Element* input = page_.FileInput(action.target);
+    if (input == nullptr)
+        return {.missing =
+                    "no file input for the picture " + inQuotes(pictures[posting_->picturesSent]),
+                .stop = true};
+    // An input that takes several gets them all at once, and the page sends
+    // them by itself: the page is read again before it goes on.
+    if (input->multiple()) {
+        std::vector<std::string> rest(
+            pictures.begin() + static_cast<std::ptrdiff_t>(posting_->picturesSent), pictures.end());
+        input->chooseFiles(rest);
+        posting_->picturesSent = pictures.size();
+        return {.look = ActionResult::Look::Next,
+                .done = "chose " + std::to_string(rest.size()) + " picture(s)"};
+    }
+    const std::string& path = pictures[posting_->picturesSent];
+    input->chooseFile(path);
     ++posting_->picturesSent;
     // The page comes back with the picture: the same step then sends the next.
     state_.blnHoldStep = true;
-    return {.stop = true};
+    return {.stop = true, .done = "chose " + inQuotes(path)};
 }
 
 PostingEngine::ActionResult PostingEngine::leaveToUserAction(const FlowAction& action) {
     // Where the site asks for its verification word, the user types it and submits.
-    if (!page_.HoldsInputNamed(action.target))
+    bool holds = false;
+    if (action.by == FlowMatch::Element) {
+        const auto selector = parseElementSelector(action.target);
+        holds = selector && page_.HoldsElement(*selector);
+    } else {
+        holds = page_.HoldsInputNamed(action.target);
+    }
+    if (!holds)
         return {};
     leftToUser_ = true;
-    return {.stop = true};
+    return {.stop = true, .done = "left to the user"};
 }
 
 PostingEngine::ActionResult PostingEngine::goHomeAction(const FlowAction&) {
@@ -407,7 +783,13 @@ PostingEngine::ActionResult PostingEngine::nextRowAction(const FlowAction&) {
 }
 
 PostingEngine::ActionResult PostingEngine::readCityAction(const FlowAction&) {
-    state_.strCity = workbook_.FetchCity(state_.intCurrentRow);
+    // A rehearsal reads the cells without marking them.
+    if (posting_ && posting_->mode == PostingMode::Rehearse) {
+        const auto cells = workbook_.peekRow(state_.intCurrentRow);
+        state_.strCity = cells ? cells->city : std::string();
+    } else {
+        state_.strCity = workbook_.FetchCity(state_.intCurrentRow);
+    }
     if (posting_)
         posting_->city = state_.strCity;
     if (trimBlanks(state_.strCity).empty())
@@ -418,7 +800,12 @@ PostingEngine::ActionResult PostingEngine::readCityAction(const FlowAction&) {
 }
 
 PostingEngine::ActionResult PostingEngine::readEmailAction(const FlowAction&) {
-    state_.strFromEMail = workbook_.FetchMailID(state_.intCurrentRow);
+    if (posting_ && posting_->mode == PostingMode::Rehearse) {
+        const auto cells = workbook_.peekRow(state_.intCurrentRow);
+        state_.strFromEMail = cells ? cells->email : std::string();
+    } else {
+        state_.strFromEMail = workbook_.FetchMailID(state_.intCurrentRow);
+    }
     if (posting_)
         posting_->email = state_.strFromEMail;
     return {};

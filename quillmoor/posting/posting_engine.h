@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quillmoor {
 
@@ -24,8 +25,17 @@ namespace quillmoor {
 struct StepFailure {
     std::int16_t row = 0;
     PostingStep step = PostingStep::HomePage;
-    std::string reason = {}; // names the step, what was looked for and the page's address
+    std::string page = {};   // the page, by its flow's name
+    std::string reason = {}; // names the page, what was looked for and the page's address
     bool timedOut = false;   // the page did not come, rather than lacked something
+    // The site takes no more postings for now: the batch ends after this row.
+    bool endsBatch = false;
+};
+
+// What a posting did on one page: its name and what was chosen or filled.
+struct RehearsedPage {
+    std::string page;
+    std::vector<std::string> done = {};
 };
 
 // What the engine tells the rest of the program.
@@ -38,7 +48,14 @@ struct PostingEvents {
     // Just before the press that publishes: true once that is on record, so
     // that a sudden end before the confirmation leaves the ad accounted for.
     std::function<bool(const RowOutcome&)> publishing = {};
+    // Each page a posting walked, once its actions are done; and a
+    // rehearsal's end, before the press that would publish (`stoppedBefore` names it).
+    std::function<void(std::int16_t row, const RehearsedPage&)> pageWalked = {};
+    std::function<void(std::int16_t row, const std::string& stoppedBefore)> rehearsalEnded = {};
 };
+
+// Whether a posting publishes, or walks its flow up to the press that would.
+enum class PostingMode { Publish, Rehearse };
 
 // What a step failure does to the posting under way. In the window the
 // counter goes on as before, so the user can do the failed step by hand and
@@ -68,6 +85,11 @@ public:
     void onKeyDown(int keyCode);
     // Every completion counts, a frame's as well as the top-level page's.
     void onDocumentComplete();
+    // The pane read the page again without a new load, as lookAgain asked.
+    void onPageLooked();
+    // Applies to postings started from now on.
+    void setMode(PostingMode mode) { mode_ = mode; }
+    PostingMode mode() const { return mode_; }
     // What F2 does: start a posting for the current row. Unattended runs call it directly.
     void startPosting();
 
@@ -96,7 +118,14 @@ private:
         RowAd ad = {};
         std::size_t picturesSent = 0;
         std::optional<StepFailure> failure = {};
+        // Published, or held by the site for the user's confirmation: either
+        // way out, and not a failure when the posting is left.
         bool published = false;
+        // The page that confirmed it, when it names another than its own.
+        std::string address = {};
+        PostingMode mode = PostingMode::Publish;
+        RehearsedPage walked = {}; // the page under way, told once it is done
+        bool walkedTold = true;
     };
     // What a step looked for and did not find; nothing when it acted.
     using Missing = std::optional<std::string>;
@@ -106,6 +135,11 @@ private:
     struct ActionResult {
         Missing missing = {};
         bool stop = false;
+        // The page is read again before the page goes on: from this action
+        // (a wait not yet over) or the next (an upload the page sends itself).
+        enum class Look { No, ThisAgain, Next } look = Look::No;
+        // What a rehearsal reports of it: what was chosen or filled.
+        std::string done = {};
     };
     // An action's text with its placeholders filled, or why it cannot be.
     struct FilledText {
@@ -114,6 +148,18 @@ private:
     };
 
     void RunStep();
+    // A counted flow: the page the step counter names.
+    void runCountedPage();
+    // A flow whose pages are recognised: the page the flow recognises here.
+    void runRecognisedPage();
+    const FlowPage* recognisedPage();
+    // Goes on with the recognised page under way from its next action.
+    void goOnWithPage();
+    void reachOutcome(const FlowPage& page);
+    // The site's own words on an outcome page.
+    std::string siteWords(const FlowPage& page);
+    // The name failures give the page under way.
+    std::string pageName() const;
     // Runs `actions` in order; what the first that failed looked for.
     Missing runActions(const std::vector<FlowAction>& actions);
     ActionResult runAction(const FlowAction& action);
@@ -121,7 +167,16 @@ private:
     // The page operation of each verb.
     ActionResult followLinkAction(const FlowAction& action);
     ActionResult setFieldAction(const FlowAction& action);
+    ActionResult chooseOptionAction(const FlowAction& action);
+    ActionResult chooseRadioAction(const FlowAction& action);
+    ActionResult tickAction(const FlowAction& action);
+    ActionResult clearAction(const FlowAction& action);
     ActionResult pressAction(const FlowAction& action);
+    ActionResult waitForAction(const FlowAction& action);
+    ActionResult waitGoneAction(const FlowAction& action);
+    // Whether the page shows `target` (a text, or an element by selector).
+    std::optional<bool> pageShows(const FlowAction& action, std::string& target, Missing& missing);
+    ActionResult waitAction(const FlowAction& action, bool untilGone);
     ActionResult uploadPicturesAction(const FlowAction& action);
     ActionResult leaveToUserAction(const FlowAction& action);
     ActionResult goHomeAction(const FlowAction& action);
@@ -135,8 +190,18 @@ private:
     // Runs `use` on the ad of the posting under way; pages walked by hand
     // without one get the current row's.
     Missing withAd(const std::function<Missing(const RowAd&)>& use);
-    void noteFailure(PostingStep step, const std::string& what, bool timedOut = false);
+    void noteFailure(const std::string& page, const std::string& what, bool timedOut = false,
+                     bool endsBatch = false, std::optional<PostingStep> step = std::nullopt);
+    void failAtHomePage(const std::string& what);
     void notePublished();
+    // A recognised flow's posting is over: the next posting takes the next row.
+    void finishPosting();
+    // `page` is the page under way from its first action.
+    void startPage(const FlowPage& page);
+    // Tells the page under way as walked, once.
+    void tellPageWalked();
+    // The next posting takes the next row, unless this one's has moved it already.
+    void moveToNextRow(std::int16_t postingRow);
     // Ends the posting under way; failed unless it was published.
     void endPosting(const std::string& reasonIfUnfailed);
     void goHome();
@@ -156,6 +221,16 @@ private:
     bool goingHome_ = false;
     bool leftToUser_ = false;
     bool rowsExhausted_ = false;
+    PostingMode mode_ = PostingMode::Publish;
+    // A recognised flow: the page under way and the action it goes on from.
+    const FlowPage* currentPage_ = nullptr;
+    std::size_t resumeAt_ = 0;
+    // What the page under way waits to show (or lose), for the deadline's message.
+    std::string waitingOn_;
+    // The browser profile in use, by the rows' Account column; the start
+    // actions wait for the home page in a newly chosen one.
+    std::string account_;
+    bool startPending_ = false;
 };
 
 } // namespace quillmoor

@@ -10,12 +10,15 @@
 namespace quillmoor {
 
 // Publishing is no end: the record's word, before the press that publishes,
-// that the row may be out once the press went.
-enum class RowResult { Published, Failed, Skipped, Publishing };
+// that the row may be out once the press went. Awaiting: the site holds the
+// ad until the user confirms it by e-mail, so it is not posted again.
+enum class RowResult { Published, Failed, Skipped, Publishing, Awaiting };
 
-// "published", "failed", "skipped" or "publishing", as the run record writes it.
+// "published", "failed", "skipped", "publishing" or "awaiting", as the run record writes it.
 constexpr std::string_view resultName(RowResult result) {
     switch (result) {
+    case RowResult::Awaiting:
+        return "awaiting";
     case RowResult::Published:
         return "published";
     case RowResult::Failed:
@@ -38,8 +41,9 @@ struct RowOutcome {
     std::string city = {};
     std::string email = {};
     PostingStep step = PostingStep::HomePage; // the step reached
-    std::string reason = {};                  // why it failed or was skipped
-    std::string address = {};                 // published: the page that confirmed it
+    std::string page = {};                    // the page reached, by its flow's name
+    std::string reason = {};  // why it failed or was skipped; the site's words when awaiting
+    std::string address = {}; // published: the page that confirmed it
     std::chrono::system_clock::time_point started = {};
     std::chrono::system_clock::time_point ended = {};
 };

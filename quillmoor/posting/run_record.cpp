@@ -16,8 +16,8 @@ const std::string* textField(const text::JsonObject& object, std::string_view ke
 }
 
 std::optional<RowResult> resultNamed(std::string_view name) {
-    for (RowResult result :
-         {RowResult::Published, RowResult::Failed, RowResult::Skipped, RowResult::Publishing})
+    for (RowResult result : {RowResult::Published, RowResult::Failed, RowResult::Skipped,
+                             RowResult::Publishing, RowResult::Awaiting})
         if (resultName(result) == name)
             return result;
     return std::nullopt;
@@ -29,8 +29,8 @@ std::string recordLine(const RowOutcome& outcome) {
     return "{\"workbook\":" + jsonString(outcome.workbook) +
            ",\"row\":" + std::to_string(outcome.row) + ",\"region\":" + jsonString(outcome.region) +
            ",\"city\":" + jsonString(outcome.city) + ",\"email\":" + jsonString(outcome.email) +
-           ",\"outcome\":" + jsonString(resultName(outcome.result)) +
-           ",\"step\":" + jsonString(stepName(outcome.step)) +
+           ",\"outcome\":" + jsonString(resultName(outcome.result)) + ",\"step\":" +
+           jsonString(outcome.page.empty() ? std::string(stepName(outcome.step)) : outcome.page) +
            ",\"reason\":" + jsonString(outcome.reason) +
            ",\"address\":" + jsonString(outcome.address) +
            ",\"started\":" + jsonString(text::utcTimestamp(outcome.started)) +
@@ -89,7 +89,8 @@ PublishedRows::PublishedRows(const std::vector<std::string>& lines) {
             continue;
         std::erase_if(lastWords,
                       [&](const RecordedRow& earlier) { return sameRow(earlier, *row); });
-        if (row->result == RowResult::Published)
+        // An ad the site holds for the user's confirmation is out as well.
+        if (row->result == RowResult::Published || row->result == RowResult::Awaiting)
             published_.push_back(*row);
         lastWords.push_back(std::move(*row));
     }

@@ -73,7 +73,9 @@ void AutoPilot::afterCompletion(PostingStep stepRun) {
     } else if (stepRun == PostingStep::HomeAfterPosting && posting_) {
         posting_ = false;
         if (stopAfterRow_)
-            stop("a row failed and --on-failure is stop: the batch ends", kExitRowFailed);
+            stop(siteStopped_ ? "the site takes no more postings for now: the batch ends"
+                              : "a row failed and --on-failure is stop: the batch ends",
+                 kExitRowFailed);
         else if (lastRowDone_ || window_.engine().rowsExhausted())
             stop(rowText(state_.intCurrentRow) + " is the last row there is: the batch ends",
                  kExitAllPosted);
@@ -90,8 +92,9 @@ void AutoPilot::stepFailed(const StepFailure& failure) {
         return;
     }
     say(rowText(failure.row) + " failed: " + failure.reason);
-    if (settings_.onFailure == OnFailure::Stop)
+    if (settings_.onFailure == OnFailure::Stop || failure.endsBatch)
         stopAfterRow_ = true;
+    siteStopped_ = siteStopped_ || failure.endsBatch;
     saveEvidenceThenLeave(failure);
 }
 
@@ -103,12 +106,9 @@ void AutoPilot::saveEvidenceThenLeave(const StepFailure& failure) {
             window_.ledger().recordPathFor(workbook.absoluteFilePath().toStdString())));
         folder = record.absolutePath() + "/" + workbook.fileName() + ".quillmoor-evidence";
     }
-    const QString name =
-        QString("row-%1-%2")
-            .arg(failure.row, 5, 10, QChar('0'))
-            .arg(QString::fromUtf8(stepName(failure.step).data(),
-                                   static_cast<qsizetype>(stepName(failure.step).size()))
-                     .replace(' ', '-'));
+    const QString name = QString("row-%1-%2")
+                             .arg(failure.row, 5, 10, QChar('0'))
+                             .arg(QString::fromStdString(failure.page).replace(' ', '-'));
     const QString base = QDir(folder).filePath(name);
     QPointer<AutoPilot> self(this);
     auto leave = [self, base](const QStringList& problems) {
@@ -144,6 +144,11 @@ void AutoPilot::rowEnded(const RowOutcome& outcome, bool durable) {
             else
                 state_.intCurrentRow = static_cast<std::int16_t>(outcome.row + 1);
         }
+        break;
+    case RowResult::Awaiting:
+        ++awaitingCount_;
+        say("awaiting confirmation of " + rowText(outcome.row) + ": " + outcome.region + " > " +
+            outcome.city + " as " + outcome.email + " (" + outcome.reason + ")");
         break;
     case RowResult::Skipped:
         ++skippedCount_;
@@ -215,7 +220,9 @@ bool AutoPilot::skipIfPublished() {
     std::string address;
     if (const RecordedRow* earlier =
             published_->find(path, row, cells->region, cells->city, cells->email)) {
-        reason = "published at " + earlier->ended;
+        reason = (earlier->result == RowResult::Awaiting ? "awaiting confirmation by e-mail since "
+                                                         : "published at ") +
+                 earlier->ended;
         address = earlier->address;
         // Killed between its record line and its store, the run left the row unmarked.
         workbook.markPosted(row);
@@ -265,7 +272,9 @@ void AutoPilot::finish() {
     finished_ = true;
     pauseTimer_.stop();
     say("done: " + std::to_string(publishedCount_) + " published, " + std::to_string(failedCount_) +
-        " failed, " + std::to_string(skippedCount_) + " skipped");
+        " failed, " + std::to_string(skippedCount_) + " skipped" +
+        (awaitingCount_ > 0 ? ", " + std::to_string(awaitingCount_) + " awaiting confirmation"
+                            : std::string()));
     const int code = exitCode_ == kExitWorkbookFailed                  ? kExitWorkbookFailed
                      : failedCount_ > 0 || exitCode_ == kExitRowFailed ? kExitRowFailed
                                                                        : kExitAllPosted;

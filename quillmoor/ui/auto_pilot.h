@@ -77,6 +77,9 @@ private:
     int publishedCount_ = 0;
     int failedCount_ = 0;
     int skippedCount_ = 0;
+    int awaitingCount_ = 0;
+    // The site itself ended the batch (it takes no more postings for now).
+    bool siteStopped_ = false;
     QTimer pauseTimer_;
     int pauseLeft_ = 0;
 };

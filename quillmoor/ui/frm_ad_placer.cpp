@@ -129,6 +129,8 @@ frmAdPlacer::frmAdPlacer(PostingState& state, OfficeWorker& office, QtMessageSin
         *engine_, settings_.stepTimeout,
         settings_.unattended ? std::optional(5 * settings_.stepTimeout) : std::nullopt, this);
     WebBrowser1->setCompletionHandler([this] { onPageComplete(); });
+    // A page that works by script, read again: no new page, so no new deadline.
+    WebBrowser1->setLookHandler([this] { engine_->onPageLooked(); });
     // Nobody is there to answer a file dialog in a batch.
     WebBrowser1->setUnattended(settings_.unattended);
 

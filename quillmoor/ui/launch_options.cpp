@@ -87,13 +87,6 @@ std::variant<Flow, LaunchError> readFlow(const QString& value) {
         return LaunchError{told};
     }
     Flow flow = std::get<Flow>(std::move(load));
-    // Pages told by their address and text are not run yet: only counted flows are.
-    if (!flow.counted)
-        return LaunchError{"--flow " + value +
-                           ": this version runs only counted flows (\"counted: true\", as the "
-                           "built-in classic flow is); the flow \"" +
-                           QString::fromStdString(flow.name) +
-                           "\" recognises its pages, which is yet to come"};
     return flow;
 }
 
