@@ -68,7 +68,7 @@ constexpr const char* kSnapshot = R"js(
   const rectsOf = Element.prototype.getClientRects;
   const styleOf = window.getComputedStyle;
   const labelled = [HTMLInputElement, HTMLSelectElement, HTMLTextAreaElement, HTMLButtonElement];
-  const worded = ['BUTTON', 'OPTION', 'LABEL', 'LEGEND'];
+  const worded = ['BUTTON', 'OPTION', 'LABEL', 'LEGEND', 'H1', 'H2', 'H3', 'P', 'LI'];
   const XHTML = 'http://www.w3.org/1999/xhtml';
   const text = (v) => (typeof v === 'string' ? v : typeof v === 'number' ? String(v) : '');
   const words = (v) => text(v).replace(/\s+/g, ' ').trim().slice(0, wordCap);

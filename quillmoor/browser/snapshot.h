@@ -24,7 +24,9 @@ struct ElementRecord {
     std::string className = {};
     std::string role = {};
     std::string label = {}; // a form control's own labels, or its aria-label
-    std::string text = {};  // for buttons, options, labels and blocks with an id, class or role
+    // For buttons, options, labels, headings, paragraphs, list items and
+    // blocks with an id, class or role.
+    std::string text = {};
     bool checked = false;
     bool visible = true;
     bool multiple = false;

@@ -867,6 +867,101 @@ def case_flow_check(quillmoor, site, work):
     check("1 row checked, no problems found; the flow has 1 problem" in err, "summary: " + err)
 
 
+TODAY_HEADINGS = ["City", "E-mail", "Postal Code", "Condition", "Title", "Pictures", "Status"]
+
+
+def write_pictures(work):
+    os.mkdir(os.path.join(work, "shots"))
+    for name, data in PICTURES.items():
+        with open(os.path.join(work, "shots", name), "wb") as picture:
+            picture.write(data)
+
+
+def run_today(quillmoor, site, work, rows, extra=()):
+    path = os.path.join(work, "ads.xlsx")
+    write_per_row_xlsx(path, rows, headings=TODAY_HEADINGS)
+    process = run_program(quillmoor, site, work, path,
+                          extra=["--flow", "today", "--start-row", "2", *extra])
+    code, out, _ = finish(process, timeout=180)
+    return path, code, out
+
+
+def case_today(quillmoor, site, work):
+    """Today's pages end to end: a sub-area for some rows only, the returning user's page from
+    the second posting on, the map asking to keep the area, pictures sent all at once."""
+    import hashlib
+    write_pictures(work)
+    rows = [
+        ["Texas > Austin", "ann@example.com", "78701", "like new", "Red sofa",
+         "shots/front.jpg; shots/side.png"],
+        ["Ontario > Toronto", "bob@example.com", "M5V 2T6", "good", "Oak table", "shots/back.gif"],
+        ["California > San Diego", "cy@example.com", "10001", "new", None, None],
+    ]
+    path, code, out = run_today(quillmoor, site, work, rows)
+    check(code == 0, "quillmoor exited %d" % code)
+    check("done: 3 published, 0 failed, 0 skipped" in out, "no batch summary")
+    posts = site.entries("post")
+    check(len(posts) == 3, "expected 3 posts, the journal has %d" % len(posts))
+    expected = [("Texas", "Austin", "78701", "20", "Red sofa", ["front.jpg", "side.png"], "continue"),
+                ("Ontario", "", "M5V 2T6", "40", "Oak table", ["back.gif"], "continue"),
+                ("California", "San Diego", "10001", "10", AD["title"], [], "keep_old_area")]
+    for post, (area, subarea, postal, condition, title, pictures, answer) in zip(posts, expected):
+        fields = post["fields"]
+        got = (post["area"], post["subarea"], post["type"], post["category"], fields.get("postal"),
+               fields.get("condition"), fields.get("PostingTitle"), fields.get("price"), post["map"])
+        want = (area, subarea, "for sale by owner", "furniture - by owner", postal, condition,
+                title, "12.5", answer)
+        check(got == want, "posted %r, not %r" % (got, want))
+        sent = [(p["name"], p["sha256"]) for p in post["pictures"]]
+        check(sent == [(n, hashlib.sha256(PICTURES[n]).hexdigest()) for n in pictures],
+              "pictures of %r: %r" % (title, sent))
+    statuses = status_cells(path)
+    for status, post in zip(statuses, posts):
+        check(status and status.startswith("published ") and status.endswith(post["address"]),
+              "status cell %r does not name %s" % (status, post["address"]))
+    pages = [line["step"] for line in record_lines(path)]
+    check(pages == ["thanks for posting"] * 3, "the record's pages: %r" % pages)
+
+
+def case_today_outcome(quillmoor, site, work, outcome):
+    """What the site says at the end of a posting is the row's outcome."""
+    rows = [["Ontario > Toronto", "bob@example.com", "M5V 2T6", "good", "Oak table", None],
+            ["Ontario > Ottawa", "dee@example.com", "K1A 0B1", "fair", "Lamp", None]]
+    path, code, out = run_today(quillmoor, site, work, rows, extra=["--resume"])
+    statuses = status_cells(path)
+    lines = record_lines(path)
+    if outcome == "refused":
+        check(code == 3, "quillmoor exited %d, not 3" % code)
+        check(site.entries("post") == [], "a refused form was posted")
+        for status in statuses:
+            check(status.startswith("failed: refused form: the site refused the form: ") and
+                  "postal code" in status, "status cell: %r" % status)
+    elif outcome == "limited":
+        check(code == 3, "quillmoor exited %d, not 3" % code)
+        check(len(site.entries("post")) == 1, "the limit did not stop the second posting")
+        check("the site takes no more postings for now: the batch ends" in out, "no end told")
+        check(statuses[1].startswith("failed: posting limit: the site takes no more postings "
+                                     "for now: you are posting too rapidly"),
+              "status of the limited row: %r" % statuses[1])
+        check([l["outcome"] for l in lines] == ["published", "failed"],
+              "record: %r" % [l["outcome"] for l in lines])
+    else:
+        check(code == 0, "quillmoor exited %d" % code)
+        check(len(site.entries("awaiting")) == 2, "the site holds %d" % len(site.entries("awaiting")))
+        check("done: 0 published, 0 failed, 0 skipped, 2 awaiting confirmation" in out,
+              "no batch summary")
+        for status in statuses:
+            check(status.startswith("awaiting confirmation: check your email for a link"),
+                  "status cell: %r" % status)
+        # A resumed batch posts neither again.
+        code, out = finish(run_program(quillmoor, site, work, path,
+                                       extra=["--flow", "today", "--start-row", "2",
+                                              "--resume"]), timeout=120)[:2]
+        check(code == 0 and "done: 0 published, 0 failed, 2 skipped" in out,
+              "the resumed batch: %d\n%s" % (code, out))
+        check(len(site.entries("awaiting")) == 2, "an awaiting row was posted again")
+
+
 # Each case and the local site's options it runs against.
 CASES = {
     "xls": (lambda q, s, w: case_workbook(q, s, w, "xls"), []),
@@ -891,6 +986,13 @@ CASES = {
     "headings-row": (case_headings_row, []),
     "kill-publishing": (case_kill_publishing, ["--hold-post", AUSTIN_PUBLISH]),
     "kill-loading": (case_kill_loading, []),
+    "today": (case_today, ["--flow", "today", "--outside-area", "10001"]),
+    "today-refused": (lambda q, s, w: case_today_outcome(q, s, w, "refused"),
+                      ["--flow", "today", "--refuse-field", "postal"]),
+    "today-limited": (lambda q, s, w: case_today_outcome(q, s, w, "limited"),
+                      ["--flow", "today", "--post-limit", "1"]),
+    "today-mail": (lambda q, s, w: case_today_outcome(q, s, w, "mail"),
+                   ["--flow", "today", "--mail-confirm"]),
 }
 
 
