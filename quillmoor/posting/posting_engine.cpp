@@ -27,15 +27,19 @@ const FlowPage* countedPage(const Flow& flow, PostingStep step) {
     return &flow.pages[static_cast<std::size_t>(index)];
 }
 
-// Long values are cut in what a rehearsal reports.
+// Long values are cut, and put on one line, in what a rehearsal reports.
 std::string shortened(std::string_view text) {
     constexpr std::size_t kShown = 40;
-    if (text.size() <= kShown)
-        return std::string(text);
+    std::string line(text);
+    std::replace_if(
+        line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; },
+        ' ');
+    if (line.size() <= kShown)
+        return line;
     std::size_t cut = kShown;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+    while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80)
         --cut; // not inside a UTF-8 character
-    return std::string(text.substr(0, cut)) + "...";
+    return line.substr(0, cut) + "...";
 }
 
 constexpr const char* kAccountHeading = "Account";
@@ -545,6 +549,8 @@ void PostingEngine::noteFailure(const std::string& page, const std::string& what
     // Outside a posting a step finding nothing is no one's business.
     if (!posting_)
         return;
+    // The page that failed is told by its failure, not as walked.
+    posting_->walkedTold = true;
     posting_->failure = StepFailure{.row = posting_->row,
                                     .step = step.value_or(state_.intStep),
                                     .page = page,

@@ -90,6 +90,8 @@ public:
     // Applies to postings started from now on.
     void setMode(PostingMode mode) { mode_ = mode; }
     PostingMode mode() const { return mode_; }
+    // The posting under way is a rehearsal.
+    bool rehearsing() const { return posting_ && posting_->mode == PostingMode::Rehearse; }
     // What F2 does: start a posting for the current row. Unattended runs call it directly.
     void startPosting();
 

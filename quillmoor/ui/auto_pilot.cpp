@@ -35,6 +35,15 @@ AutoPilot::AutoPilot(frmAdPlacer& window, PostingState& state, BatchSettings set
         [this](const RowOutcome& outcome, bool durable) { rowEnded(outcome, durable); });
     window_.workbook().setErrorListener(
         [this](const automation::AutomationError& error) { workbookFailed(error.description()); });
+    if (settings_.rehearse) {
+        window_.afterPageRehearsed = [this](std::int16_t row, const RehearsedPage& page) {
+            savePageEvidence(row, page.page, false);
+        };
+        window_.afterRehearsal = [this](std::int16_t, const std::string& line, bool reachedEnd) {
+            say(line);
+            ++(reachedEnd ? rehearsedCount_ : failedCount_);
+        };
+    }
     pauseTimer_.setInterval(1000);
     connect(&pauseTimer_, &QTimer::timeout, this, [this] {
         if (--pauseLeft_ > 0) {
@@ -52,6 +61,10 @@ void AutoPilot::begin() {
         return;
     }
     say(describeColumns(window_.workbook().adColumns()));
+    if (settings_.rehearse) {
+        window_.engine().setMode(PostingMode::Rehearse);
+        window_.workbook().leaveFilesAsTheyAre();
+    }
     if (settings_.resume)
         published_ = window_.ledger().publishedRows(window_.workbook().workbookPath());
     placed_ = true;
@@ -91,7 +104,9 @@ void AutoPilot::stepFailed(const StepFailure& failure) {
         stop("the batch stops: " + failure.reason, kExitRowFailed);
         return;
     }
-    say(rowText(failure.row) + " failed: " + failure.reason);
+    // A rehearsal's report line has told it already.
+    if (!settings_.rehearse)
+        say(rowText(failure.row) + " failed: " + failure.reason);
     if (settings_.onFailure == OnFailure::Stop || failure.endsBatch)
         stopAfterRow_ = true;
     siteStopped_ = siteStopped_ || failure.endsBatch;
@@ -99,33 +114,41 @@ void AutoPilot::stepFailed(const StepFailure& failure) {
 }
 
 void AutoPilot::saveEvidenceThenLeave(const StepFailure& failure) {
+    savePageEvidence(failure.row, failure.page, true);
+}
+
+void AutoPilot::savePageEvidence(std::int16_t row, const std::string& page, bool thenLeave) {
     QString folder = settings_.evidenceDir;
     if (folder.isEmpty()) {
         const QFileInfo workbook(QString::fromStdString(window_.workbook().workbookPath()));
         const QFileInfo record(QString::fromStdString(
             window_.ledger().recordPathFor(workbook.absoluteFilePath().toStdString())));
-        folder = record.absolutePath() + "/" + workbook.fileName() + ".quillmoor-evidence";
+        folder = record.absolutePath() + "/" + workbook.fileName() +
+                 (settings_.rehearse ? ".quillmoor-rehearsal" : ".quillmoor-evidence");
     }
     const QString name = QString("row-%1-%2")
-                             .arg(failure.row, 5, 10, QChar('0'))
-                             .arg(QString::fromStdString(failure.page).replace(' ', '-'));
+                             .arg(row, 5, 10, QChar('0'))
+                             .arg(QString::fromStdString(page).replace(' ', '-'));
     const QString base = QDir(folder).filePath(name);
     QPointer<AutoPilot> self(this);
-    auto leave = [self, base](const QStringList& problems) {
+    // A rehearsal keeps every page it reached; a failure's evidence says where it went.
+    auto done = [self, base, thenLeave](const QStringList& problems) {
         if (!self)
             return;
         for (const QString& problem : problems)
             say("evidence: " + problem.toStdString());
+        if (!thenLeave)
+            return;
         if (problems.isEmpty())
             say("evidence: " + base.toStdString() + ".png and .html");
         self->window_.leavePosting();
     };
     if (!QDir().mkpath(folder)) {
-        leave({"cannot make the folder " + folder});
+        done({"cannot make the folder " + folder});
         return;
     }
     browser::savePageEvidence(window_.browserPane(), base + ".png", base + ".html", kEvidenceLimit,
-                              leave);
+                              done);
 }
 
 void AutoPilot::rowEnded(const RowOutcome& outcome, bool durable) {
@@ -271,10 +294,15 @@ void AutoPilot::stop(const std::string& why, int exitCode) {
 void AutoPilot::finish() {
     finished_ = true;
     pauseTimer_.stop();
-    say("done: " + std::to_string(publishedCount_) + " published, " + std::to_string(failedCount_) +
-        " failed, " + std::to_string(skippedCount_) + " skipped" +
-        (awaitingCount_ > 0 ? ", " + std::to_string(awaitingCount_) + " awaiting confirmation"
-                            : std::string()));
+    if (settings_.rehearse)
+        say("done: " + std::to_string(rehearsedCount_) + " rehearsed, " +
+            std::to_string(failedCount_) + " failed");
+    else
+        say("done: " + std::to_string(publishedCount_) + " published, " +
+            std::to_string(failedCount_) + " failed, " + std::to_string(skippedCount_) +
+            " skipped" +
+            (awaitingCount_ > 0 ? ", " + std::to_string(awaitingCount_) + " awaiting confirmation"
+                                : std::string()));
     const int code = exitCode_ == kExitWorkbookFailed                  ? kExitWorkbookFailed
                      : failedCount_ > 0 || exitCode_ == kExitRowFailed ? kExitRowFailed
                                                                        : kExitAllPosted;

@@ -23,6 +23,8 @@ struct BatchSettings {
     bool resume = false;
     // With resume: post again the rows a run may have published unconfirmed.
     bool repostUnconfirmed = false;
+    // Walk each row up to the press that would publish; nothing is stored.
+    bool rehearse = false;
     std::chrono::seconds pause{0};
     // Where a failed row's picture and page go; empty: a folder beside the record.
     QString evidenceDir;
@@ -60,6 +62,8 @@ private:
     bool skipIfPublished();
     void pauseThenNextRow();
     void saveEvidenceThenLeave(const StepFailure& failure);
+    // The page shown, as a picture and its markup, in the evidence folder.
+    void savePageEvidence(std::int16_t row, const std::string& page, bool thenLeave);
     void stop(const std::string& why, int exitCode);
     void finish();
 
@@ -78,6 +82,7 @@ private:
     int failedCount_ = 0;
     int skippedCount_ = 0;
     int awaitingCount_ = 0;
+    int rehearsedCount_ = 0;
     // The site itself ended the batch (it takes no more postings for now).
     bool siteStopped_ = false;
     QTimer pauseTimer_;

@@ -121,7 +121,19 @@ frmAdPlacer::frmAdPlacer(PostingState& state, OfficeWorker& office, QtMessageSin
             .stepFailed = [this](const StepFailure& failure) { stepFailed(failure); },
             .rowEnded = [this](const RowOutcome& outcome) { ledger_->rowEnded(outcome); },
             .publishing =
-                [this](const RowOutcome& outcome) { return ledger_->rowPublishing(outcome); }},
+                [this](const RowOutcome& outcome) { return ledger_->rowPublishing(outcome); },
+            .pageWalked =
+                [this](std::int16_t row, const RehearsedPage& page) {
+                    if (!engine_->rehearsing())
+                        return;
+                    rehearsal_.pageWalked(row, page);
+                    if (afterPageRehearsed)
+                        afterPageRehearsed(row, page);
+                },
+            .rehearsalEnded =
+                [this](std::int16_t row, const std::string& stoppedBefore) {
+                    rehearsalEnded(row, rehearsal_.reachedTheEnd(row, stoppedBefore), true);
+                }},
         settings_.unattended ? AfterStepFailure::HoldPosting : AfterStepFailure::KeepCounting,
         &std::chrono::system_clock::now, settings_.flow);
     // A batch gives the user's verification word five deadlines' time.
@@ -340,6 +352,13 @@ void frmAdPlacer::buildDataTab(const QPixmap& picture) {
     cmdOpen->setGeometry(200, 524, 617, 24);
     cmdOpen->setFont(windowFont("Times New Roman", 12, true, true));
     connect(cmdOpen, &QPushButton::clicked, this, [this] { StartPlacement(); });
+    cmdRehearse = new PictureButton("&Rehearse", picture, Picture1);
+    cmdRehearse->setObjectName("cmdRehearse");
+    cmdRehearse->setGeometry(825, 524, 110, 24);
+    cmdRehearse->setFont(windowFont("Times New Roman", 12, true, true));
+    cmdRehearse->setToolTip("Walk the current row through the posting flow up to the press that "
+                            "would publish, publishing nothing");
+    connect(cmdRehearse, &QPushButton::clicked, this, [this] { rehearseCurrentRow(); });
 
     auto* Image1 = new ClickableLabel(Picture1);
     Image1->setObjectName("Image1");
@@ -505,7 +524,24 @@ void frmAdPlacer::leavePosting(const std::string& reason) {
     watchdog_->rearm();
 }
 
+void frmAdPlacer::rehearseCurrentRow() {
+    engine_->setMode(PostingMode::Rehearse);
+    startPosting();
+    engine_->setMode(PostingMode::Publish);
+    selectTab(0);
+}
+
+void frmAdPlacer::rehearsalEnded(std::int16_t row, const std::string& line, bool reachedTheEnd) {
+    showActivity(line);
+    if (afterRehearsal)
+        afterRehearsal(row, line, reachedTheEnd);
+    else
+        messages_.show(line, "Rehearsal", MessageIcon::Information);
+}
+
 void frmAdPlacer::stepFailed(const StepFailure& failure) {
+    if (failure.row != 0 && engine_->rehearsing())
+        rehearsalEnded(failure.row, rehearsal_.failed(failure), false);
     showActivity(failure.row == 0
                      ? failure.reason
                      : "row " + std::to_string(failure.row) + " failed: " + failure.reason);

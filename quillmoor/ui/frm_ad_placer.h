@@ -8,6 +8,7 @@
 #include "posting_engine.h"
 #include "posting_state.h"
 #include "qt_message_sink.h"
+#include "rehearsal_report.h"
 #include "row_ledger.h"
 #include "workbook_source.h"
 
@@ -90,6 +91,13 @@ public:
     std::function<void(const StepFailure& failure)> afterStepFailure;
     // Start Placement has ended: its workbook is open, or it told why not.
     std::function<void()> afterPlacement;
+    // A rehearsal walked a page (for its evidence), and a rehearsed row ended
+    // with its report line: at the press that would publish, or failed.
+    std::function<void(std::int16_t row, const RehearsedPage& page)> afterPageRehearsed;
+    std::function<void(std::int16_t row, const std::string& line, bool reachedTheEnd)>
+        afterRehearsal;
+    // Walks the current row up to the press that would publish (Rehearse).
+    void rehearseCurrentRow();
     // True while Start Placement waits for the office.
     bool placing() const { return placing_; }
 
@@ -106,6 +114,7 @@ private:
     void offerToContinue();
     void placed(OpenedWorkbook opened, std::int16_t startRow);
     void stepFailed(const StepFailure& failure);
+    void rehearsalEnded(std::int16_t row, const std::string& line, bool reachedTheEnd);
     void rowEnded(const RowOutcome& outcome, bool durable);
 
     PostingState& state_;
@@ -132,6 +141,8 @@ private:
     QComboBox* cboReplyOptions = nullptr;
     QCheckBox* chkPermissions = nullptr;
     QPushButton* cmdOpen = nullptr;
+    QPushButton* cmdRehearse = nullptr;
+    RehearsalReport rehearsal_;
 
     IcuCaseMapping upperCase_;
     std::unique_ptr<WorkbookSource> workbook_;

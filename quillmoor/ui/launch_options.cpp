@@ -143,6 +143,11 @@ QString launchUsage() {
            "                         ended between the press that publishes and the\n"
            "                         confirmation)\n"
            "  --repost-unconfirmed   with --resume: post those unconfirmed rows again\n"
+           "  --rehearse             with --auto: walk each row through the flow up to the\n"
+           "                         press that would publish, keep a picture and the page\n"
+           "                         of each page reached, publish nothing and leave the\n"
+           "                         workbook as it was; print a report per row; exit 0\n"
+           "                         when every row reached that press, 3 otherwise\n"
            "  --pause SECONDS        with --auto: wait between postings (default 0)\n"
            "  --no-splash            open the main window at once\n"
            "  --help                 this text\n"
@@ -159,6 +164,7 @@ LaunchParse parseLaunchOptions(const QStringList& arguments) {
         {"--resume", &LaunchOptions::resume},
         {"--repost-unconfirmed", &LaunchOptions::repostUnconfirmed},
         {"--check", &LaunchOptions::check},
+        {"--rehearse", &LaunchOptions::rehearse},
     };
     const std::map<QString, std::optional<QString> LaunchOptions::*> placementNumbers = {
         {"--sheet", &LaunchOptions::sheet},
@@ -261,11 +267,14 @@ LaunchParse parseLaunchOptions(const QStringList& arguments) {
     const std::pair<bool, const char*> unattendedOnly[] = {
         {options.exitWhenDone, "--exit-when-done"},
         {options.resume, "--resume"},
+        {options.rehearse, "--rehearse"},
         {options.pause.count() > 0, "--pause"},
     };
     for (const auto& [given, option] : unattendedOnly)
         if (given && !options.autoPost)
             return LaunchError{QString(option) + " goes with --auto"};
+    if (options.rehearse && options.resume)
+        return LaunchError{"--rehearse walks every row: it does not go with --resume"};
     if (options.repostUnconfirmed && !options.resume)
         return LaunchError{"--repost-unconfirmed goes with --resume"};
     if (options.check && !options.workbook)

@@ -36,6 +36,7 @@ struct LaunchOptions {
     bool noSplash = false;
     bool resume = false;
     bool repostUnconfirmed = false;
+    bool rehearse = false;
     // Go through the rows and report what a batch would meet, without the site.
     bool check = false;
     // Columns named on the command line; they win over the headings row's.

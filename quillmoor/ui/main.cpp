@@ -139,6 +139,7 @@ int main(int argc, char** argv) {
                                             .onFailure = options.onFailure,
                                             .resume = options.resume,
                                             .repostUnconfirmed = options.repostUnconfirmed,
+                                            .rehearse = options.rehearse,
                                             .pause = options.pause,
                                             .evidenceDir = options.evidenceDir.value_or(QString())})
                 : nullptr;

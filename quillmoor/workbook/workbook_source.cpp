@@ -242,6 +242,8 @@ std::string WorkbookSource::workbookFolder() const {
 }
 
 bool WorkbookSource::SaveWorkbook() {
+    if (!storing_)
+        return true;
     bool saved = true;
     for (const auto& workbook : earlierWorkbooks_)
         saved = saveOne(*workbook) && saved;

@@ -68,6 +68,9 @@ public:
     std::string FetchMailID(std::int16_t row);
     std::string FetchCity(std::int16_t row);
     std::string FetchRegion(std::int16_t row);
+    // From now on nothing is stored, closing included (a rehearsal leaves
+    // every workbook as it was on disk).
+    void leaveFilesAsTheyAre() { storing_ = false; }
     // Stores the open workbooks with their marks; a failure is reported and
     // gives false.
     bool SaveWorkbook();
@@ -125,6 +128,7 @@ private:
     // saved with the current one.
     std::vector<std::shared_ptr<Workbook>> earlierWorkbooks_;
     std::string workbookPath_;
+    bool storing_ = true;
     std::function<void(const automation::AutomationError&)> errorListener_;
     std::int16_t intCityColumn = 0;
     std::int16_t intMailColumn = 0;

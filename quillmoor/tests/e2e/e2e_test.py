@@ -962,6 +962,42 @@ def case_today_outcome(quillmoor, site, work, outcome):
         check(len(site.entries("awaiting")) == 2, "an awaiting row was posted again")
 
 
+def case_rehearse(quillmoor, site, work):
+    """A rehearsal walks each row up to the press that would publish and changes nothing."""
+    import hashlib
+    write_pictures(work)
+    rows = [["Texas > Austin", "ann@example.com", "78701", "like new", "Red sofa", "shots/back.gif"],
+            ["Atlantis > Poseidonia", "bob@example.com", "00000", "good", "Oak table", None],
+            ["Ontario > Toronto", "cy@example.com", "M5V 2T6", "good", "Lamp", None]]
+    path = os.path.join(work, "ads.xlsx")
+    write_per_row_xlsx(path, rows, headings=TODAY_HEADINGS)
+    with open(path, "rb") as book:
+        before = hashlib.sha256(book.read()).hexdigest()
+    process = run_program(quillmoor, site, work, path,
+                          extra=["--flow", "today", "--start-row", "2", "--rehearse"])
+    code, out, _ = finish(process, timeout=180)
+    check(code == 3, "quillmoor exited %d, not 3 for the row that cannot be walked" % code)
+    check(site.entries("post") == [], "a rehearsal posted")
+    with open(path, "rb") as book:
+        check(hashlib.sha256(book.read()).hexdigest() == before, "the workbook changed")
+    check(not os.path.exists(path + ".quillmoor.jsonl"), "a rehearsal wrote a run record")
+    lines = [line[len("quillmoor: "):] for line in out.splitlines()
+             if line.startswith("quillmoor: row ")]
+    check(len(lines) == 3, "report lines: %r" % lines)
+    check(lines[0].startswith('row 2: area page \u2713 (chose "Texas", pressed "continue") \u2026 '
+                              'sub-area page \u2713 (chose "Austin"')
+          and 'images page \u2713 (chose 1 picture(s), pressed "done with images")' in lines[0]
+          and lines[0].endswith('preview page \u2713 stopped before "publish"'), lines[0])
+    check(lines[1].startswith('row 3: area page \u2717 no choice "Atlantis" in the list "n"'),
+          lines[1])
+    check("sub-area" not in lines[2] and lines[2].endswith('stopped before "publish"'), lines[2])
+    check("done: 2 rehearsed, 1 failed" in out, "no summary")
+    kept = sorted(os.listdir(path + ".quillmoor-rehearsal"))
+    for page in ("area-page", "sub-area-page", "posting-form", "images-page", "preview-page"):
+        check("row-00002-%s.png" % page in kept and "row-00002-%s.html" % page in kept,
+              "no picture and page of row 2's %s: %r" % (page, kept))
+
+
 # Each case and the local site's options it runs against.
 CASES = {
     "xls": (lambda q, s, w: case_workbook(q, s, w, "xls"), []),
@@ -993,6 +1029,7 @@ CASES = {
                       ["--flow", "today", "--post-limit", "1"]),
     "today-mail": (lambda q, s, w: case_today_outcome(q, s, w, "mail"),
                    ["--flow", "today", "--mail-confirm"]),
+    "rehearse": (case_rehearse, ["--flow", "today"]),
 }
 
 
