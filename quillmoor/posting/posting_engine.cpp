@@ -32,8 +32,7 @@ std::string shortened(std::string_view text) {
     constexpr std::size_t kShown = 40;
     std::string line(text);
     std::replace_if(
-        line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; },
-        ' ');
+        line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
     if (line.size() <= kShown)
         return line;
     std::size_t cut = kShown;
