@@ -33,6 +33,13 @@ struct ElementSpec {
     std::string value = {};
     std::string id = {};
     std::string type = {};
+    std::string label = {};
+    std::string text = {};
+    std::string className = {};
+    bool checked = false;
+    bool visible = true;
+    bool multiple = false;
+    std::vector<SelectOption> options = {};
 };
 
 class FakeElement final : public Element {
@@ -50,6 +57,18 @@ public:
     }
     void click() override { ++clicks; }
     void chooseFile(const std::string& path) override { chosenFiles.push_back(path); }
+    std::string id() const override { return props.id; }
+    std::string className() const override { return props.className; }
+    std::string label() const override { return props.label; }
+    std::string text() const override { return props.text; }
+    bool checked() const override { return props.checked; }
+    bool visible() const override { return props.visible; }
+    bool multiple() const override { return props.multiple; }
+    std::vector<SelectOption> options() const override { return props.options; }
+    void setChecked(bool checked) override { props.checked = checked; }
+    void chooseFiles(const std::vector<std::string>& paths) override {
+        chosenFiles.insert(chosenFiles.end(), paths.begin(), paths.end());
+    }
 
     ElementSpec props;
     int writes = 0;
@@ -85,6 +104,8 @@ public:
         return found;
     }
     FakeElement& at(std::size_t position) { return *elements.at(position); }
+    std::string text() const override { return pageText; }
+    std::string pageText;
 
     std::vector<std::unique_ptr<FakeElement>> elements;
 };
@@ -98,11 +119,20 @@ public:
     std::shared_ptr<Document> document() override { return current; }
     std::string address() const override { return shownAddress; }
     void abandonPage() override { ++abandoned; }
+    void lookAgain() override { ++looksAsked; }
+    void useAccount(const std::string& account) override { accounts.push_back(account); }
     void show(std::shared_ptr<FakeDocument> page) { current = std::move(page); }
+    // A page at its own address, as a completion brings it.
+    void show(std::shared_ptr<FakeDocument> page, std::string address) {
+        current = std::move(page);
+        shownAddress = std::move(address);
+    }
 
     std::vector<std::string> navigations;
     std::string shownAddress = "about:blank";
     int abandoned = 0;
+    int looksAsked = 0;
+    std::vector<std::string> accounts;
     std::shared_ptr<FakeDocument> current = std::make_shared<FakeDocument>();
 };
 

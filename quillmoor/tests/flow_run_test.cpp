@@ -3,6 +3,7 @@
 #include "fake_pages.h"
 #include "flow_file.h"
 #include "posting_rig.h"
+#include "row_ledger.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,225 @@ TEST_F(FlowRunFixture, AMissingTargetFailsThePageWhenTheActionIsNotOptional) {
     ASSERT_EQ(rig->failures.size(), 1u);
     EXPECT_NE(rig->failures[0].reason.find("no button named \"keep_area\""), std::string::npos)
         << rig->failures[0].reason;
+}
+
+} // namespace
+
+namespace {
+
+using namespace quillmoor;
+using namespace quillmoor::testing;
+
+// Pages told by their address and text, one of them only sometimes there.
+const char* const kRecognisedFlow = R"(flow: told
+start:
+  - follow link: create a posting
+pages:
+  - page: copy page
+    when:
+      address: "*?s=copy"
+    do:
+      - press: brand_new
+        by: name
+  - page: area page
+    when:
+      address: "*?s=area"
+    do:
+      - read city
+      - choose option: "{Region}"
+        in: n
+      - press: continue
+  - page: images page
+    when:
+      address: "*?s=images"
+    do:
+      - wait for: "has {Picture Count} images"
+      - press: publish
+        by: value
+        publishes: true
+  - page: refused
+    when:
+      holds element: div.error-list
+    outcome: refused
+    words: div.error-list
+  - page: mail
+    when:
+      address: "*?s=mail"
+    outcome: awaiting
+    words: h1
+  - page: limit
+    when:
+      address: "*?s=limit"
+    outcome: limited
+    words: h1
+  - page: thanks
+    when:
+      holds text: thanks for posting
+    outcome: published
+)";
+
+struct RecognisedFlowFixture : ::testing::Test, FakeBrowserHolder {
+    PostingRig rig{browser, "http://site/", AfterStepFailure::HoldPosting, flowOf(kRecognisedFlow)};
+
+    RecognisedFlowFixture() {
+        rig.posting.onWindowLoad();
+        rig.startPlacement();
+        complete(linkPage("create a posting", "http://site/post"), "http://site/");
+    }
+    void complete(Page page, std::string address) {
+        browser.show(std::move(page), std::move(address));
+        rig.posting.onDocumentComplete();
+    }
+    static Page areaPage() {
+        return std::make_shared<FakeDocument>(std::initializer_list<ElementSpec>{
+            {.tag = "SELECT", .name = "n", .options = {{"Ontario", "5"}, {"Texas", "1"}}},
+            {.tag = "BUTTON", .name = "go", .value = "continue", .text = "continue"}});
+    }
+    static Page pageWithHeading(const std::string& tag, const std::string& className,
+                                const std::string& text) {
+        auto page = std::make_shared<FakeDocument>(
+            std::initializer_list<ElementSpec>{{.tag = tag, .text = text, .className = className}});
+        page->pageText = text;
+        return page;
+    }
+    static Page imagesPage() {
+        auto page = std::make_shared<FakeDocument>(std::initializer_list<ElementSpec>{
+            {.tag = "BUTTON", .name = "go", .value = "publish", .text = "publish"}});
+        page->pageText = "add images\nthis posting has 0 images";
+        return page;
+    }
+};
+
+TEST_F(RecognisedFlowFixture, EachPageRunsWhereItComesAndAnUnknownOneFailsTheRowByItsAddress) {
+    rig.posting.startPosting();
+    ASSERT_EQ(browser.navigations.back(), "http://site/post");
+    // The copy page comes only sometimes: here it does not.
+    const Page area = areaPage();
+    complete(area, "http://site/k/7?s=area");
+    EXPECT_EQ(area->at(0).props.value, "1");
+    EXPECT_EQ(area->at(1).clicks, 1);
+    EXPECT_TRUE(rig.failures.empty());
+    // A page's frames run nothing, and nor does the counter move in a posting.
+    EXPECT_EQ(rig.state.intStep, PostingStep::RegionPage);
+
+    complete(emptyPage(), "http://site/k/7?s=somethingnew");
+    ASSERT_EQ(rig.failures.size(), 1u);
+    EXPECT_EQ(rig.failures[0].page, "unrecognised page");
+    EXPECT_EQ(rig.failures[0].reason, "unrecognised page: no page of the flow \"told\" is "
+                                      "recognised here on http://site/k/7?s=somethingnew");
+}
+
+TEST_F(RecognisedFlowFixture, AWaitReadsThePageAgainUntilWhatItWaitsForIsThere) {
+    rig.posting.startPosting();
+    const Page images = imagesPage();
+    images->pageText = "add images\nthis posting has no images yet";
+    complete(images, "http://site/k/7?s=images");
+    EXPECT_EQ(browser.looksAsked, 1);
+    EXPECT_EQ(images->at(0).clicks, 0);
+    EXPECT_EQ(rig.posting.waitingFor(), Wait::Page);
+    // Still not there: read again; the deadline then names what never came.
+    rig.posting.onPageLooked();
+    EXPECT_EQ(browser.looksAsked, 2);
+    rig.posting.deadlinePassed(std::chrono::seconds(60));
+    ASSERT_EQ(rig.failures.size(), 1u);
+    EXPECT_EQ(rig.failures[0].reason, "images page: the page did not show \"has 0 images\" "
+                                      "within 60 s on http://site/k/7?s=images");
+    EXPECT_FALSE(rig.failures[0].timedOut); // the page is there: it is not let go
+}
+
+TEST_F(RecognisedFlowFixture, APressThatWaitedGoesOnceThePageShowsWhatItWaitedFor) {
+    rig.posting.startPosting();
+    const Page images = imagesPage();
+    images->pageText = "uploading";
+    complete(images, "http://site/k/7?s=images");
+    images->pageText = "this posting has 0 images";
+    rig.posting.onPageLooked();
+    EXPECT_EQ(images->at(0).clicks, 1) << (rig.failures.empty() ? "" : rig.failures[0].reason);
+    ASSERT_EQ(rig.publishing.size(), 1u); // on record before the press
+    complete(pageWithHeading("H1", "", "thanks for posting"), "http://site/k/7?s=posted");
+    ASSERT_EQ(rig.outcomes.size(), 1u);
+    EXPECT_EQ(rig.outcomes[0].result, RowResult::Published);
+    EXPECT_EQ(rig.outcomes[0].page, "thanks");
+    EXPECT_EQ(rig.state.intCurrentRow, 2); // the next posting takes the next row
+    EXPECT_EQ(browser.navigations.back(), "http://site/");
+}
+
+TEST_F(RecognisedFlowFixture, OutcomePagesEndTheRowWithTheSitesOwnWords) {
+    struct Row {
+        const char* address;
+        Page page;
+        std::optional<RowResult> ended; // told as the row's end at once
+        std::string failure;            // else the failure's reason, up to its address
+        bool endsBatch;
+    } rows[] = {
+        {"http://site/k/7?s=mail", pageWithHeading("H1", "", "check your email  to publish"),
+         RowResult::Awaiting, "", false},
+        {"http://site/k/7?s=edit",
+         pageWithHeading("DIV", "error-list", "Please supply the postal code"), std::nullopt,
+         "refused: the site refused the form: Please supply the postal code", false},
+        {"http://site/k/7?s=limit", pageWithHeading("H1", "", "you are posting too rapidly"),
+         std::nullopt,
+         "limit: the site takes no more postings for now: you are posting too rapidly", true},
+    };
+    for (Row& row : rows) {
+        rig.outcomes.clear();
+        rig.failures.clear();
+        rig.posting.startPosting();
+        complete(row.page, row.address);
+        if (row.ended) {
+            ASSERT_EQ(rig.outcomes.size(), 1u) << row.address;
+            EXPECT_EQ(rig.outcomes[0].result, *row.ended);
+            EXPECT_EQ(rig.outcomes[0].reason, "check your email to publish");
+            EXPECT_EQ(statusText(rig.outcomes[0]),
+                      "awaiting confirmation: check your email to publish");
+            complete(linkPage("create a posting", "http://site/post"), "http://site/");
+            EXPECT_EQ(rig.outcomes.size(), 1u) << "an awaiting row also ended failed";
+        } else {
+            ASSERT_EQ(rig.failures.size(), 1u) << row.address;
+            EXPECT_EQ(rig.failures[0].reason, row.failure + " on " + row.address);
+            EXPECT_EQ(rig.failures[0].endsBatch, row.endsBatch);
+            rig.posting.leavePosting();
+            complete(linkPage("create a posting", "http://site/post"), "http://site/");
+            ASSERT_EQ(rig.outcomes.size(), 1u);
+            EXPECT_EQ(rig.outcomes[0].result, RowResult::Failed);
+        }
+        rig.state.intCurrentRow = 1;
+    }
+}
+
+TEST_F(RecognisedFlowFixture, ARehearsalStopsBeforeThePressThatPublishesAndRecordsNothing) {
+    rig.posting.setMode(PostingMode::Rehearse);
+    rig.posting.startPosting();
+    complete(areaPage(), "http://site/k/7?s=area");
+    const Page images = imagesPage();
+    complete(images, "http://site/k/7?s=images");
+    EXPECT_EQ(images->at(0).clicks, 0);
+    EXPECT_TRUE(rig.publishing.empty());
+    EXPECT_EQ(browser.navigations.back(), "http://site/");
+    complete(linkPage("create a posting", "http://site/post"), "http://site/");
+    EXPECT_TRUE(rig.outcomes.empty());
+    EXPECT_EQ(rig.state.intCurrentRow, 2);
+    // Nothing is marked: the cells are read, not written.
+    EXPECT_TRUE(rig.sheet().marks.empty());
+}
+
+TEST_F(RecognisedFlowFixture, ARowOfAnotherAccountStartsFromThatAccountsOwnHomePage) {
+    rig.sheet().cells = {
+        {{1, 1}, "City"},           {{1, 2}, "E-mail"},          {{1, 3}, "Account"},
+        {{2, 1}, "Texas > Austin"}, {{2, 2}, "ann@example.com"}, {{2, 3}, " work "},
+        {{3, 1}, "Texas > Dallas"}, {{3, 2}, "bob@example.com"}, {{3, 3}, "work"}};
+    rig.state.intCurrentRow = 2;
+    rig.workbook.findAdColumns(2, {});
+    rig.posting.startPosting();
+    EXPECT_EQ(browser.accounts, std::vector<std::string>{"work"});
+    EXPECT_EQ(browser.navigations.back(), "http://site/");
+    complete(linkPage("create a posting", "http://site/post"), "http://site/");
+    EXPECT_EQ(browser.navigations.back(), "http://site/post");
+    // The next row of the same account stays in its profile.
+    rig.state.intCurrentRow = 3;
+    rig.posting.startPosting();
+    EXPECT_EQ(browser.accounts.size(), 1u);
+    EXPECT_EQ(browser.navigations.back(), "http://site/post");
 }
 
 } // namespace

@@ -192,3 +192,132 @@ TEST_F(PageFixture, ReportsWhatItDid) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace quillmoor;
+using namespace quillmoor::testing;
+
+const std::vector<SelectOption> kConditions = {
+    {"-", ""}, {"new", "10"}, {"like new", "20"}, {"good", "40"}};
+
+TEST_F(PageFixture, AChoiceEqualToTheWantedTextWinsOverOneThatContainsIt) {
+    struct Row {
+        const char* wanted;
+        ChoiceLookup lookup;
+        std::string value; // what the list is set to; empty: nothing chosen
+    } rows[] = {
+        {"new", ChoiceLookup::ByText, "10"},         // "like new" contains it, but comes second
+        {"  LIKE NEW ", ChoiceLookup::ByText, "20"}, // case and blanks around aside
+        {"goo", ChoiceLookup::ByText, "40"},         // contained
+        {"40", ChoiceLookup::ByValue, "40"},         {"excellent", ChoiceLookup::ByText, ""},
+    };
+    for (const Row& row : rows) {
+        load({{.tag = "SELECT", .name = "condition", .options = kConditions}});
+        std::string lacked;
+        const auto chosen = operations.ChooseOption("condition", row.wanted, row.lookup, lacked);
+        EXPECT_EQ(page->at(0).props.value, row.value) << row.wanted;
+        EXPECT_EQ(chosen.has_value(), !row.value.empty()) << row.wanted;
+        if (!chosen) {
+            EXPECT_EQ(lacked, "no choice \"excellent\" in the list \"condition\"");
+        }
+    }
+    load({});
+    std::string lacked;
+    EXPECT_FALSE(operations.ChooseOption("condition", "new", ChoiceLookup::ByText, lacked));
+    EXPECT_EQ(lacked, "no list named \"condition\"");
+}
+
+// The radio buttons share one block whose text holds every label: only each
+// button's own label tells them apart.
+TEST_F(PageFixture, ARadioButtonIsChosenByItsOwnLabel) {
+    const auto categories = [this] {
+        load({{.tag = "FIELDSET",
+               .text = "for sale by owner antiques - by owner furniture - by owner",
+               .className = "categories"},
+              {.tag = "INPUT",
+               .name = "id",
+               .value = "101",
+               .type = "radio",
+               .label = "antiques - by owner"},
+              {.tag = "INPUT",
+               .name = "id",
+               .value = "113",
+               .type = "radio",
+               .label = "furniture - by owner"},
+              {.tag = "INPUT",
+               .name = "other",
+               .value = "9",
+               .type = "radio",
+               .label = "furniture"}});
+    };
+    struct Row {
+        const char* wanted;
+        ChoiceLookup lookup;
+        int chosen; // position on the page; -1 for none
+    } rows[] = {
+        {"furniture", ChoiceLookup::ByText, 2},
+        {"ANTIQUES - BY OWNER", ChoiceLookup::ByText, 1},
+        {"113", ChoiceLookup::ByValue, 2},
+        {"for sale by owner", ChoiceLookup::ByText, -1}, // the block's text, not a label
+    };
+    for (const Row& row : rows) {
+        categories();
+        std::string lacked;
+        const auto chosen = operations.ChooseRadio("id", row.wanted, row.lookup, lacked);
+        for (int position = 1; position <= 3; ++position)
+            EXPECT_EQ(page->at(static_cast<std::size_t>(position)).props.checked,
+                      position == row.chosen)
+                << row.wanted << " at " << position;
+        EXPECT_EQ(chosen.has_value(), row.chosen >= 0) << row.wanted;
+    }
+}
+
+TEST_F(PageFixture, ButtonsOfEitherKindArePressedByNameCaptionOrValueUnlessHidden) {
+    const std::initializer_list<ElementSpec> buttons = {
+        {.tag = "BUTTON", .name = "go", .value = "continue", .text = " continue "},
+        {.tag = "BUTTON", .name = "go", .value = "publish", .text = "publish"},
+        {.tag = "BUTTON", .name = "keep", .value = "1", .text = "continue", .visible = false},
+        {.tag = "INPUT", .name = "finish", .value = "continue", .type = "submit"},
+    };
+    struct Row {
+        const char* target;
+        ButtonLookup lookup;
+        std::vector<int> clicks;
+    } rows[] = {
+        {"continue", ButtonLookup::ByCaption, {1, 0, 0, 1}},
+        {"publish", ButtonLookup::ByValue, {0, 1, 0, 0}},
+        {"keep", ButtonLookup::ByName, {0, 0, 0, 0}},
+        {"go", ButtonLookup::ByName, {1, 1, 0, 0}},
+    };
+    for (const Row& row : rows) {
+        load(buttons);
+        operations.PressButton(row.target, row.lookup);
+        std::vector<int> clicks;
+        for (std::size_t i = 0; i < 4; ++i)
+            clicks.push_back(page->at(i).clicks);
+        EXPECT_EQ(clicks, row.clicks) << row.target;
+    }
+}
+
+TEST(AddressPatterns, AStarStandsForAnyRunOfCharacters) {
+    struct Row {
+        const char* pattern;
+        const char* address;
+        bool matches;
+    } rows[] = {
+        {"*?s=area", "http://site/k/ab12?s=area", true},
+        {"*?s=area", "http://site/k/ab12?s=subarea", false},
+        {"*?s=area", "http://site/k/ab12?s=area&x=1", false},
+        {"http://site/*/post*", "http://site/texas/austin/post/x", true},
+        {"*", "", true},
+        {"a*b*c", "aXbYbZc", true},
+        {"a*b*c", "aXcYb", false},
+        {"exact", "exact", true},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(addressMatches(row.pattern, row.address), row.matches)
+            << row.pattern << " " << row.address;
+}
+
+} // namespace
