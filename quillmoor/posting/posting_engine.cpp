@@ -244,6 +244,12 @@ void PostingEngine::runRecognisedPage() {
         reachOutcome(*page);
         return;
     }
+    if (posting_->mode == PostingMode::Rehearse) {
+        if (events_.pageReached)
+            events_.pageReached(posting_->row, page->name);
+        browser_.lookAgain();
+        return;
+    }
     goOnWithPage();
 }
 

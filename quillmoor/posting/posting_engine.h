@@ -51,6 +51,9 @@ struct PostingEvents {
     // Each page a posting walked, once its actions are done; and a
     // rehearsal's end, before the press that would publish (`stoppedBefore` names it).
     std::function<void(std::int16_t row, const RehearsedPage&)> pageWalked = {};
+    // A rehearsal has reached a page and waits a moment before it acts, so
+    // that the page can be kept as it came (painted, not yet filled).
+    std::function<void(std::int16_t row, const std::string& page)> pageReached = {};
     std::function<void(std::int16_t row, const std::string& stoppedBefore)> rehearsalEnded = {};
 };
 

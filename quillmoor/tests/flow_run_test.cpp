@@ -263,9 +263,16 @@ TEST_F(RecognisedFlowFixture, OutcomePagesEndTheRowWithTheSitesOwnWords) {
 TEST_F(RecognisedFlowFixture, ARehearsalStopsBeforeThePressThatPublishesAndRecordsNothing) {
     rig.posting.setMode(PostingMode::Rehearse);
     rig.posting.startPosting();
-    complete(areaPage(), "http://site/k/7?s=area");
+    const Page area = areaPage();
+    complete(area, "http://site/k/7?s=area");
+    // Each page waits a moment before it acts, to be kept as it came.
+    EXPECT_EQ(area->at(1).clicks, 0);
+    EXPECT_EQ(browser.looksAsked, 1);
+    rig.posting.onPageLooked();
+    EXPECT_EQ(area->at(1).clicks, 1);
     const Page images = imagesPage();
     complete(images, "http://site/k/7?s=images");
+    rig.posting.onPageLooked();
     EXPECT_EQ(images->at(0).clicks, 0);
     EXPECT_TRUE(rig.publishing.empty());
     EXPECT_EQ(browser.navigations.back(), "http://site/");

@@ -36,8 +36,8 @@ AutoPilot::AutoPilot(frmAdPlacer& window, PostingState& state, BatchSettings set
     window_.workbook().setErrorListener(
         [this](const automation::AutomationError& error) { workbookFailed(error.description()); });
     if (settings_.rehearse) {
-        window_.afterPageRehearsed = [this](std::int16_t row, const RehearsedPage& page) {
-            savePageEvidence(row, page.page, false);
+        window_.afterPageRehearsed = [this](std::int16_t row, const std::string& page) {
+            savePageEvidence(row, page, false);
         };
         window_.afterRehearsal = [this](std::int16_t, const std::string& line, bool reachedEnd) {
             say(line);

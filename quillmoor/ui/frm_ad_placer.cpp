@@ -124,9 +124,11 @@ frmAdPlacer::frmAdPlacer(PostingState& state, OfficeWorker& office, QtMessageSin
                 [this](const RowOutcome& outcome) { return ledger_->rowPublishing(outcome); },
             .pageWalked =
                 [this](std::int16_t row, const RehearsedPage& page) {
-                    if (!engine_->rehearsing())
-                        return;
-                    rehearsal_.pageWalked(row, page);
+                    if (engine_->rehearsing())
+                        rehearsal_.pageWalked(row, page);
+                },
+            .pageReached =
+                [this](std::int16_t row, const std::string& page) {
                     if (afterPageRehearsed)
                         afterPageRehearsed(row, page);
                 },

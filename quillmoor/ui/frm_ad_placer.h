@@ -91,9 +91,9 @@ public:
     std::function<void(const StepFailure& failure)> afterStepFailure;
     // Start Placement has ended: its workbook is open, or it told why not.
     std::function<void()> afterPlacement;
-    // A rehearsal walked a page (for its evidence), and a rehearsed row ended
+    // A rehearsal reached a page (for its evidence), and a rehearsed row ended
     // with its report line: at the press that would publish, or failed.
-    std::function<void(std::int16_t row, const RehearsedPage& page)> afterPageRehearsed;
+    std::function<void(std::int16_t row, const std::string& page)> afterPageRehearsed;
     std::function<void(std::int16_t row, const std::string& line, bool reachedTheEnd)>
         afterRehearsal;
     // Walks the current row up to the press that would publish (Rehearse).
