@@ -30,7 +30,7 @@ if [ -n "${DISPLAY:-}" ]; then
   "$bin/quillmoor" "${options[@]}"
 else
   echo "no display: posting every row unattended under xvfb-run"
-  QUILLMOOR_OFFICE_PROFILE=throwaway xvfb-run -a "$bin/quillmoor" "${options[@]}" \
+  QUILLMOOR_OFFICE_PROFILE=throwaway QUILLMOOR_BROWSER_PROFILE=throwaway xvfb-run -a "$bin/quillmoor" "${options[@]}" \
     --no-splash --start --auto --exit-when-done
   echo "== what the site received"
   /usr/bin/python3 - "$work/journal.jsonl" <<'PY'

@@ -31,7 +31,7 @@ batch() {
   local start
   start=$(date +%s.%N)
   # Row 1 holds the headings.
-  QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 \
+  QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 QUILLMOOR_BROWSER_PROFILE=throwaway \
     bounded 180 "$build/bin/quillmoor" --no-splash --home-page "$home" --ad quillmoor/sample/ad.json \
     --workbook "$work/three.xls" --record "$work/record-$1.jsonl" --sheet 1 --start-row 2 \
     --city-column 1 --email-column 2 --start --auto --exit-when-done >"$work/out-$1.txt" 2>&1 ||

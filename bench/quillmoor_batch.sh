@@ -9,7 +9,8 @@ build=${1:-build/release}
 source bench/local_site.sh
 /usr/bin/python3 -c 'import xlwt, sys; b = xlwt.Workbook(); b.add_sheet("x").write(0, 2, "no city"); b.save(sys.argv[1])' "$work/empty.xls"
 
-export QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 QUILLMOOR_OFFICE_PROFILE=throwaway
+export QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 QUILLMOOR_OFFICE_PROFILE=throwaway \
+  QUILLMOOR_BROWSER_PROFILE=throwaway
 # Row 1 holds the headings. A batch takes 13 s here: 180 s means it hangs.
 run() {
   bounded 180 "$build/bin/quillmoor" --no-splash --home-page "$home" --ad quillmoor/sample/ad.json \

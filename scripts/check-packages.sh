@@ -79,7 +79,7 @@ for package in "${packages[@]}"; do
 done
 
 # Every command answers --help from the unpacked root, and --version when offered.
-export QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1
+export QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 QUILLMOOR_BROWSER_PROFILE=throwaway
 for command in quillmoor quillmoor-localsite tessel quarto; do
   run "$root/usr/bin/$command" --help
   grep -q "usage: $command" "$log" || fail "$command --help shows no usage"

@@ -9,6 +9,7 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -74,11 +75,12 @@ QStringList usableFiles(const PageAction& action) {
 
 } // namespace
 
-WebBrowserPane::WebBrowserPane(QWidget* parent, QWebEngineProfile* profile)
-    : QWidget(parent), outbox_(std::make_shared<Outbox>()), alive_(std::make_shared<char>()) {
+WebBrowserPane::WebBrowserPane(QWidget* parent, std::unique_ptr<BrowserProfiles> profiles)
+    : QWidget(parent),
+      profiles_(profiles ? std::move(profiles) : std::make_unique<BrowserProfiles>()),
+      outbox_(std::make_shared<Outbox>()), alive_(std::make_shared<char>()) {
     view_ = new QWebEngineView(this);
-    // Parented to the view so that it goes before any profile the caller owns.
-    page_ = new QuillmoorWebPage(profile ? profile : QWebEngineProfile::defaultProfile(), view_);
+    page_ = makePage(profiles_->profile({}));
     view_->setPage(page_);
 
     auto* layout = new QVBoxLayout(this);
@@ -93,20 +95,9 @@ WebBrowserPane::WebBrowserPane(QWidget* parent, QWebEngineProfile* profile)
 
     outbox_->recorded = [this] { actionRecorded(); };
 
-    connect(page_, &QuillmoorWebPage::documentCompleted, this,
-            &WebBrowserPane::onDocumentCompleted);
-    // Also the page's own navigations: links, forms, scripts, redirects.
-    connect(page_, &QuillmoorWebPage::leaving, this, [this] { sequencer_.pageLeft(); });
-    connect(page_, &QuillmoorWebPage::topDocumentCreated, this, [this] { sequencer_.pageShown(); });
-    connect(page_, &QWebEnginePage::loadFinished, this, [this] { sequencer_.pageShown(); });
-
     rendererTimer_.setSingleShot(true);
     rendererTimer_.setInterval(kRendererEndWait);
     connect(&rendererTimer_, &QTimer::timeout, this, [this] { rendererGone(); });
-    connect(page_, &QWebEnginePage::renderProcessTerminated, this, [this] {
-        if (rendererEnding_)
-            rendererGone();
-    });
 
     uploadTimer_.setSingleShot(true);
     uploadTimer_.setInterval(kUploadWait);
@@ -119,11 +110,27 @@ WebBrowserPane::WebBrowserPane(QWidget* parent, QWebEngineProfile* profile)
         }
         clickAt(upload_->point);
     });
-    connect(page_, &QuillmoorWebPage::fileChoiceSubmitted, this, &WebBrowserPane::uploadEnded);
 
     lookTimer_.setSingleShot(true);
     lookTimer_.setInterval(kLookInterval);
     connect(&lookTimer_, &QTimer::timeout, this, [this] { look(); });
+}
+
+QuillmoorWebPage* WebBrowserPane::makePage(QWebEngineProfile* profile) {
+    // Parented to the view so that it goes before the profiles.
+    auto* page = new QuillmoorWebPage(profile, view_);
+    setUnarmedFileChooser(*page);
+    connect(page, &QuillmoorWebPage::documentCompleted, this, &WebBrowserPane::onDocumentCompleted);
+    // Also the page's own navigations: links, forms, scripts, redirects.
+    connect(page, &QuillmoorWebPage::leaving, this, [this] { sequencer_.pageLeft(); });
+    connect(page, &QuillmoorWebPage::topDocumentCreated, this, [this] { sequencer_.pageShown(); });
+    connect(page, &QWebEnginePage::loadFinished, this, [this] { sequencer_.pageShown(); });
+    connect(page, &QWebEnginePage::renderProcessTerminated, this, [this] {
+        if (rendererEnding_)
+            rendererGone();
+    });
+    connect(page, &QuillmoorWebPage::fileChoiceSubmitted, this, &WebBrowserPane::uploadEnded);
+    return page;
 }
 
 WebBrowserPane::~WebBrowserPane() {
@@ -240,8 +247,13 @@ void WebBrowserPane::setSnapshotTimeout(std::chrono::milliseconds timeout) {
 }
 
 void WebBrowserPane::setUnattended(bool unattended) {
-    page_->setUnarmedFileChooser(unattended ? QuillmoorWebPage::UnarmedFileChooser::NoFiles
-                                            : QuillmoorWebPage::UnarmedFileChooser::Dialog);
+    unattended_ = unattended;
+    setUnarmedFileChooser(*page_);
+}
+
+void WebBrowserPane::setUnarmedFileChooser(QuillmoorWebPage& page) const {
+    page.setUnarmedFileChooser(unattended_ ? QuillmoorWebPage::UnarmedFileChooser::NoFiles
+                                           : QuillmoorWebPage::UnarmedFileChooser::Dialog);
 }
 
 void WebBrowserPane::onDocumentCompleted(const QString& frameAddress, const QByteArray& snapshot,
@@ -369,6 +381,38 @@ void WebBrowserPane::abandonPage() {
     ::kill(static_cast<pid_t>(renderer), SIGKILL);
 }
 
+void WebBrowserPane::useAccount(const std::string& account) {
+    QWebEngineProfile* profile = profiles_->profile(account);
+    if (profile == page_->profile())
+        return;
+    dropPage();
+    QuillmoorWebPage* left = std::exchange(page_, makePage(profile));
+    disconnect(left, nullptr, this, nullptr);
+    view_->setPage(page_);
+    // Not now: this may run inside one of its own callbacks.
+    left->deleteLater();
+}
+
+void WebBrowserPane::dropPage() {
+    sequencer_.pageLeft();
+    // A snapshot asked of the page left would never end the step it waits for.
+    if (awaited_) {
+        awaited_.reset();
+        snapshotTimer_.stop();
+        sequencer_.end();
+    }
+    // No snapshot bears this yet: actions on the page left go nowhere.
+    latestGeneration_ = ++generation_;
+    pendingLoad_ = {};
+    // The next page's renderer is another process: nothing to wait for.
+    rendererEnding_ = false;
+    rendererTimer_.stop();
+    upload_.reset();
+    uploadTimer_.stop();
+    uploadClickAgain_.stop();
+    lookWanted_.reset();
+}
+
 void WebBrowserPane::rendererGone() {
     if (!rendererEnding_)
         return;
@@ -415,10 +459,12 @@ void WebBrowserPane::sendActions() {
     // word that a step has left the page, so no step runs before it.
     const std::uint64_t page = sequencer_.actionsSent();
     const int sent = static_cast<int>(actions.size());
+    const QPointer<QuillmoorWebPage> target = page_;
     page_->runJavaScript(actionBatchScript(actions, page_->completionTag()),
                          QWebEngineScript::ApplicationWorld,
-                         [this, alive, sent, stale, page](const QVariant& result) {
-                             if (alive.expired())
+                         [this, alive, sent, stale, page, target](const QVariant& result) {
+                             // Or the page was replaced, and its batch with it.
+                             if (alive.expired() || target != page_)
                                  return;
                              const BatchAnswer answer = batchAnswer(result, sent);
                              if (answer.upload) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser_pane.h"
+#include "browser_profiles.h"
 #include "completion_sequencer.h"
 #include "page_action.h"
 
@@ -14,7 +15,6 @@
 #include <memory>
 #include <vector>
 
-class QWebEngineProfile;
 class QWebEngineView;
 
 namespace quillmoor::browser {
@@ -35,9 +35,10 @@ class QuillmoorWebPage;
 class WebBrowserPane final : public QWidget, public BrowserPane {
     Q_OBJECT
 public:
-    // Without a profile the pane uses the default one, which keeps nothing
-    // (cookies included) past the end of the program.
-    explicit WebBrowserPane(QWidget* parent = nullptr, QWebEngineProfile* profile = nullptr);
+    // Without profiles the pane's are off the record: nothing (cookies
+    // included) outlives the program. It starts on the user's own.
+    explicit WebBrowserPane(QWidget* parent = nullptr,
+                            std::unique_ptr<BrowserProfiles> profiles = nullptr);
     ~WebBrowserPane() override;
 
     void setCompletionHandler(std::function<void()> handler);
@@ -55,6 +56,9 @@ public:
     void abandonPage() override;
     bool completingTopPage() const override { return completingTop_; }
     void lookAgain() override;
+    // A page's profile is fixed: another account's means a new page, and
+    // everything the old one had waiting or running is dropped with it.
+    void useAccount(const std::string& account) override;
 
     void reload();
     // True when the view, or the widget it forwards focus to, has the window's
@@ -87,6 +91,9 @@ private:
         std::function<void()> recorded;
     };
 
+    QuillmoorWebPage* makePage(QWebEngineProfile* profile);
+    void dropPage();
+    void setUnarmedFileChooser(QuillmoorWebPage& page) const;
     void onDocumentCompleted(const QString& frameAddress, const QByteArray& snapshot,
                              bool topLevel);
     // The page is read again for the look handler, once nothing else is under way.
@@ -111,8 +118,11 @@ private:
     void clickAt(const QPointF& pagePoint);
     void uploadEnded(bool leavingPage);
 
+    // The destructor deletes the view, with every page on these profiles, first.
+    std::unique_ptr<BrowserProfiles> profiles_;
     QWebEngineView* view_ = nullptr;
     QuillmoorWebPage* page_ = nullptr;
+    bool unattended_ = false;
     std::function<void()> handler_;
     std::function<void()> lookHandler_;
     bool completingTop_ = false;

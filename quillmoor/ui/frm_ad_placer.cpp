@@ -172,7 +172,10 @@ frmAdPlacer::~frmAdPlacer() {
 void frmAdPlacer::buildBrowserTab(const QPixmap& picture) {
     auto* Picture2 = new PictureBox(nullptr, picture);
     SSTab1->addTab(Picture2, "Craigslist...");
-    WebBrowser1 = new WebBrowserPane(Picture2);
+    WebBrowser1 = new WebBrowserPane(
+        Picture2, settings_.browserProfiles
+                      ? std::make_unique<browser::BrowserProfiles>(*settings_.browserProfiles)
+                      : nullptr);
     WebBrowser1->setObjectName("WebBrowser1");
     WebBrowser1->setGeometry(2, 9, 998, 676);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser_profiles.h"
 #include "flow_file.h"
 #include "icu_case_mapping.h"
 #include "launch_options.h"
@@ -47,6 +48,8 @@ struct AdPlacerSettings {
     AdColumns namedColumns = {};
     // The pages a posting walks.
     Flow flow = classicFlow();
+    // Where the browser pane keeps logins; off the record without.
+    std::optional<browser::ProfileFolders> browserProfiles = std::nullopt;
 };
 
 // The working window: the data tab where the user types the ad and names the

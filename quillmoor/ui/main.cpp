@@ -127,7 +127,8 @@ int main(int argc, char** argv) {
                 .unattended = options.autoPost,
                 .stepTimeout = options.stepTimeout,
                 .namedColumns = options.adColumns,
-                .flow = options.flow});
+                .flow = options.flow,
+                .browserProfiles = quillmoor::browser::profileFoldersForThisRun()});
         quitOnSignal.install(); // the window's browser pane started the engine
         if (options.ad)
             window->fillAd(*options.ad);

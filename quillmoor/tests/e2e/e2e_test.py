@@ -132,8 +132,10 @@ def program_environment(display=None):
     else:
         env.pop("DISPLAY", None)
         env["QT_QPA_PLATFORM"] = "offscreen"
-    # A profile of its own for the office, so tests never touch the user's.
+    # Profiles of their own for the office and the browser, so tests never
+    # touch the user's nor carry a login from one run to the next.
     env["QUILLMOOR_OFFICE_PROFILE"] = "throwaway"
+    env["QUILLMOOR_BROWSER_PROFILE"] = "throwaway"
     return env
 
 
