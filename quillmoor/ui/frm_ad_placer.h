@@ -1,5 +1,6 @@
 #pragma once
 
+#include "flow_choice_box.h"
 #include "flow_file.h"
 #include "icu_case_mapping.h"
 #include "launch_options.h"
@@ -34,6 +35,7 @@ class WebBrowserPane;
 using browser::WebBrowserPane;
 
 struct AdPlacerSettings {
+    // The home page, unless the flow walked names its own and this was not given.
     std::string homePageAddress;
     std::string makerSiteAddress;
     // One record for every workbook; without it each has its own beside it.
@@ -44,8 +46,12 @@ struct AdPlacerSettings {
     std::chrono::seconds stepTimeout{60};
     // Per-row columns named on the command line; they win over the headings row's.
     AdColumns namedColumns = {};
-    // The pages a posting walks.
-    Flow flow = classicFlow();
+    // The pages a posting walks when --flow named them: they win over the
+    // remembered choice for this run. Without, the remembered one or classic.
+    std::optional<NamedFlow> flow = {};
+    // Where the window remembers its choices between runs (an INI file); none: nothing is.
+    std::optional<QString> memoryFile = {};
+    bool homePageGiven = false;
 };
 
 // The working window: the data tab where the user types the ad and names the
@@ -83,6 +89,9 @@ public:
     QTabWidget& tabs() { return *SSTab1; }
     QComboBox& subCategoryBox() { return *cboSubCategory; }
     QComboBox& categoryBox() { return *cboAdCategory; }
+    FlowChoiceBox& flowChoice() { return *cboPostingFlow; }
+    // The flow the engine walks: the chosen one once no posting holds the old.
+    const Flow& postingFlow() const { return walkedFlow_; }
 
     // Each completed page load, after the engine's step; for unattended runs.
     std::function<void(PostingStep stepRun)> afterCompletion;
@@ -102,6 +111,10 @@ private:
     void buildDataTab(const QPixmap& picture);
     void addHeaderLabels(QWidget* tab, int y, bool browserTab);
     void applyFocusRule();
+    void buildEngine(const Flow& flow);
+    // The engine takes the chosen flow unless a posting under way walks the
+    // old one; false while it does.
+    bool takeChosenFlow();
     void onPageComplete();
     void offerToContinue();
     void placed(OpenedWorkbook opened, std::int16_t startRow);
@@ -130,12 +143,15 @@ private:
     QComboBox* cboAdCategory = nullptr;
     QComboBox* cboSubCategory = nullptr;
     QComboBox* cboReplyOptions = nullptr;
+    FlowChoiceBox* cboPostingFlow = nullptr;
     QCheckBox* chkPermissions = nullptr;
     QPushButton* cmdOpen = nullptr;
 
     IcuCaseMapping upperCase_;
     std::unique_ptr<WorkbookSource> workbook_;
     std::unique_ptr<PostingEngine> engine_;
+    Flow walkedFlow_;
+    bool flowPending_ = false;
     std::unique_ptr<RowLedger> ledger_;
     StepWatchdog* watchdog_ = nullptr;
     std::string lastActivity_;

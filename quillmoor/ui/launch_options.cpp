@@ -74,35 +74,37 @@ constexpr NumberRule kAdColumn{1, kLastSheetColumn};
 constexpr NumberRule kTimeout{1, 86400};
 constexpr NumberRule kPause{0, 86400};
 
-// A shipped flow by its name, else the flow file at `value`.
-std::variant<Flow, LaunchError> readFlow(const QString& value) {
+} // namespace
+
+std::variant<Flow, QString> readFlow(const QString& value) {
     const std::string name = value.toStdString();
     const auto builtin = builtinFlowText(name);
     FlowLoad load = builtin ? parseFlow(*builtin, name + ".yaml") : loadFlowFile(name);
     // Placeholders may name the workbook's headings: --check and each row judge those.
     if (const auto* errors = std::get_if<std::vector<FlowError>>(&load)) {
-        QString told = "--flow " + value + ":";
+        QString told = value + ":";
         for (const FlowError& error : *errors)
             told += "\n  " + QString::fromStdString(error.text());
-        return LaunchError{told};
+        return told;
     }
     Flow flow = std::get<Flow>(std::move(load));
     // Pages told by their address and text are not run yet: only counted flows are.
     if (!flow.counted)
-        return LaunchError{"--flow " + value +
-                           ": this version runs only counted flows (\"counted: true\", as the "
-                           "built-in classic flow is); the flow \"" +
-                           QString::fromStdString(flow.name) +
-                           "\" recognises its pages, which is yet to come"};
+        return value +
+               ": this version runs only counted flows (\"counted: true\", as the built-in "
+               "classic flow is); the flow \"" +
+               QString::fromStdString(flow.name) + "\" recognises its pages, which is yet to come";
     return flow;
 }
 
-} // namespace
+QString homePageOf(const QString& homePage, bool homePageGiven, const Flow& flow) {
+    if (homePageGiven || flow.homePage.empty())
+        return homePage;
+    return QString::fromStdString(flow.homePage);
+}
 
 QString homePageOf(const LaunchOptions& options) {
-    if (options.homePageGiven || options.flow.homePage.empty())
-        return options.homePage;
-    return QString::fromStdString(options.flow.homePage);
+    return homePageOf(options.homePage, options.homePageGiven, options.flow);
 }
 
 QString launchUsage() {
@@ -196,9 +198,10 @@ LaunchParse parseLaunchOptions(const QStringList& arguments) {
         {"--flow",
          [&](const QString& value) -> std::optional<LaunchError> {
              auto flow = readFlow(value);
-             if (auto* error = std::get_if<LaunchError>(&flow))
-                 return *error;
+             if (const auto* problem = std::get_if<QString>(&flow))
+                 return LaunchError{"--flow " + *problem};
              options.flow = std::get<Flow>(std::move(flow));
+             options.flowGiven = value;
              return std::nullopt;
          }},
         {"--workbook",
