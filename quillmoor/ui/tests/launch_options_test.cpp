@@ -79,6 +79,8 @@ private slots:
             const auto& options = std::get<LaunchOptions>(parsed);
             QCOMPARE(QString::fromStdString(options.flow.name), row.flow);
             QCOMPARE(homePageOf(options), row.home);
+            // Only a flow given wins over the window's remembered one.
+            QCOMPARE(options.flowGiven.has_value(), !row.arguments.isEmpty());
         }
     }
 
@@ -170,6 +172,9 @@ private slots:
             << QStringList{"--flow", typo} << "typo.yaml:6:9: unknown action \"folow link\"";
         QTest::newRow("no flow file") << QStringList{"--flow", "/nonexistent/mine.yaml"}
                                       << "/nonexistent/mine.yaml: the flow file cannot be read";
+        QTest::newRow("flow of recognised pages")
+            << QStringList{"--flow", "today"}
+            << "--flow today: this version runs only counted flows";
     }
 
     void refusesBadInput() {
