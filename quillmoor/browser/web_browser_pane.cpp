@@ -381,16 +381,17 @@ void WebBrowserPane::abandonPage() {
     ::kill(static_cast<pid_t>(renderer), SIGKILL);
 }
 
-void WebBrowserPane::useAccount(const std::string& account) {
+bool WebBrowserPane::useAccount(const std::string& account) {
     QWebEngineProfile* profile = profiles_->profile(account);
     if (profile == page_->profile())
-        return;
+        return false;
     dropPage();
     QuillmoorWebPage* left = std::exchange(page_, makePage(profile));
     disconnect(left, nullptr, this, nullptr);
     view_->setPage(page_);
     // Not now: this may run inside one of its own callbacks.
     left->deleteLater();
+    return true;
 }
 
 void WebBrowserPane::dropPage() {

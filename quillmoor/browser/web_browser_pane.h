@@ -58,7 +58,7 @@ public:
     void lookAgain() override;
     // A page's profile is fixed: another account's means a new page, and
     // everything the old one had waiting or running is dropped with it.
-    void useAccount(const std::string& account) override;
+    bool useAccount(const std::string& account) override;
 
     void reload();
     // True when the view, or the widget it forwards focus to, has the window's

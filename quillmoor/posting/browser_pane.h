@@ -30,7 +30,11 @@ public:
     // Switches to the browser profile (cookies, storage, the site's login) of
     // `account`; empty is the user's own. The page shown is dropped: the
     // caller navigates next. Nothing when that profile is already in use.
-    virtual void useAccount(const std::string& account) { (void)account; }
+    // Gives whether it switched.
+    virtual bool useAccount(const std::string& account) {
+        (void)account;
+        return false;
+    }
 };
 
 } // namespace quillmoor

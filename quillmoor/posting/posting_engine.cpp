@@ -144,19 +144,18 @@ void PostingEngine::startPosting() {
     }
     posting_->ad = std::move(reading.ad);
     // A row of another account posts from that account's own browser profile,
-    // from its home page.
-    if (const auto column = workbook_.headingColumn(kAccountHeading)) {
-        const std::string account(
-            trimBlanks(workbook_.adCell(state_.intCurrentRow, *column).value_or("")));
-        if (account != account_) {
-            account_ = account;
-            browser_.useAccount(account);
-            goHome();
-            startPending_ = true;
-            state_.intStep = PostingStep::HomePage;
-            return;
-        }
+    // from its home page; a row without one from the user's own.
+    const auto column = workbook_.headingColumn(kAccountHeading);
+    const std::string account(
+        trimBlanks(column ? workbook_.adCell(state_.intCurrentRow, *column).value_or("") : ""));
+    if (account != account_ && browser_.useAccount(account)) {
+        account_ = account;
+        goHome();
+        startPending_ = true;
+        state_.intStep = PostingStep::HomePage;
+        return;
     }
+    account_ = account;
     if (auto missing = runActions(flow_.start))
         failAtHomePage(*missing);
 }

@@ -233,8 +233,9 @@ private:
     // What the page under way waits to show (or lose), for the deadline's message.
     std::string waitingOn_;
     // The browser profile in use, by the rows' Account column; the start
-    // actions wait for the home page in a newly chosen one.
-    std::string account_;
+    // actions wait for the home page in a newly chosen one. Unknown at first:
+    // another engine may have left the pane in another.
+    std::optional<std::string> account_;
     bool startPending_ = false;
 };
 

@@ -120,7 +120,11 @@ public:
     std::string address() const override { return shownAddress; }
     void abandonPage() override { ++abandoned; }
     void lookAgain() override { ++looksAsked; }
-    void useAccount(const std::string& account) override { accounts.push_back(account); }
+    bool useAccount(const std::string& account) override {
+        const bool other = account != (accounts.empty() ? std::string() : accounts.back());
+        accounts.push_back(account);
+        return other;
+    }
     void show(std::shared_ptr<FakeDocument> page) { current = std::move(page); }
     // A page at its own address, as a completion brings it.
     void show(std::shared_ptr<FakeDocument> page, std::string address) {

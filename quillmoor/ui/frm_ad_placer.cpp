@@ -114,34 +114,18 @@ frmAdPlacer::frmAdPlacer(PostingState& state, OfficeWorker& office, QtMessageSin
         settings_.recordPath);
     ledger_->listen(
         [this](const RowOutcome& outcome, bool durable) { rowEnded(outcome, durable); });
-    engine_ = std::make_unique<PostingEngine>(
-        state_, *WebBrowser1, *this, *workbook_, upperCase_, settings_.homePageAddress,
-        PostingEvents{
-            .activity = [this](const std::string& line) { showActivity(line); },
-            .stepFailed = [this](const StepFailure& failure) { stepFailed(failure); },
-            .rowEnded = [this](const RowOutcome& outcome) { ledger_->rowEnded(outcome); },
-            .publishing =
-                [this](const RowOutcome& outcome) { return ledger_->rowPublishing(outcome); },
-            .pageWalked =
-                [this](std::int16_t row, const RehearsedPage& page) {
-                    if (engine_->rehearsing())
-                        rehearsal_.pageWalked(row, page);
-                },
-            .pageReached =
-                [this](std::int16_t row, const std::string& page) {
-                    if (afterPageRehearsed)
-                        afterPageRehearsed(row, page);
-                },
-            .rehearsalEnded =
-                [this](std::int16_t row, const std::string& stoppedBefore) {
-                    rehearsalEnded(row, rehearsal_.reachedTheEnd(row, stoppedBefore), true);
-                }},
-        settings_.unattended ? AfterStepFailure::HoldPosting : AfterStepFailure::KeepCounting,
-        &std::chrono::system_clock::now, settings_.flow);
+    buildEngine(cboPostingFlow->chosen().flow);
     // A batch gives the user's verification word five deadlines' time.
     watchdog_ = new StepWatchdog(
         *engine_, settings_.stepTimeout,
         settings_.unattended ? std::optional(5 * settings_.stepTimeout) : std::nullopt, this);
+    connect(cboPostingFlow, &FlowChoiceBox::flowChosen, this, [this] {
+        flowPending_ = true;
+        if (takeChosenFlow())
+            return;
+        showActivity("the flow \"" + cboPostingFlow->chosen().flow.name +
+                     "\" is walked from the next posting on");
+    });
     WebBrowser1->setCompletionHandler([this] { onPageComplete(); });
     // A page that works by script, read again: no new page, so no new deadline.
     WebBrowser1->setLookHandler([this] { engine_->onPageLooked(); });
@@ -167,6 +151,49 @@ frmAdPlacer::frmAdPlacer(PostingState& state, OfficeWorker& office, QtMessageSin
 
 frmAdPlacer::~frmAdPlacer() {
     qApp->removeEventFilter(this);
+}
+
+void frmAdPlacer::buildEngine(const Flow& flow) {
+    walkedFlow_ = flow;
+    const QString home = homePageOf(QString::fromStdString(settings_.homePageAddress),
+                                    settings_.homePageGiven, flow);
+    engine_ = std::make_unique<PostingEngine>(
+        state_, *WebBrowser1, *this, *workbook_, upperCase_, home.toStdString(),
+        PostingEvents{
+            .activity = [this](const std::string& line) { showActivity(line); },
+            .stepFailed = [this](const StepFailure& failure) { stepFailed(failure); },
+            .rowEnded = [this](const RowOutcome& outcome) { ledger_->rowEnded(outcome); },
+            .publishing =
+                [this](const RowOutcome& outcome) { return ledger_->rowPublishing(outcome); },
+            .pageWalked =
+                [this](std::int16_t row, const RehearsedPage& page) {
+                    if (engine_->rehearsing())
+                        rehearsal_.pageWalked(row, page);
+                },
+            .pageReached =
+                [this](std::int16_t row, const std::string& page) {
+                    if (afterPageRehearsed)
+                        afterPageRehearsed(row, page);
+                },
+            .rehearsalEnded =
+                [this](std::int16_t row, const std::string& stoppedBefore) {
+                    rehearsalEnded(row, rehearsal_.reachedTheEnd(row, stoppedBefore), true);
+                }},
+        settings_.unattended ? AfterStepFailure::HoldPosting : AfterStepFailure::KeepCounting,
+        &std::chrono::system_clock::now, flow);
+}
+
+bool frmAdPlacer::takeChosenFlow() {
+    if (!flowPending_)
+        return true;
+    // A posting or the way home belongs to the engine that began it.
+    if (engine_->busy())
+        return false;
+    flowPending_ = false;
+    buildEngine(cboPostingFlow->chosen().flow);
+    watchdog_->watch(*engine_);
+    showActivity("the next posting walks the flow \"" + walkedFlow_.name + "\"");
+    return true;
 }
 
 void frmAdPlacer::buildBrowserTab(const QPixmap& picture) {
@@ -237,6 +264,7 @@ void frmAdPlacer::buildDataTab(const QPixmap& picture) {
         {19, "Ad Category", {13, 372}, captionFont, black, 106},
         {20, "Ad Sub Category", {350, 372}, captionFont, black, 466},
         {10, "Reply Options", {13, 404}, captionFont, black, 106},
+        {21, "Posting Flow", {650, 372}, captionFont, black, 750},
         {11,
          "Ok for others to contact you about other services, products or commercial interests.",
          {30, 442},
@@ -339,6 +367,11 @@ void frmAdPlacer::buildDataTab(const QPixmap& picture) {
          "reply to: <anonymous relay address> (craigslist anonymizes your real address and relays "
          "replies to it)",
          "use this email address as my reply-to"});
+
+    cboPostingFlow = new FlowChoiceBox(messages_, settings_.memoryFile, settings_.flow, Picture1);
+    cboPostingFlow->setObjectName("cboPostingFlow");
+    cboPostingFlow->setGeometry(750, 372, 237, 24);
+    cboPostingFlow->setStyleSheet(kPaleBlueStyle);
 
     cmdBrowse = new PictureButton("...", picture, Picture1);
     cmdBrowse->setObjectName("cmdBrowse");
@@ -488,6 +521,7 @@ void frmAdPlacer::StartPlacement() {
 void frmAdPlacer::placed(OpenedWorkbook opened, std::int16_t startRow) {
     QApplication::restoreOverrideCursor();
     placing_ = false;
+    takeChosenFlow();
     workbook_->adoptWorkbook(std::move(opened));
     std::string found;
     if (workbook_->hasWorksheet()) {
@@ -520,6 +554,7 @@ void frmAdPlacer::offerToContinue() {
 }
 
 void frmAdPlacer::startPosting() {
+    takeChosenFlow();
     engine_->startPosting();
     watchdog_->rearm();
 }
@@ -620,6 +655,12 @@ bool frmAdPlacer::eventFilter(QObject* watched, QEvent* event) {
         if (code == kKeyF2 && placing_ && paneHadFocus) {
             // Politely: the posting would need the workbook that is still opening.
             showActivity("F2 waits: the workbook is still opening");
+        } else if (code == kKeyF2 && paneHadFocus && !takeChosenFlow()) {
+            // The next posting walks the chosen flow: the one under way walks the old.
+            leavePosting("left for the posting flow \"" + cboPostingFlow->chosen().flow.name +
+                         "\"");
+            showActivity("F2 waits: the flow \"" + cboPostingFlow->chosen().flow.name +
+                         "\" starts from the home page; press F2 again once it is back");
         } else if (code > 0) {
             engine_->onKeyDown(code);
             watchdog_->rearm();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser_profiles.h"
+#include "flow_choice_box.h"
 #include "flow_file.h"
 #include "icu_case_mapping.h"
 #include "launch_options.h"
@@ -36,6 +37,7 @@ class WebBrowserPane;
 using browser::WebBrowserPane;
 
 struct AdPlacerSettings {
+    // The home page, unless the flow walked names its own and this was not given.
     std::string homePageAddress;
     std::string makerSiteAddress;
     // One record for every workbook; without it each has its own beside it.
@@ -46,8 +48,12 @@ struct AdPlacerSettings {
     std::chrono::seconds stepTimeout{60};
     // Per-row columns named on the command line; they win over the headings row's.
     AdColumns namedColumns = {};
-    // The pages a posting walks.
-    Flow flow = classicFlow();
+    // The pages a posting walks when --flow named them: they win over the
+    // remembered choice for this run. Without, the remembered one or classic.
+    std::optional<NamedFlow> flow = {};
+    // Where the window remembers its choices between runs (an INI file); none: nothing is.
+    std::optional<QString> memoryFile = {};
+    bool homePageGiven = false;
     // Where the browser pane keeps logins; off the record without.
     std::optional<browser::ProfileFolders> browserProfiles = std::nullopt;
 };
@@ -87,6 +93,9 @@ public:
     QTabWidget& tabs() { return *SSTab1; }
     QComboBox& subCategoryBox() { return *cboSubCategory; }
     QComboBox& categoryBox() { return *cboAdCategory; }
+    FlowChoiceBox& flowChoice() { return *cboPostingFlow; }
+    // The flow the engine walks: the chosen one once no posting holds the old.
+    const Flow& postingFlow() const { return walkedFlow_; }
 
     // Each completed page load, after the engine's step; for unattended runs.
     std::function<void(PostingStep stepRun)> afterCompletion;
@@ -113,6 +122,10 @@ private:
     void buildDataTab(const QPixmap& picture);
     void addHeaderLabels(QWidget* tab, int y, bool browserTab);
     void applyFocusRule();
+    void buildEngine(const Flow& flow);
+    // The engine takes the chosen flow unless a posting under way walks the
+    // old one; false while it does.
+    bool takeChosenFlow();
     void onPageComplete();
     void offerToContinue();
     void placed(OpenedWorkbook opened, std::int16_t startRow);
@@ -142,6 +155,7 @@ private:
     QComboBox* cboAdCategory = nullptr;
     QComboBox* cboSubCategory = nullptr;
     QComboBox* cboReplyOptions = nullptr;
+    FlowChoiceBox* cboPostingFlow = nullptr;
     QCheckBox* chkPermissions = nullptr;
     QPushButton* cmdOpen = nullptr;
     QPushButton* cmdRehearse = nullptr;
@@ -150,6 +164,8 @@ private:
     IcuCaseMapping upperCase_;
     std::unique_ptr<WorkbookSource> workbook_;
     std::unique_ptr<PostingEngine> engine_;
+    Flow walkedFlow_;
+    bool flowPending_ = false;
     std::unique_ptr<RowLedger> ledger_;
     StepWatchdog* watchdog_ = nullptr;
     std::string lastActivity_;

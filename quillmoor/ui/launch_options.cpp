@@ -74,28 +74,31 @@ constexpr NumberRule kAdColumn{1, kLastSheetColumn};
 constexpr NumberRule kTimeout{1, 86400};
 constexpr NumberRule kPause{0, 86400};
 
-// A shipped flow by its name, else the flow file at `value`.
-std::variant<Flow, LaunchError> readFlow(const QString& value) {
+} // namespace
+
+std::variant<Flow, QString> readFlow(const QString& value) {
     const std::string name = value.toStdString();
     const auto builtin = builtinFlowText(name);
     FlowLoad load = builtin ? parseFlow(*builtin, name + ".yaml") : loadFlowFile(name);
     // Placeholders may name the workbook's headings: --check and each row judge those.
     if (const auto* errors = std::get_if<std::vector<FlowError>>(&load)) {
-        QString told = "--flow " + value + ":";
+        QString told = value + ":";
         for (const FlowError& error : *errors)
             told += "\n  " + QString::fromStdString(error.text());
-        return LaunchError{told};
+        return told;
     }
     Flow flow = std::get<Flow>(std::move(load));
     return flow;
 }
 
-} // namespace
+QString homePageOf(const QString& homePage, bool homePageGiven, const Flow& flow) {
+    if (homePageGiven || flow.homePage.empty())
+        return homePage;
+    return QString::fromStdString(flow.homePage);
+}
 
 QString homePageOf(const LaunchOptions& options) {
-    if (options.homePageGiven || options.flow.homePage.empty())
-        return options.homePage;
-    return QString::fromStdString(options.flow.homePage);
+    return homePageOf(options.homePage, options.homePageGiven, options.flow);
 }
 
 QString launchUsage() {
@@ -104,7 +107,8 @@ QString launchUsage() {
            "  --home-page URL        the classifieds site's home page (default: the flow's,\n"
            "                         else http://127.0.0.1:8080/)\n"
            "  --flow NAME|FILE       the posting pages to walk: a shipped flow (classic, the\n"
-           "                         default) or a flow file of your own\n"
+           "                         default) or a flow file of your own; it wins over the\n"
+           "                         window's choice for this run\n"
            "  --ad FILE              fill the ad from a JSON file (at most 1 MiB): {\"title\",\n"
            "                         \"body\", \"price\", \"location\", \"sameAsCity\", "
            "\"category\",\n"
@@ -195,9 +199,10 @@ LaunchParse parseLaunchOptions(const QStringList& arguments) {
         {"--flow",
          [&](const QString& value) -> std::optional<LaunchError> {
              auto flow = readFlow(value);
-             if (auto* error = std::get_if<LaunchError>(&flow))
-                 return *error;
+             if (const auto* problem = std::get_if<QString>(&flow))
+                 return LaunchError{"--flow " + *problem};
              options.flow = std::get<Flow>(std::move(flow));
+             options.flowGiven = value;
              return std::nullopt;
          }},
         {"--workbook",

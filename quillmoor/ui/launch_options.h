@@ -28,6 +28,8 @@ struct LaunchOptions {
     bool homePageGiven = false;
     // The pages a posting walks: the built-in flow unless --flow names another.
     Flow flow = classicFlow();
+    // --flow as given: it wins over the window's remembered choice for this run.
+    std::optional<QString> flowGiven;
     std::optional<AdFile> ad;
     std::optional<QString> workbook, sheet, startRow, cityColumn, emailColumn;
     bool start = false;
@@ -67,7 +69,14 @@ LaunchParse parseLaunchOptions(const QStringList& arguments);
 
 QString launchUsage();
 
+// A shipped flow by its name, else the flow file at `value`; what is wrong
+// with it otherwise, starting with `value` (the reader's problems each as
+// FILE:LINE:COLUMN). The command line and the window's choice both read flows here.
+std::variant<Flow, QString> readFlow(const QString& value);
+
 // The home page a run opens: --home-page, else the flow's own, else the default.
 QString homePageOf(const LaunchOptions& options);
+// The same for `flow`, with `homePage` the one given or the default.
+QString homePageOf(const QString& homePage, bool homePageGiven, const Flow& flow);
 
 } // namespace quillmoor

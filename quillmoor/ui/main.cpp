@@ -13,6 +13,7 @@
 #include "suite_version.h"
 
 #include <QApplication>
+#include <QSettings>
 #include <QTimer>
 
 #include <algorithm>
@@ -120,14 +121,20 @@ int main(int argc, char** argv) {
         window = std::make_unique<quillmoor::frmAdPlacer>(
             state, office, messages,
             quillmoor::AdPlacerSettings{
-                .homePageAddress = quillmoor::homePageOf(options).toStdString(),
+                .homePageAddress = options.homePage.toStdString(),
                 .makerSiteAddress = "qrc:/quillmoor/about.html",
                 .recordPath =
                     options.record ? std::optional(options.record->toStdString()) : std::nullopt,
                 .unattended = options.autoPost,
                 .stepTimeout = options.stepTimeout,
                 .namedColumns = options.adColumns,
-                .flow = options.flow,
+                .flow = options.flowGiven
+                            ? std::optional(quillmoor::NamedFlow{*options.flowGiven, options.flow})
+                            : std::nullopt,
+                .memoryFile =
+                    QSettings(QSettings::IniFormat, QSettings::UserScope, "quillmoor", "quillmoor")
+                        .fileName(),
+                .homePageGiven = options.homePageGiven,
                 .browserProfiles = quillmoor::browser::profileFoldersForThisRun()});
         quitOnSignal.install(); // the window's browser pane started the engine
         if (options.ad)

@@ -4,15 +4,15 @@ namespace quillmoor {
 
 StepWatchdog::StepWatchdog(PostingEngine& engine, std::chrono::seconds pageLimit,
                            std::optional<std::chrono::seconds> userLimit, QObject* parent)
-    : QObject(parent), engine_(engine), pageLimit_(pageLimit), userLimit_(userLimit) {
+    : QObject(parent), engine_(&engine), pageLimit_(pageLimit), userLimit_(userLimit) {
     timer_.setSingleShot(true);
     // Once per quiet spell: the next event the engine handles arms it again.
-    connect(&timer_, &QTimer::timeout, this, [this] { engine_.deadlinePassed(armedFor_); });
+    connect(&timer_, &QTimer::timeout, this, [this] { engine_->deadlinePassed(armedFor_); });
 }
 
 void StepWatchdog::rearm() {
     timer_.stop();
-    switch (engine_.waitingFor()) {
+    switch (engine_->waitingFor()) {
     case Wait::Nothing:
         return;
     case Wait::Page:
@@ -25,6 +25,11 @@ void StepWatchdog::rearm() {
         break;
     }
     timer_.start(armedFor_);
+}
+
+void StepWatchdog::watch(PostingEngine& engine) {
+    engine_ = &engine;
+    rearm();
 }
 
 } // namespace quillmoor

@@ -22,9 +22,11 @@ public:
                  std::optional<std::chrono::seconds> userLimit, QObject* parent);
 
     void rearm();
+    // The engine was built anew (for another flow): it is the one watched now.
+    void watch(PostingEngine& engine);
 
 private:
-    PostingEngine& engine_;
+    PostingEngine* engine_;
     std::chrono::seconds pageLimit_;
     std::optional<std::chrono::seconds> userLimit_;
     std::chrono::seconds armedFor_{0};

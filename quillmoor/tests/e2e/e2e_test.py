@@ -146,7 +146,9 @@ def run_program(binary, site, work, workbook, extra=(), display=None, tmpdir=Non
     command = [binary, "--no-splash", "--home-page", site.url, "--ad", ad_path,
                "--workbook", workbook, "--sheet", "1", "--start-row", "1",
                "--city-column", "1", "--email-column", "2",
-               "--start", "--auto", "--exit-when-done", *extra]
+               "--start", "--auto", "--exit-when-done",
+               # The flow the window remembers is the developer's: the cases name theirs.
+               "--flow", "classic", *extra]
     env = program_environment(display)
     if tmpdir:
         env["TMPDIR"] = tmpdir

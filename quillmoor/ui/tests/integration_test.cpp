@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fstream>
+
 using namespace quillmoor;
 using namespace quillmoor::testing;
 
@@ -233,6 +235,46 @@ private slots:
                  qPrintable(window->statusBar()->currentMessage()));
         QTest::qWait(500);
         QCOMPARE(window->browserPane().currentUrl().toString(), home);
+    }
+
+    // A flow chosen while a posting is under way: F2 leaves that posting for
+    // the home page, and the F2 after it walks the chosen flow.
+    void f2AfterAnotherFlowIsChosenLeavesThePostingUnderWay() {
+        auto book = std::make_shared<FakeWorkbook>();
+        book->sheets[0]->cells = {{{1, 1}, "Texas > Atlantis"}, {{1, 2}, "ann@example.com"}};
+        spreadsheets.startable->files["/ads.xls"] = book;
+        const QString mine = work.filePath("mine.yaml");
+        std::ofstream(mine.toStdString()) << "flow: mine\ncounted: true\nstart:\n"
+                                             "  - follow link: \"nowhere {Region}\"\n"
+                                             "pages:\n  - page: region page\n";
+        openWindow();
+        placeWorkbook(*window, "/ads.xls");
+        window->startPosting();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            window->statusBar()->currentMessage().contains("row 1 failed: region page"), 20000);
+        QVERIFY(window->engine().busy());
+        QVERIFY(window->flowChoice().choose(mine));
+        QVERIFY2(window->statusBar()->currentMessage().contains(
+                     "the flow \"mine\" is walked from the next posting on"),
+                 qPrintable(window->statusBar()->currentMessage()));
+        QCOMPARE(window->postingFlow().name, std::string("classic"));
+
+        window->activateWindow();
+        window->browserPane().giveFocus();
+        QTRY_VERIFY_WITH_TIMEOUT(window->browserPaneIsActive(), 5000);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        QVERIFY2(window->statusBar()->currentMessage().contains(
+                     "F2 waits: the flow \"mine\" starts from the home page"),
+                 qPrintable(window->statusBar()->currentMessage()));
+        QTRY_VERIFY_WITH_TIMEOUT(!window->engine().busy(), 20000);
+        QCOMPARE(window->browserPane().currentUrl().toString(), origin);
+
+        QTRY_VERIFY_WITH_TIMEOUT(window->browserPaneIsActive(), 5000);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        QCOMPARE(window->postingFlow().name, std::string("mine"));
+        QVERIFY2(window->statusBar()->currentMessage().contains(
+                     "home page: no http(s) link with the text \"nowhere Texas\""),
+                 qPrintable(window->statusBar()->currentMessage()));
     }
 
     void keysElsewhereDoNothing() {

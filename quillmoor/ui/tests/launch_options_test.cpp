@@ -79,6 +79,8 @@ private slots:
             const auto& options = std::get<LaunchOptions>(parsed);
             QCOMPARE(QString::fromStdString(options.flow.name), row.flow);
             QCOMPARE(homePageOf(options), row.home);
+            // Only a flow given wins over the window's remembered one.
+            QCOMPARE(options.flowGiven.has_value(), !row.arguments.isEmpty());
         }
     }
 

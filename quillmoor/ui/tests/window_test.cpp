@@ -1,13 +1,21 @@
+#include "builtin_flows.h"
 #include "fakes.h"
 #include "frm_ad_placer.h"
 #include "frm_splash.h"
 #include "placement.h"
 #include "screenshots.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <fstream>
 
 using namespace quillmoor;
 using namespace quillmoor::testing;
@@ -19,6 +27,34 @@ QStringList itemsOf(const QComboBox& box) {
     for (int i = 0; i < box.count(); ++i)
         items << box.itemText(i);
     return items;
+}
+
+// Runs `act`, answering the message box it shows; the box's text, empty for none.
+QString messageShownBy(const std::function<void()>& act) {
+    QString text;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&text] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            text = box->text();
+            box->accept();
+        }
+    });
+    answer.start();
+    act();
+    return text;
+}
+
+// As the user picks it: the list pops up and the entry is clicked.
+void pick(QComboBox& box, const QString& entry) {
+    const int index = box.findText(entry);
+    QVERIFY2(index >= 0, qPrintable(entry));
+    box.showPopup();
+    QAbstractItemView& list = *box.view();
+    QTRY_VERIFY(list.isVisible());
+    const QRect row = list.visualRect(list.model()->index(index, 0));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, row.center());
+    QTRY_VERIFY(!list.isVisible());
 }
 
 } // namespace
@@ -177,6 +213,190 @@ private slots:
     }
 };
 
+// The data tab's posting flow: what it lists, what it remembers, what it refuses
+// (told in a real message box), and what the next posting walks.
+class FlowChoiceTest : public QObject {
+    Q_OBJECT
+
+    PostingState state;
+    FakeEngine spreadsheets;
+    OfficeWorker office{spreadsheets};
+    QtMessageSink messages{false};
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<frmAdPlacer> window;
+    // What the file dialog would answer.
+    QString fileAnswer;
+
+    QString write(const QString& name, const std::string& content) {
+        const QString path = dir->filePath(name);
+        std::ofstream(path.toStdString(), std::ios::binary) << content;
+        return path;
+    }
+    QString memoryFile() const { return dir->filePath("quillmoor.ini"); }
+    QString remembered() const {
+        return QSettings(memoryFile(), QSettings::IniFormat).value("window/postingFlow").toString();
+    }
+
+    // A counted flow of one's own whose F2 looks for "nowhere" and the row's region.
+    QString mineFlow() {
+        return write("mine.yaml", "flow: mine\ncounted: true\nstart:\n"
+                                  "  - follow link: \"nowhere {Region}\"\n"
+                                  "pages:\n  - page: region page\n");
+    }
+
+    void openWindow(std::optional<NamedFlow> given = std::nullopt) {
+        window.reset();
+        state = PostingState();
+        AdPlacerSettings settings{"http://127.0.0.1:9/", "qrc:/quillmoor/about.html"};
+        settings.flow = std::move(given);
+        settings.memoryFile = memoryFile();
+        window = std::make_unique<frmAdPlacer>(state, office, messages, std::move(settings));
+        window->flowChoice().askForFile = [this] { return fileAnswer; };
+        window->show();
+    }
+
+    FlowChoiceBox& box() { return window->flowChoice(); }
+
+    void chooseOwnFile(const QString& path) {
+        fileAnswer = path;
+        pick(box(), "Flow file of your own...");
+    }
+
+private slots:
+    void init() {
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+        fileAnswer.clear();
+        openWindow();
+    }
+    void cleanup() {
+        window.reset();
+        dir.reset();
+    }
+
+    void listsTheShippedFlowsAndWalksClassicFirst() {
+        QStringList expected;
+        for (const std::string_view name : builtinFlowNames())
+            expected << QString::fromUtf8(name.data(), qsizetype(name.size()));
+        expected << "Flow file of your own...";
+        QCOMPARE(itemsOf(box()), expected);
+        QCOMPARE(box().currentText(), QString("classic"));
+        QCOMPARE(window->postingFlow().name, std::string("classic"));
+        QVERIFY(window->findChild<QLabel*>("Label1_21")->text() == "Posting Flow");
+    }
+
+    void aShippedFlowIsChosenAndComesBackInANewWindow() {
+        const QString shown = messageShownBy([&] { pick(box(), "today"); });
+        QVERIFY2(shown.isEmpty(), qPrintable(shown));
+        QCOMPARE(box().chosen().flow.name, std::string("today"));
+        openWindow();
+        QCOMPARE(box().currentText(), QString("today"));
+        QCOMPARE(window->postingFlow().name, std::string("today"));
+    }
+
+    void aFlowFileOfOnesOwnComesBackInANewWindow() {
+        const QString mine = mineFlow();
+        QCOMPARE(messageShownBy([&] { chooseOwnFile(mine); }), QString());
+        QCOMPARE(box().currentText(), QString("mine.yaml"));
+        QCOMPARE(box().toolTip(), mine);
+        QCOMPARE(remembered(), mine);
+        openWindow();
+        QCOMPARE(box().currentText(), QString("mine.yaml"));
+        QCOMPARE(window->postingFlow().name, std::string("mine"));
+        // Back to a shipped flow: that is what the next window walks.
+        pick(box(), "classic");
+        QCOMPARE(remembered(), QString("classic"));
+        openWindow();
+        QCOMPARE(box().currentText(), QString("classic"));
+        QCOMPARE(window->postingFlow().name, std::string("classic"));
+    }
+
+    void flowOnTheCommandLineWinsForItsRunOnly() {
+        chooseOwnFile(mineFlow());
+        openWindow(NamedFlow{"classic", classicFlow()});
+        QCOMPARE(box().currentText(), QString("classic"));
+        QCOMPARE(window->postingFlow().name, std::string("classic"));
+        openWindow();
+        QCOMPARE(box().currentText(), QString("mine.yaml"));
+        QCOMPARE(window->postingFlow().name, std::string("mine"));
+    }
+
+    // Each is told with the reader's own words, and what was chosen stays.
+    void aChoiceThatDoesNotLoadIsToldAndChangesNothing_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("typo") << "Flow file of your own..."
+                              << "typo.yaml"
+                              << "typo.yaml:6:9: unknown action \"folow link\"";
+        QTest::newRow("no file") << "Flow file of your own..."
+                                 << "gone.yaml"
+                                 << "gone.yaml: the flow file cannot be read";
+        QTest::newRow("not yaml") << "Flow file of your own..."
+                                  << "tabs.yaml"
+                                  << "tabs.yaml:2:";
+        QTest::newRow("dialog cancelled") << "Flow file of your own..."
+                                          << ""
+                                          << "";
+    }
+    void aChoiceThatDoesNotLoadIsToldAndChangesNothing() {
+        QFETCH(QString, entry);
+        QFETCH(QString, file);
+        QFETCH(QString, told);
+        write("typo.yaml", "flow: mine\ncounted: true\npages:\n  - page: region page\n    do:\n"
+                           "      - folow link: \"{City}\"\n");
+        write("tabs.yaml", "flow: mine\n\t- [\n");
+        const QString mine = mineFlow();
+        chooseOwnFile(mine);
+        fileAnswer = file.isEmpty() ? QString() : dir->filePath(file);
+        const QString shown = messageShownBy([&] { pick(box(), entry); });
+        QVERIFY2(told.isEmpty() ? shown.isEmpty() : shown.contains(told), qPrintable(shown));
+        if (!told.isEmpty())
+            QVERIFY2(shown.contains("stays \"mine.yaml\""), qPrintable(shown));
+        QCOMPARE(box().currentText(), QString("mine.yaml"));
+        QCOMPARE(box().chosen().flow.name, std::string("mine"));
+        QCOMPARE(remembered(), mine);
+    }
+
+    // A remembered file that no longer loads is told; the run walks classic.
+    void aRememberedFlowThatNoLongerLoadsIsTold() {
+        const QString mine = mineFlow();
+        chooseOwnFile(mine);
+        write("mine.yaml", "flow: mine\ncounted: true\npages:\n  - page: p\n    do:\n"
+                           "      - folow link: x\n");
+        QString shown = messageShownBy([&] {
+            openWindow();
+            QTest::qWait(100);
+        });
+        QVERIFY2(shown.contains("mine.yaml:6:9: unknown action"), qPrintable(shown));
+        QCOMPARE(box().currentText(), QString("classic"));
+        QCOMPARE(window->postingFlow().name, std::string("classic"));
+    }
+
+    // What F2 does comes from the chosen flow: here a link no page has.
+    void theNextPostingWalksTheChosenFlow() {
+        auto book = std::make_shared<FakeWorkbook>();
+        book->sheets[0]->cells = {{{1, 1}, "Texas > Austin"}, {{1, 2}, "ann@example.com"}};
+        spreadsheets.startable->files["/ads.xls"] = book;
+        bool homeCompleted = false;
+        window->afterCompletion = [&](PostingStep) { homeCompleted = true; };
+        QTRY_VERIFY_WITH_TIMEOUT(homeCompleted, 30000);
+        chooseOwnFile(mineFlow());
+        placeWorkbook(*window, "/ads.xls");
+        std::vector<std::string> failures;
+        window->afterStepFailure = [&](const StepFailure& failure) {
+            failures.push_back(failure.reason);
+        };
+        window->startPosting();
+        QCOMPARE(failures.size(), std::size_t{1});
+        QVERIFY2(failures[0].find("no http(s) link with the text \"nowhere Texas\"") !=
+                     std::string::npos,
+                 failures[0].c_str());
+        window->afterCompletion = {};
+        window->afterStepFailure = {};
+    }
+};
+
 class SplashTest : public QObject {
     Q_OBJECT
 
@@ -230,6 +450,8 @@ int main(int argc, char** argv) {
     int failures = 0;
     WindowTest window;
     failures += QTest::qExec(&window, argc, argv);
+    FlowChoiceTest flowChoice;
+    failures += QTest::qExec(&flowChoice, argc, argv);
     SplashTest splash;
     failures += QTest::qExec(&splash, argc, argv);
     return failures == 0 ? 0 : 1;
