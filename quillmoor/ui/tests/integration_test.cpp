@@ -277,6 +277,38 @@ private slots:
                  qPrintable(window->statusBar()->currentMessage()));
     }
 
+    // Rehearse walks the current row up to the press that would publish and
+    // says how far it came; nothing reaches the site's journal or the workbook.
+    void rehearseWalksTheCurrentRowAndPublishesNothing() {
+        auto book = std::make_shared<FakeWorkbook>();
+        book->sheets[0]->cells = {{{1, 1}, "Texas > Austin"}, {{1, 2}, "ann@example.com"}};
+        spreadsheets.startable->files["/ads.xls"] = book;
+        const std::size_t journalled = journal().size();
+        openWindow();
+        window->fillAd(AdFile{.title = "Oak sofa",
+                              .body = "Seats three.",
+                              .price = "12.50",
+                              .location = "near the river",
+                              .category = "for sale / wanted",
+                              .subCategory = "furniture",
+                              .sameAsCity = false});
+        placeWorkbook(*window, "/ads.xls");
+        window->rehearseCurrentRow();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            window->statusBar()->currentMessage().contains("stopped before \"finishForm\""), 30000);
+        const QString line = window->statusBar()->currentMessage();
+        QVERIFY2(
+            line.contains(QString::fromUtf8("row 1: region page \u2713 (followed \"Austin\")")),
+            qPrintable(line));
+        QVERIFY2(line.contains(QString::fromUtf8("images page \u2713 stopped before")),
+                 qPrintable(line));
+        QTRY_VERIFY_WITH_TIMEOUT(!window->engine().busy(), 20000);
+        QCOMPARE(journal().size(), journalled);
+        QVERIFY(book->sheets[0]->marks.empty());
+        QCOMPARE(book->saves, 0);
+        QCOMPARE(state.intCurrentRow, std::int16_t{2});
+    }
+
     void keysElsewhereDoNothing() {
         openWindow();
         window->selectTab(1);
