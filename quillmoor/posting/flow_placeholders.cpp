@@ -10,7 +10,7 @@
 namespace quillmoor {
 namespace {
 
-constexpr std::array<std::pair<FlowValue, std::string_view>, 10> kValues{{
+constexpr std::array<std::pair<FlowValue, std::string_view>, 11> kValues{{
     {FlowValue::Region, "Region"},
     {FlowValue::City, "City"},
     {FlowValue::Email, "E-mail"},
@@ -21,6 +21,7 @@ constexpr std::array<std::pair<FlowValue, std::string_view>, 10> kValues{{
     {FlowValue::Category, "Category"},
     {FlowValue::SubCategory, "Sub Category"},
     {FlowValue::PictureCount, "Picture Count"},
+    {FlowValue::ReplyOptions, "Reply Options"},
 }};
 
 using IsHeading = std::function<bool(std::string_view)>;

@@ -22,6 +22,7 @@ enum class FlowValue {
     Category,
     SubCategory,
     PictureCount,
+    ReplyOptions, // the data tab's box: how replies reach the poster
 };
 
 // The value a placeholder's name ("Sub Category", any case) stands for.

@@ -14,6 +14,7 @@ enum class TextControl {
     Price,            // txtPrice
     Location,         // txtLocation
     WorkbookLocation, // txtExcelSheetLocation
+    ReplyOptions,     // cboReplyOptions
 };
 
 // A check box's value: a grey box counts as ticked wherever the value is tested.

@@ -490,6 +490,9 @@ PostingEngine::FilledText PostingEngine::fill(const std::string& text) {
             return fromAd([](const RowAd& ad) { return ad.category; });
         case FlowValue::SubCategory:
             return fromAd([](const RowAd& ad) { return ad.subCategory; });
+        case FlowValue::ReplyOptions:
+            filled.text += controls_.text(TextControl::ReplyOptions);
+            break;
         case FlowValue::PictureCount:
             return fromAd([](const RowAd& ad) { return std::to_string(ad.pictures.size()); });
         }

@@ -422,6 +422,8 @@ std::string frmAdPlacer::text(TextControl control) const {
         return txtLocation->text().toStdString();
     case TextControl::WorkbookLocation:
         return txtExcelSheetLocation->text().toStdString();
+    case TextControl::ReplyOptions:
+        return cboReplyOptions->currentText().toStdString();
     }
     return {};
 }

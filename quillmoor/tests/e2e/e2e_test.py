@@ -866,8 +866,8 @@ def case_flow_check(quillmoor, site, work):
     check(code == 3, "--check exited %d, not 3" % code)
     check(out.splitlines() == ['%s:10:9: the placeholder "{Zip}" names nothing (use {Region}, '
                                "{City}, {E-mail}, {Title}, {Price}, {Text}, {Location}, {Category}, "
-                               "{Sub Category}, {Picture Count}, a column's letters such as {C} or "
-                               "a heading of the headings row)" % mine], "--check printed:\n" + out)
+                               "{Sub Category}, {Picture Count}, {Reply Options}, a column's letters "
+                               "such as {C} or a heading of the headings row)" % mine], "--check printed:\n" + out)
     check("1 row checked, no problems found; the flow has 1 problem" in err, "summary: " + err)
 
 
