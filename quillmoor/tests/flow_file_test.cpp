@@ -155,8 +155,8 @@ TEST(FlowFile, PlaceholdersNameValuesColumnsOrTheWorkbooksHeadings) {
               std::vector<std::string>{
                   "f.yaml:10:9: the placeholder \"{Zip}\" names nothing (use {Region}, {City}, "
                   "{E-mail}, {Title}, {Price}, {Text}, {Location}, {Category}, {Sub Category}, "
-                  "{Picture Count}, a column's letters such as {C} or a heading of the headings "
-                  "row)"});
+                  "{Picture Count}, {Reply Options}, a column's letters such as {C} or a "
+                  "heading of the headings row)"});
     EXPECT_EQ(flowPlaceholderProblems(std::get<Flow>(load), [](std::string_view) { return false; })
                   .size(),
               3u);
