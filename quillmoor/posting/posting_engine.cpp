@@ -645,24 +645,19 @@ PostingEngine::ActionResult PostingEngine::setFieldAction(const FlowAction& acti
 }
 
 PostingEngine::ActionResult PostingEngine::chooseOptionAction(const FlowAction& action) {
-    FilledText wanted = fill(action.target);
-    if (wanted.missing)
-        return {.missing = wanted.missing};
-    std::string lacked;
-    const auto chosen = page_.ChooseOption(
-        action.in, wanted.text,
-        action.by == FlowMatch::Value ? ChoiceLookup::ByValue : ChoiceLookup::ByText, lacked);
-    if (!chosen)
-        return {.missing = lacked};
-    return {.done = "chose " + inQuotes(*chosen)};
+    return chooseAction(action, &PageOperations::ChooseOption);
 }
 
 PostingEngine::ActionResult PostingEngine::chooseRadioAction(const FlowAction& action) {
+    return chooseAction(action, &PageOperations::ChooseRadio);
+}
+
+PostingEngine::ActionResult PostingEngine::chooseAction(const FlowAction& action, Choose choose) {
     FilledText wanted = fill(action.target);
     if (wanted.missing)
         return {.missing = wanted.missing};
     std::string lacked;
-    const auto chosen = page_.ChooseRadio(
+    const auto chosen = (page_.*choose)(
         action.in, wanted.text,
         action.by == FlowMatch::Value ? ChoiceLookup::ByValue : ChoiceLookup::ByText, lacked);
     if (!chosen)

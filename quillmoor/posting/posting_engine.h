@@ -174,6 +174,11 @@ private:
     ActionResult setFieldAction(const FlowAction& action);
     ActionResult chooseOptionAction(const FlowAction& action);
     ActionResult chooseRadioAction(const FlowAction& action);
+    // A list's option or a radio group's button, by the page operation given.
+    using Choose = std::optional<std::string> (PageOperations::*)(std::string_view,
+                                                                  std::string_view, ChoiceLookup,
+                                                                  std::string&);
+    ActionResult chooseAction(const FlowAction& action, Choose choose);
     ActionResult tickAction(const FlowAction& action);
     ActionResult clearAction(const FlowAction& action);
     ActionResult pressAction(const FlowAction& action);
