@@ -76,6 +76,8 @@ std::optional<RecordedRow> readRecordLine(std::string_view line) {
         row.address = *address;
     if (const std::string* step = textField(*object, "step"))
         row.step = *step;
+    if (const std::string* reason = textField(*object, "reason"))
+        row.reason = *reason;
     return row;
 }
 
@@ -92,6 +94,8 @@ PublishedRows::PublishedRows(const std::vector<std::string>& lines) {
         // An ad the site holds for the user's confirmation is out as well.
         if (row->result == RowResult::Published || row->result == RowResult::Awaiting)
             published_.push_back(*row);
+        if (row->result != RowResult::Publishing)
+            lastByRow_[{row->workbook, row->row}] = *row;
         lastWords.push_back(std::move(*row));
     }
     for (auto& word : lastWords)
@@ -136,6 +140,19 @@ const RecordedRow* PublishedRows::findUnconfirmed(const std::string& workbook, s
     if (find(workbook, row, region, city, email) != nullptr)
         return nullptr;
     return findIn(unconfirmed_, workbook, row, region, city, email);
+}
+
+const RecordedRow* PublishedRows::lastWord(const std::string& workbook, std::int16_t row) const {
+    const auto found = lastByRow_.find({workbook, row});
+    return found == lastByRow_.end() ? nullptr : &found->second;
+}
+
+std::vector<std::int16_t> PublishedRows::failedRows(const std::string& workbook) const {
+    std::vector<std::int16_t> rows;
+    for (const auto& [key, word] : lastByRow_)
+        if (key.first == workbook && word.result == RowResult::Failed)
+            rows.push_back(key.second);
+    return rows; // the map keeps them in order
 }
 
 std::optional<PublishedRows::Summary> PublishedRows::summary(const std::string& workbook) const {

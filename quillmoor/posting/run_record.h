@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -31,6 +32,7 @@ struct RecordedRow {
     std::string ended;
     std::string address = {};
     std::string step = {};
+    std::string reason = {};
 };
 
 // Nothing for a line that is not a row's record (a line torn by a sudden
@@ -76,6 +78,10 @@ public:
         RecordedRow last; // the latest line
     };
     std::optional<Summary> summary(const std::string& workbook) const;
+    // The last line (skips aside) of each row of the workbook, by row number,
+    // whatever its cells held then; the rows whose last line is a failure.
+    const RecordedRow* lastWord(const std::string& workbook, std::int16_t row) const;
+    std::vector<std::int16_t> failedRows(const std::string& workbook) const;
 
 private:
     // The same workbook, row and cell texts.
@@ -91,6 +97,7 @@ private:
 
     std::vector<RecordedRow> published_;
     std::vector<RecordedRow> unconfirmed_;
+    std::map<std::pair<std::string, std::int16_t>, RecordedRow> lastByRow_;
 };
 
 } // namespace quillmoor

@@ -249,3 +249,33 @@ TEST_F(LedgerFixture, ANamedRecordServesEveryWorkbook) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace quillmoor;
+using namespace std::chrono_literals;
+
+// What "retry failed rows" posts: the rows whose last word is a failure,
+// whatever their cells held then, in row order; skips say nothing new.
+TEST(RunRecord, TheRowsWhoseLastWordIsAFailureAreTheOnesToRetry) {
+    const auto line = [](std::int16_t row, RowResult result, std::string city = "Austin") {
+        RowOutcome outcome = publishedRow(row, std::move(city));
+        outcome.result = result;
+        outcome.reason = result == RowResult::Failed ? "region page: no link" : "";
+        return recordLine(outcome);
+    };
+    using enum RowResult;
+    const PublishedRows record({
+        line(4, Failed), line(2, Failed), line(3, Failed),
+        line(3, Published),                            // retried since, and out
+        line(5, Published), line(5, Failed, "Dallas"), // the row's cells changed, then it failed
+        line(2, Skipped), line(6, Publishing), // no end yet: its last word is the one before
+    });
+    EXPECT_EQ(record.failedRows("/data/ads.xls"), (std::vector<std::int16_t>{2, 4, 5}));
+    EXPECT_TRUE(record.failedRows("/data/other.xls").empty());
+    ASSERT_NE(record.lastWord("/data/ads.xls", 2), nullptr);
+    EXPECT_EQ(record.lastWord("/data/ads.xls", 2)->reason, "region page: no link");
+    EXPECT_EQ(record.lastWord("/data/ads.xls", 6), nullptr);
+}
+
+} // namespace
