@@ -66,8 +66,8 @@ void BatchRows::showRecorded(const PublishedRows& record, const std::string& wor
             continue;
         row.state = stateOf(word->result);
         row.address = word->address;
-        row.detail = word->result == RowResult::Published ? word->ended + " " + word->address
-                                                          : word->reason;
+        row.detail =
+            word->result == RowResult::Published ? word->ended + " " + word->address : word->reason;
     }
 }
 
@@ -197,8 +197,8 @@ std::string BatchRows::progressText() const {
     bool first = true;
     for (const auto& [count, word] : counts) {
         // Published and failed are always told; the others once there are any.
-        const bool always = std::string_view(word) == "published" ||
-                            std::string_view(word) == "failed";
+        const bool always =
+            std::string_view(word) == "published" || std::string_view(word) == "failed";
         if (count == 0 && !always)
             continue;
         text += (first ? "" : ", ") + std::to_string(count) + " " + word;
@@ -216,8 +216,8 @@ std::string durationText(std::chrono::seconds duration) {
     const long long minutes = total % 3600 / 60;
     const long long seconds = total % 60;
     if (hours > 0)
-        return std::to_string(hours) + " h " + (minutes < 10 ? "0" : "") +
-               std::to_string(minutes) + " min";
+        return std::to_string(hours) + " h " + (minutes < 10 ? "0" : "") + std::to_string(minutes) +
+               " min";
     if (minutes > 0)
         return std::to_string(minutes) + " min " + std::to_string(seconds) + " s";
     return std::to_string(seconds) + " s";

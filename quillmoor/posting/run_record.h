@@ -3,8 +3,8 @@
 #include "row_outcome.h"
 
 #include <cstdint>
-#include <memory>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
