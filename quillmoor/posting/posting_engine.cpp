@@ -244,8 +244,6 @@ void PostingEngine::runRecognisedPage() {
         return;
     }
     if (posting_->mode == PostingMode::Rehearse) {
-        if (events_.pageReached)
-            events_.pageReached(posting_->row, page->name);
         browser_.lookAgain();
         return;
     }
@@ -380,6 +378,8 @@ void PostingEngine::startPage(const FlowPage& page) {
     if (posting_) {
         posting_->walked = {.page = page.name};
         posting_->walkedTold = false;
+        if (events_.pageReached)
+            events_.pageReached(posting_->row, page.name);
     }
 }
 
@@ -776,6 +776,8 @@ PostingEngine::ActionResult PostingEngine::leaveToUserAction(const FlowAction& a
     if (!holds)
         return {};
     leftToUser_ = true;
+    if (posting_ && events_.leftToUser)
+        events_.leftToUser(posting_->row);
     return {.stop = true, .done = "left to the user"};
 }
 

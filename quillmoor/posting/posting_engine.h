@@ -51,9 +51,11 @@ struct PostingEvents {
     // Each page a posting walked, once its actions are done; and a
     // rehearsal's end, before the press that would publish (`stoppedBefore` names it).
     std::function<void(std::int16_t row, const RehearsedPage&)> pageWalked = {};
-    // A rehearsal has reached a page and waits a moment before it acts, so
-    // that the page can be kept as it came (painted, not yet filled).
+    // A posting has reached a page (a rehearsal waits a moment before it
+    // acts, so that the page can be kept as it came: painted, not yet
+    // filled); and a page was left to the user.
     std::function<void(std::int16_t row, const std::string& page)> pageReached = {};
+    std::function<void(std::int16_t row)> leftToUser = {};
     std::function<void(std::int16_t row, const std::string& stoppedBefore)> rehearsalEnded = {};
 };
 
@@ -92,6 +94,8 @@ public:
     void onPageLooked();
     // Applies to postings started from now on.
     void setMode(PostingMode mode) { mode_ = mode; }
+    // A batch from the window holds a failed posting as an unattended one does.
+    void setAfterStepFailure(AfterStepFailure afterFailure) { afterFailure_ = afterFailure; }
     PostingMode mode() const { return mode_; }
     // The posting under way is a rehearsal.
     bool rehearsing() const { return posting_ && posting_->mode == PostingMode::Rehearse; }

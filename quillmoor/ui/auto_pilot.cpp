@@ -35,19 +35,24 @@ AutoPilot::AutoPilot(frmAdPlacer& window, PostingState& state, BatchSettings set
         [this](const RowOutcome& outcome, bool durable) { rowEnded(outcome, durable); });
     window_.workbook().setErrorListener(
         [this](const automation::AutomationError& error) { workbookFailed(error.description()); });
-    if (settings_.rehearse) {
-        window_.afterPageRehearsed = [this](std::int16_t row, const std::string& page) {
+    window_.afterPageRehearsed = [this](std::int16_t row, const std::string& page) {
+        if (!finished_ && settings_.rehearse)
             savePageEvidence(row, page, false);
-        };
-        window_.afterRehearsal = [this](std::int16_t, const std::string& line, bool reachedEnd) {
-            say(line);
-            ++(reachedEnd ? rehearsedCount_ : failedCount_);
-        };
-    }
+    };
+    window_.afterRehearsal = [this](std::int16_t row, const std::string& line, bool reachedEnd) {
+        if (finished_)
+            return;
+        say(line);
+        ++(reachedEnd ? rehearsedCount_ : failedCount_);
+        if (listener_.rehearsed)
+            listener_.rehearsed(row, line, reachedEnd);
+    };
     pauseTimer_.setInterval(1000);
     connect(&pauseTimer_, &QTimer::timeout, this, [this] {
         if (--pauseLeft_ > 0) {
             window_.showActivity("next posting in " + std::to_string(pauseLeft_) + " s");
+            if (listener_.waiting)
+                listener_.waiting("next posting in " + std::to_string(pauseLeft_) + " s");
             return;
         }
         pauseTimer_.stop();
@@ -55,7 +60,12 @@ AutoPilot::AutoPilot(frmAdPlacer& window, PostingState& state, BatchSettings set
     });
 }
 
+AutoPilot::AutoPilot(frmAdPlacer& window, PostingState& state) : AutoPilot(window, state, {}) {
+    finished_ = true;
+}
+
 void AutoPilot::begin() {
+    began_ = std::chrono::steady_clock::now();
     if (!window_.workbook().hasWorksheet()) {
         stop("nothing posted: the workbook is not open", kExitWorkbookFailed);
         return;
@@ -63,13 +73,77 @@ void AutoPilot::begin() {
     say(describeColumns(window_.workbook().adColumns()));
     if (settings_.rehearse) {
         window_.engine().setMode(PostingMode::Rehearse);
-        window_.workbook().leaveFilesAsTheyAre();
+        window_.workbook().setStoring(false);
     }
-    if (settings_.resume)
+    if (settings_.resume || settings_.retryFailed)
         published_ = window_.ledger().publishedRows(window_.workbook().workbookPath());
+    if (settings_.retryFailed && !takeRetryRows())
+        return;
     placed_ = true;
     if (homeLoaded_)
         nextRowLater();
+}
+
+void AutoPilot::run(BatchSettings settings, std::int16_t firstRow) {
+    if (!finished_)
+        return;
+    settings_ = std::move(settings);
+    settings_.exitWhenDone = false;
+    resetCounts();
+    finished_ = false;
+    windowRun_ = true;
+    window_.enterBatch();
+    state_.intCurrentRow = firstRow;
+    // From the home page, whatever the pane shows now: its completion starts the first row.
+    homeLoaded_ = false;
+    window_.leavePosting("a batch starts");
+    begin();
+}
+
+void AutoPilot::resetCounts() {
+    published_.reset();
+    retryRows_.reset();
+    retryAt_ = 0;
+    placed_ = false;
+    posting_ = false;
+    stopAfterRow_ = false;
+    lastRowDone_ = false;
+    siteStopped_ = false;
+    paused_ = false;
+    exitCode_ = kExitAllPosted;
+    publishedCount_ = failedCount_ = skippedCount_ = awaitingCount_ = rehearsedCount_ = 0;
+}
+
+bool AutoPilot::takeRetryRows() {
+    retryRows_ = published_->failedRows(window_.workbook().workbookPath());
+    retryAt_ = 0;
+    if (retryRows_->empty()) {
+        stop("no row's last word in the record is a failure: nothing to post again",
+             kExitAllPosted);
+        return false;
+    }
+    return true;
+}
+
+void AutoPilot::pause() {
+    if (finished_ || paused_)
+        return;
+    paused_ = true;
+    pauseTimer_.stop();
+    window_.showActivity(posting_ ? "the batch pauses once this row has ended"
+                                  : "the batch is paused");
+}
+
+void AutoPilot::resume() {
+    if (finished_ || !paused_)
+        return;
+    paused_ = false;
+    if (!posting_ && placed_ && homeLoaded_)
+        nextRowLater();
+}
+
+void AutoPilot::stopBatch() {
+    stop("the batch was stopped", kExitAllPosted);
 }
 
 void AutoPilot::interrupt(const std::string& why) {
@@ -79,9 +153,11 @@ void AutoPilot::interrupt(const std::string& why) {
 void AutoPilot::afterCompletion(PostingStep stepRun) {
     if (finished_)
         return;
-    if (stepRun == PostingStep::HomePage) {
+    // The home page at the start, or after the window's own posting was left for a batch.
+    if (stepRun == PostingStep::HomePage ||
+        (stepRun == PostingStep::HomeAfterPosting && !posting_ && !homeLoaded_)) {
         homeLoaded_ = true;
-        if (placed_ && !posting_)
+        if (placed_ && !posting_ && !paused_)
             nextRowLater();
     } else if (stepRun == PostingStep::HomeAfterPosting && posting_) {
         posting_ = false;
@@ -92,6 +168,8 @@ void AutoPilot::afterCompletion(PostingStep stepRun) {
         else if (lastRowDone_ || window_.engine().rowsExhausted())
             stop(rowText(state_.intCurrentRow) + " is the last row there is: the batch ends",
                  kExitAllPosted);
+        else if (paused_)
+            window_.showActivity("the batch is paused");
         else
             pauseThenNextRow();
     }
@@ -117,30 +195,36 @@ void AutoPilot::saveEvidenceThenLeave(const StepFailure& failure) {
     savePageEvidence(failure.row, failure.page, true);
 }
 
+QString AutoPilot::evidenceFolder() const {
+    if (!settings_.evidenceDir.isEmpty())
+        return settings_.evidenceDir;
+    const QFileInfo workbook(QString::fromStdString(window_.workbook().workbookPath()));
+    const QFileInfo record(QString::fromStdString(
+        window_.ledger().recordPathFor(workbook.absoluteFilePath().toStdString())));
+    return record.absolutePath() + "/" + workbook.fileName() +
+           (settings_.rehearse ? ".quillmoor-rehearsal" : ".quillmoor-evidence");
+}
+
 void AutoPilot::savePageEvidence(std::int16_t row, const std::string& page, bool thenLeave) {
-    QString folder = settings_.evidenceDir;
-    if (folder.isEmpty()) {
-        const QFileInfo workbook(QString::fromStdString(window_.workbook().workbookPath()));
-        const QFileInfo record(QString::fromStdString(
-            window_.ledger().recordPathFor(workbook.absoluteFilePath().toStdString())));
-        folder = record.absolutePath() + "/" + workbook.fileName() +
-                 (settings_.rehearse ? ".quillmoor-rehearsal" : ".quillmoor-evidence");
-    }
+    const QString folder = evidenceFolder();
     const QString name = QString("row-%1-%2")
                              .arg(row, 5, 10, QChar('0'))
                              .arg(QString::fromStdString(page).replace(' ', '-'));
     const QString base = QDir(folder).filePath(name);
     QPointer<AutoPilot> self(this);
     // A rehearsal keeps every page it reached; a failure's evidence says where it went.
-    auto done = [self, base, thenLeave](const QStringList& problems) {
+    auto done = [self, base, thenLeave, row](const QStringList& problems) {
         if (!self)
             return;
         for (const QString& problem : problems)
             say("evidence: " + problem.toStdString());
         if (!thenLeave)
             return;
-        if (problems.isEmpty())
+        if (problems.isEmpty()) {
             say("evidence: " + base.toStdString() + ".png and .html");
+            if (self->listener_.evidenceSaved)
+                self->listener_.evidenceSaved(row, base + ".png", base + ".html");
+        }
         self->window_.leavePosting();
     };
     if (!QDir().mkpath(folder)) {
@@ -212,8 +296,15 @@ void AutoPilot::pauseThenNextRow() {
 }
 
 void AutoPilot::nextRow() {
-    if (finished_ || posting_)
+    if (finished_ || posting_ || paused_)
         return;
+    if (retryRows_) {
+        if (retryAt_ >= retryRows_->size()) {
+            stop("every failed row was posted again: the batch ends", kExitAllPosted);
+            return;
+        }
+        state_.intCurrentRow = (*retryRows_)[retryAt_++];
+    }
     const std::int16_t row = state_.intCurrentRow;
     if (!window_.workbook().rowHasCity(row)) {
         if (exitCode_ != kExitWorkbookFailed) // else the failure's own stop is on its way
@@ -224,6 +315,8 @@ void AutoPilot::nextRow() {
         return;
     posting_ = true;
     say("posting " + rowText(row));
+    if (listener_.rowStarted)
+        listener_.rowStarted(row);
     window_.startPosting();
     // A posting that never began would have the batch wait for nothing.
     if (posting_ && !window_.engine().busy() && exitCode_ != kExitWorkbookFailed)
@@ -294,20 +387,35 @@ void AutoPilot::stop(const std::string& why, int exitCode) {
 void AutoPilot::finish() {
     finished_ = true;
     pauseTimer_.stop();
-    if (settings_.rehearse)
-        say("done: " + std::to_string(rehearsedCount_) + " rehearsed, " +
-            std::to_string(failedCount_) + " failed");
-    else
-        say("done: " + std::to_string(publishedCount_) + " published, " +
-            std::to_string(failedCount_) + " failed, " + std::to_string(skippedCount_) +
-            " skipped" +
-            (awaitingCount_ > 0 ? ", " + std::to_string(awaitingCount_) + " awaiting confirmation"
-                                : std::string()));
+    const std::string line = settings_.rehearse
+                                 ? "done: " + std::to_string(rehearsedCount_) + " rehearsed, " +
+                                       std::to_string(failedCount_) + " failed"
+                                 : "done: " + std::to_string(publishedCount_) + " published, " +
+                                       std::to_string(failedCount_) + " failed, " +
+                                       std::to_string(skippedCount_) + " skipped" +
+                                       (awaitingCount_ > 0 ? ", " + std::to_string(awaitingCount_) +
+                                                                 " awaiting confirmation"
+                                                           : std::string());
+    say(line);
     const int code = exitCode_ == kExitWorkbookFailed                  ? kExitWorkbookFailed
                      : failedCount_ > 0 || exitCode_ == kExitRowFailed ? kExitRowFailed
                                                                        : kExitAllPosted;
-    if (!settings_.exitWhenDone)
+    if (!settings_.exitWhenDone) {
+        if (std::exchange(windowRun_, false))
+            window_.leaveBatch();
+        if (listener_.finished)
+            listener_.finished(
+                {.line = line,
+                 .exitCode = code,
+                 .took = std::chrono::duration_cast<std::chrono::seconds>(
+                     std::chrono::steady_clock::now() - began_),
+                 .record = window_.workbook().hasWorksheet()
+                               ? QString::fromStdString(window_.ledger().recordPathFor(
+                                     window_.workbook().workbookPath()))
+                               : QString(),
+                 .evidence = window_.workbook().hasWorksheet() ? evidenceFolder() : QString()});
         return;
+    }
     QTimer::singleShot(0, this, [this, code] {
         window_.close();
         QApplication::exit(exitCode_ == kExitWorkbookFailed ? kExitWorkbookFailed : code);

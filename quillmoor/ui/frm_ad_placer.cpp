@@ -1,5 +1,7 @@
 #include "frm_ad_placer.h"
 
+#include "window_batch.h"
+
 #include "artwork.h"
 #include "clickable_label.h"
 #include "durable_record_file.h"
@@ -144,9 +146,46 @@ frmAdPlacer::frmAdPlacer(PostingState& state, OfficeWorker& office, QtMessageSin
     adColumnsLabel_->setObjectName("adColumnsLabel");
     statusBar()->addPermanentWidget(adColumnsLabel_);
 
+    // A run of the window's own gets the rows panel and the Batch menu.
+    if (!settings_.unattended) {
+        batch_ = new WindowBatch(*this, state_);
+        connect(cmdPostAll, &QPushButton::clicked, batch_, &WindowBatch::postAll);
+        connect(cmdShowRows, &QPushButton::clicked, this,
+                [this] { batch_->dock().setVisible(!batch_->dock().isVisible()); });
+    } else {
+        cmdPostAll->setEnabled(false);
+        cmdShowRows->setEnabled(false);
+    }
+
     engine_->onWindowLoad();
     watchdog_->rearm();
     showActivity("opened the home page");
+}
+
+void frmAdPlacer::enterBatch() {
+    inBatch_ = true;
+    engine_->setAfterStepFailure(AfterStepFailure::HoldPosting);
+    watchdog_->setUserLimit(5 * settings_.stepTimeout);
+    messages_.setUnattended(true);
+    cboPostingFlow->setEnabled(false);
+    cmdOpen->setEnabled(false);
+    cmdRehearse->setEnabled(false);
+    cmdPostAll->setEnabled(false);
+}
+
+void frmAdPlacer::leaveBatch() {
+    inBatch_ = false;
+    engine_->setAfterStepFailure(settings_.unattended ? AfterStepFailure::HoldPosting
+                                                      : AfterStepFailure::KeepCounting);
+    watchdog_->setUserLimit(settings_.unattended ? std::optional(5 * settings_.stepTimeout)
+                                                 : std::nullopt);
+    messages_.setUnattended(settings_.unattended);
+    engine_->setMode(PostingMode::Publish);
+    workbook_->setStoring(true);
+    cboPostingFlow->setEnabled(true);
+    cmdOpen->setEnabled(true);
+    cmdRehearse->setEnabled(true);
+    cmdPostAll->setEnabled(true);
 }
 
 frmAdPlacer::~frmAdPlacer() {
@@ -174,6 +213,13 @@ void frmAdPlacer::buildEngine(const Flow& flow) {
                 [this](std::int16_t row, const std::string& page) {
                     if (afterPageRehearsed)
                         afterPageRehearsed(row, page);
+                    if (batch_ != nullptr)
+                        batch_->pageReached(row, page);
+                },
+            .leftToUser =
+                [this](std::int16_t row) {
+                    if (batch_ != nullptr)
+                        batch_->leftToUser(row);
                 },
             .rehearsalEnded =
                 [this](std::int16_t row, const std::string& stoppedBefore) {
@@ -390,9 +436,20 @@ void frmAdPlacer::buildDataTab(const QPixmap& picture) {
     cmdOpen->setGeometry(200, 524, 617, 24);
     cmdOpen->setFont(windowFont("Times New Roman", 12, true, true));
     connect(cmdOpen, &QPushButton::clicked, this, [this] { StartPlacement(); });
-    cmdRehearse = new PictureButton("&Rehearse", picture, Picture1);
+    // The batch's buttons beneath it: all rows, a rehearsal of this one, the rows panel.
+    cmdPostAll = new PictureButton("Post &All Rows", picture, Picture1);
+    cmdPostAll->setObjectName("cmdPostAll");
+    cmdPostAll->setGeometry(200, 554, 201, 24);
+    cmdPostAll->setFont(windowFont("Times New Roman", 12, true, true));
+    cmdPostAll->setToolTip("Post every row from the first one, as a batch (F6)");
+    cmdShowRows = new PictureButton("Show the Ro&ws", picture, Picture1);
+    cmdShowRows->setObjectName("cmdShowRows");
+    cmdShowRows->setGeometry(616, 554, 201, 24);
+    cmdShowRows->setFont(windowFont("Times New Roman", 12, true, true));
+    cmdShowRows->setToolTip("Show or hide the rows of the batch and how each ended (F9)");
+    cmdRehearse = new PictureButton("Re&hearse This Row", picture, Picture1);
     cmdRehearse->setObjectName("cmdRehearse");
-    cmdRehearse->setGeometry(825, 524, 110, 24);
+    cmdRehearse->setGeometry(408, 554, 201, 24);
     cmdRehearse->setFont(windowFont("Times New Roman", 12, true, true));
     cmdRehearse->setToolTip("Walk the current row through the posting flow up to the press that "
                             "would publish, publishing nothing");
@@ -534,6 +591,8 @@ void frmAdPlacer::placed(OpenedWorkbook opened, std::int16_t startRow) {
     }
     if (workbook_->hasWorksheet() && !settings_.unattended)
         offerToContinue();
+    if (workbook_->hasWorksheet() && batch_ != nullptr)
+        batch_->fill(startRow);
     selectTab(0);
     WebBrowser1->giveFocus();
     watchdog_->rearm();
@@ -654,7 +713,10 @@ bool frmAdPlacer::eventFilter(QObject* watched, QEvent* event) {
         if (code == kKeyF3 && watched == txtExcelSheetLocation)
             Browse();
         const bool paneHadFocus = browserPaneIsActive();
-        if (code == kKeyF2 && placing_ && paneHadFocus) {
+        if (code == kKeyF2 && inBatch_ && paneHadFocus) {
+            // The batch posts the rows; a second posting would cross it.
+            showActivity("F2 waits: a batch is running (pause or stop it from the Batch menu)");
+        } else if (code == kKeyF2 && placing_ && paneHadFocus) {
             // Politely: the posting would need the workbook that is still opening.
             showActivity("F2 waits: the workbook is still opening");
         } else if (code == kKeyF2 && paneHadFocus && !takeChosenFlow()) {
@@ -684,6 +746,19 @@ bool frmAdPlacer::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmAdPlacer::closeEvent(QCloseEvent* event) {
+    // A batch of the window's own is stopped first, when the user agrees.
+    if (batch_ != nullptr && batch_->running()) {
+        // A batch's messages ask no one; this question is the user's own.
+        messages_.setUnattended(settings_.unattended);
+        const bool stop =
+            messages_.ask("A batch is running. Stop it and close the window?", kApplicationTitle);
+        messages_.setUnattended(true);
+        if (!stop) {
+            event->ignore();
+            return;
+        }
+        batch_->stop();
+    }
     // A workbook still opening is kept, to be saved with the others.
     office_.finishAll();
     engine_->windowClosing();

@@ -31,6 +31,7 @@ namespace quillmoor {
 
 class ClickableLabel;
 class StepWatchdog;
+class WindowBatch;
 namespace browser {
 class WebBrowserPane;
 }
@@ -110,6 +111,15 @@ public:
         afterRehearsal;
     // Walks the current row up to the press that would publish (Rehearse).
     void rehearseCurrentRow();
+    // A batch from the window runs as an unattended one: failed postings are
+    // held, the verification word has its deadline, messages ask nothing, F2
+    // and the flow choice wait. leaveBatch sets the window back.
+    void enterBatch();
+    void leaveBatch();
+    bool inBatch() const { return inBatch_; }
+    StepWatchdog& watchdog() { return *watchdog_; }
+    // The window's batch and rows panel; none in an unattended run.
+    WindowBatch* batch() { return batch_; }
     // True while Start Placement waits for the office.
     bool placing() const { return placing_; }
 
@@ -159,6 +169,10 @@ private:
     QCheckBox* chkPermissions = nullptr;
     QPushButton* cmdOpen = nullptr;
     QPushButton* cmdRehearse = nullptr;
+    QPushButton* cmdPostAll = nullptr;
+    QPushButton* cmdShowRows = nullptr;
+    WindowBatch* batch_ = nullptr;
+    bool inBatch_ = false;
     RehearsalReport rehearsal_;
 
     IcuCaseMapping upperCase_;

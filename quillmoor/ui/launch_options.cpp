@@ -147,6 +147,8 @@ QString launchUsage() {
            "                         ended between the press that publishes and the\n"
            "                         confirmation)\n"
            "  --repost-unconfirmed   with --resume: post those unconfirmed rows again\n"
+           "  --retry-failed         with --auto: post again exactly the rows whose last\n"
+           "                         outcome in the record is a failure, in order\n"
            "  --rehearse             with --auto: walk each row through the flow up to the\n"
            "                         press that would publish, keep a picture and the page\n"
            "                         of each page reached, publish nothing and leave the\n"
@@ -169,6 +171,7 @@ LaunchParse parseLaunchOptions(const QStringList& arguments) {
         {"--repost-unconfirmed", &LaunchOptions::repostUnconfirmed},
         {"--check", &LaunchOptions::check},
         {"--rehearse", &LaunchOptions::rehearse},
+        {"--retry-failed", &LaunchOptions::retryFailed},
     };
     const std::map<QString, std::optional<QString> LaunchOptions::*> placementNumbers = {
         {"--sheet", &LaunchOptions::sheet},
@@ -270,14 +273,15 @@ LaunchParse parseLaunchOptions(const QStringList& arguments) {
         }
     }
     const std::pair<bool, const char*> unattendedOnly[] = {
-        {options.exitWhenDone, "--exit-when-done"},
-        {options.resume, "--resume"},
-        {options.rehearse, "--rehearse"},
+        {options.exitWhenDone, "--exit-when-done"}, {options.resume, "--resume"},
+        {options.rehearse, "--rehearse"},           {options.retryFailed, "--retry-failed"},
         {options.pause.count() > 0, "--pause"},
     };
     for (const auto& [given, option] : unattendedOnly)
         if (given && !options.autoPost)
             return LaunchError{QString(option) + " goes with --auto"};
+    if (options.rehearse && options.retryFailed)
+        return LaunchError{"--rehearse walks every row: it does not go with --retry-failed"};
     if (options.rehearse && options.resume)
         return LaunchError{"--rehearse walks every row: it does not go with --resume"};
     if (options.repostUnconfirmed && !options.resume)

@@ -39,6 +39,7 @@ struct LaunchOptions {
     bool resume = false;
     bool repostUnconfirmed = false;
     bool rehearse = false;
+    bool retryFailed = false;
     // Go through the rows and report what a batch would meet, without the site.
     bool check = false;
     // Columns named on the command line; they win over the headings row's.

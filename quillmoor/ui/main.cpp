@@ -148,6 +148,7 @@ int main(int argc, char** argv) {
                                             .resume = options.resume,
                                             .repostUnconfirmed = options.repostUnconfirmed,
                                             .rehearse = options.rehearse,
+                                            .retryFailed = options.retryFailed,
                                             .pause = options.pause,
                                             .evidenceDir = options.evidenceDir.value_or(QString())})
                 : nullptr;

@@ -12,6 +12,8 @@ class QtMessageSink final : public MessageSink {
 public:
     explicit QtMessageSink(bool unattended) : unattended_(unattended) {}
     void setParent(QWidget* parent) { parent_ = parent; }
+    // A batch from the window asks nothing either: its messages go to standard error.
+    void setUnattended(bool unattended) { unattended_ = unattended; }
     void show(const std::string& text, const std::string& title, MessageIcon icon) override;
     bool ask(const std::string& question, const std::string& title) override;
 

@@ -27,6 +27,12 @@ void StepWatchdog::rearm() {
     timer_.start(armedFor_);
 }
 
+std::optional<std::chrono::milliseconds> StepWatchdog::left() const {
+    if (!timer_.isActive())
+        return std::nullopt;
+    return std::chrono::milliseconds(timer_.remainingTime());
+}
+
 void StepWatchdog::watch(PostingEngine& engine) {
     engine_ = &engine;
     rearm();

@@ -22,6 +22,9 @@ public:
                  std::optional<std::chrono::seconds> userLimit, QObject* parent);
 
     void rearm();
+    void setUserLimit(std::optional<std::chrono::seconds> userLimit) { userLimit_ = userLimit; }
+    // How long the wait armed has left; nothing when none is armed.
+    std::optional<std::chrono::milliseconds> left() const;
     // The engine was built anew (for another flow): it is the one watched now.
     void watch(PostingEngine& engine);
 

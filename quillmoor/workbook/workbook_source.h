@@ -68,9 +68,9 @@ public:
     std::string FetchMailID(std::int16_t row);
     std::string FetchCity(std::int16_t row);
     std::string FetchRegion(std::int16_t row);
-    // From now on nothing is stored, closing included (a rehearsal leaves
+    // Without storing nothing is stored, closing included (a rehearsal leaves
     // every workbook as it was on disk).
-    void leaveFilesAsTheyAre() { storing_ = false; }
+    void setStoring(bool storing) { storing_ = storing; }
     // Stores the open workbooks with their marks; a failure is reported and
     // gives false.
     bool SaveWorkbook();

@@ -1002,6 +1002,33 @@ def case_rehearse(quillmoor, site, work):
               "no picture and page of row 2's %s: %r" % (page, kept))
 
 
+def case_retry_failed(quillmoor, site, work):
+    """--retry-failed posts again exactly the rows whose last word in the record is a failure."""
+    rows = [("Texas > Austin", "ann@example.com"), ("Texas > Dallas", "bob@example.com"),
+            ("Ontario > Toronto", "cy@example.com"), ("Texas > Houston", "dee@example.com")]
+    path = os.path.join(work, "ads.xlsx")
+    write_xlsx(path, rows)
+    code, out, _ = finish(run_program(quillmoor, site, work, path))
+    check(code == 3 and "done: 2 published, 2 failed, 0 skipped" in out,
+          "the first run: %d\n%s" % (code, out))
+    # The site has mended its pages: a retry posts the two failed rows and nothing else.
+    os.mkdir(os.path.join(work, "mended"))
+    mended = Site(sys.argv[2], os.path.join(work, "mended"))
+    try:
+        code, out, _ = finish(run_program(quillmoor, mended, work, path,
+                                          extra=["--retry-failed"]))
+        check(code == 0 and "done: 2 published, 0 failed, 0 skipped" in out,
+              "the retry: %d\n%s" % (code, out))
+        posted = [post["city"] for post in mended.entries("post")]
+        check(posted == ["Dallas", "Houston"], "the retry posted %r" % posted)
+        code, out, _ = finish(run_program(quillmoor, mended, work, path,
+                                          extra=["--retry-failed"]))
+        check(code == 0 and "nothing to post again" in out, "a second retry: %d\n%s" % (code, out))
+        check(len(mended.entries("post")) == 2, "a second retry posted again")
+    finally:
+        mended.stop()
+
+
 # Each case and the local site's options it runs against.
 CASES = {
     "xls": (lambda q, s, w: case_workbook(q, s, w, "xls"), []),
@@ -1034,6 +1061,7 @@ CASES = {
     "today-mail": (lambda q, s, w: case_today_outcome(q, s, w, "mail"),
                    ["--flow", "today", "--mail-confirm"]),
     "rehearse": (case_rehearse, ["--flow", "today"]),
+    "retry-failed": (case_retry_failed, ["--omit-link", "Dallas", "--omit-link", "Houston"]),
 }
 
 
