@@ -141,8 +141,9 @@ void WindowBatch::start(BatchSettings settings) {
              .finished = [this](const BatchSummary& summary) { finished(summary); }});
     }
     fill(firstRow_);
+    // The last batch's summary goes: it would tell of another batch.
     if (summary_)
-        summary_->close();
+        std::exchange(summary_, nullptr)->close();
     pilot_->run(std::move(settings), firstRow_);
     showRunning();
 }
