@@ -14,6 +14,7 @@
 #include "window_fonts.h"
 
 #include <QApplication>
+#include <QMenuBar>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
@@ -149,6 +150,8 @@ frmAdPlacer::frmAdPlacer(PostingState& state, OfficeWorker& office, QtMessageSin
     // A run of the window's own gets the rows panel and the Batch menu.
     if (!settings_.unattended) {
         batch_ = new WindowBatch(*this, state_);
+        // The Batch menu takes its row above the pictures, not from them.
+        resize(width(), height() + menuBar()->sizeHint().height());
         connect(cmdPostAll, &QPushButton::clicked, batch_, &WindowBatch::postAll);
         connect(cmdShowRows, &QPushButton::clicked, this,
                 [this] { batch_->dock().setVisible(!batch_->dock().isVisible()); });

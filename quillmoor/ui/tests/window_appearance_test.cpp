@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
+#include <QMenuBar>
 #include <QTest>
 
 using namespace quillmoor;
@@ -126,7 +127,8 @@ private slots:
         window = std::make_unique<frmAdPlacer>(
             state, office, messages,
             AdPlacerSettings{"http://127.0.0.1:9/", "qrc:/quillmoor/about.html"});
-        window->resize(1016, 741); // the normal size
+        // The normal size, and a row for the Batch menu.
+        window->resize(1016, 741 + window->menuBar()->sizeHint().height());
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -167,6 +169,9 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::newRow("Start Placement") << "cmdOpen";
         QTest::newRow("Browse") << "cmdBrowse";
+        QTest::newRow("Post All Rows") << "cmdPostAll";
+        QTest::newRow("Rehearse This Row") << "cmdRehearse";
+        QTest::newRow("Show the Rows") << "cmdShowRows";
     }
     void buttonCaptionsFitTheirFaces() {
         QFETCH(QString, name);
