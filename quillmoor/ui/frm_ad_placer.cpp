@@ -14,11 +14,11 @@
 #include "window_fonts.h"
 
 #include <QApplication>
-#include <QMenuBar>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QTabBar>
 

@@ -102,13 +102,7 @@ class BatchWindowTest : public QObject {
         window->resize(1600, 900);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        window->fillAd(AdFile{.title = "Oak sofa",
-                              .body = "Seats three.",
-                              .price = "12.50",
-                              .location = "near the river",
-                              .category = "for sale / wanted",
-                              .subCategory = "furniture",
-                              .sameAsCity = false});
+        window->fillAd(oakSofaAd());
         LaunchOptions placement;
         placement.workbook = QString::fromStdString(workbook);
         placement.sheet = placement.cityColumn = "1";

@@ -49,16 +49,6 @@ class IntegrationTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(!stepsRun.empty(), 20000); // the home page
     }
 
-    void fillTheAd() {
-        window->fillAd(AdFile{.title = "Oak sofa",
-                              .body = "Seats three.",
-                              .price = "12.50",
-                              .location = "near the river",
-                              .category = "for sale / wanted",
-                              .subCategory = "furniture",
-                              .sameAsCity = false});
-    }
-
     QString journalPath() const { return work.filePath("journal.jsonl"); }
 
     // The site's journal: what it published and resent.
@@ -116,7 +106,7 @@ private slots:
         book->sheets[0]->cells = {{{1, 1}, "Texas > Austin"}, {{1, 2}, "ann@example.com"}};
         spreadsheets.startable->files["/framed.xls"] = book;
         openWindow();
-        fillTheAd();
+        window->fillAd(oakSofaAd());
         placeWorkbook(*window, "/framed.xls");
 
         WebBrowserPane& pane = window->browserPane();
@@ -289,7 +279,7 @@ private slots:
         spreadsheets.startable->files["/ads.xls"] = book;
         const std::size_t journalled = journal().size();
         openWindow();
-        fillTheAd();
+        window->fillAd(oakSofaAd());
         placeWorkbook(*window, "/ads.xls");
         window->rehearseCurrentRow();
         QTRY_VERIFY_WITH_TIMEOUT(

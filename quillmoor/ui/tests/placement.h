@@ -6,6 +6,17 @@
 
 namespace quillmoor::testing {
 
+// The ad the window tests type: one that posts on the local site.
+inline AdFile oakSofaAd() {
+    return {.title = "Oak sofa",
+            .body = "Seats three.",
+            .price = "12.50",
+            .location = "near the river",
+            .category = "for sale / wanted",
+            .subCategory = "furniture",
+            .sameAsCity = false};
+}
+
 // Start Placement, and the wait for its workbook to open (or to fail).
 inline void startPlacementAndWait(frmAdPlacer& window) {
     bool ended = false;

@@ -13,9 +13,9 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTabBar>
-#include <QMenuBar>
 #include <QTest>
 
 using namespace quillmoor;
