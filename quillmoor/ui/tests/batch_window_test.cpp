@@ -224,6 +224,23 @@ private slots:
                  qPrintable(cells.join('\n')));
     }
 
+    void rehearseAllRowsShowsEachRowsPagesAndRecordsNothing() {
+        openWindow(site.origin);
+        batch().rehearseAll();
+        waitForTheEnd();
+        const QStringList shown = statuses();
+        QVERIFY2(shown[0].startsWith(QString::fromUtf8("rehearsed: row 2: region page \u2713")) &&
+                     shown[0].endsWith("stopped before \"finishForm\""),
+                 qPrintable(shown[0]));
+        QVERIFY2(shown[1].startsWith("failed: row 3: ") &&
+                     shown[1].contains(QString::fromUtf8("region page \u2717")),
+                 qPrintable(shown[1]));
+        QVERIFY(batch().summary()->text().contains("done: 3 rehearsed, 1 failed"));
+        QVERIFY(record().isEmpty());
+        window->close();
+        QCOMPARE(statusCells(workbook), (QStringList{"", "", "", ""}));
+    }
+
     void theVerificationWordsWaitCountsDown() {
         openWindow(askingSite.origin);
         batch().postAll();
