@@ -179,7 +179,8 @@ BatchRows::Progress BatchRows::progress() const {
         }
     }
     if (endedThisBatch_ > 0) {
-        const auto spent = std::chrono::duration_cast<std::chrono::seconds>(lastEnded_ - started_);
+        const auto spent =
+            std::chrono::duration_cast<std::chrono::milliseconds>(lastEnded_ - started_);
         progress.perRow = spent / endedThisBatch_;
         progress.left = *progress.perRow * (progress.total - progress.done);
     }
@@ -210,8 +211,12 @@ std::string BatchRows::progressText() const {
     return text;
 }
 
-std::string durationText(std::chrono::seconds duration) {
-    const long long total = std::max<long long>(0, duration.count());
+std::string durationText(std::chrono::milliseconds duration) {
+    const long long milliseconds = std::max<long long>(0, duration.count());
+    if (milliseconds < 10000)
+        return std::to_string(milliseconds / 1000) + "." +
+               std::to_string(milliseconds % 1000 / 100) + " s";
+    const long long total = milliseconds / 1000;
     const long long hours = total / 3600;
     const long long minutes = total % 3600 / 60;
     const long long seconds = total % 60;

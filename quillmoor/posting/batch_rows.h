@@ -69,8 +69,8 @@ public:
         int skipped = 0;
         int awaiting = 0;
         int rehearsed = 0;
-        std::optional<std::chrono::seconds> perRow = {};
-        std::optional<std::chrono::seconds> left = {};
+        std::optional<std::chrono::milliseconds> perRow = {};
+        std::optional<std::chrono::milliseconds> left = {};
     };
     Progress progress() const;
     // "12 of 40 — 11 published, 1 failed", with the time per row and the
@@ -84,7 +84,8 @@ private:
     int endedThisBatch_ = 0;
 };
 
-// "4 s", "3 min 44 s", "1 h 02 min".
-std::string durationText(std::chrono::seconds duration);
+// "0.4 s", "12 s", "3 min 44 s", "1 h 02 min": tenths below ten seconds,
+// where rows on a fast site take their time.
+std::string durationText(std::chrono::milliseconds duration);
 
 } // namespace quillmoor

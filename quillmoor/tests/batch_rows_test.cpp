@@ -80,9 +80,10 @@ TEST(BatchRows, TheRecordsLastWordShowsBeforeTheBatchBegins) {
 
 TEST(BatchRows, DurationsReadAsAUserSaysThem) {
     const struct {
-        std::chrono::seconds duration;
+        std::chrono::milliseconds duration;
         const char* text;
-    } rows[] = {{0s, "0 s"}, {59s, "59 s"}, {224s, "3 min 44 s"}, {3720s, "1 h 02 min"}};
+    } rows[] = {{0ms, "0.0 s"}, {480ms, "0.4 s"},     {9999ms, "9.9 s"},    {10s, "10 s"},
+                {59s, "59 s"},  {224s, "3 min 44 s"}, {3720s, "1 h 02 min"}};
     for (const auto& row : rows)
         EXPECT_EQ(durationText(row.duration), row.text);
 }

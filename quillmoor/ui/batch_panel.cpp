@@ -33,9 +33,12 @@ BatchPanel::BatchPanel(QWidget* parent) : QWidget(parent) {
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view_->setContextMenuPolicy(Qt::CustomContextMenu);
     view_->verticalHeader()->hide();
+    view_->setWordWrap(false);
+    // The status takes what room is left; its whole text is its tooltip.
+    for (const int column : {BatchRowsModel::RowNumber, BatchRowsModel::Place,
+                             BatchRowsModel::Title, BatchRowsModel::Evidence})
+        view_->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     view_->horizontalHeader()->setSectionResizeMode(BatchRowsModel::Status, QHeaderView::Stretch);
-    view_->horizontalHeader()->setSectionResizeMode(BatchRowsModel::RowNumber,
-                                                    QHeaderView::ResizeToContents);
     connect(view_, &QTableView::doubleClicked, this, &BatchPanel::openPicture);
     connect(view_, &QWidget::customContextMenuRequested, this, &BatchPanel::offerRowMenu);
 

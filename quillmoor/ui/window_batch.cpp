@@ -96,7 +96,12 @@ void WindowBatch::fill(std::int16_t firstRow) {
     batch.showRecorded(window_.ledger().publishedRows(path), path);
     panel_->model().reload();
     panel_->showProgress();
-    dock_->show();
+    if (!dock_->isVisible()) {
+        // A window of its normal size grows by the panel rather than give it the tabs' room.
+        if (!window_.isMaximized() && !window_.isFullScreen())
+            window_.resize(window_.width() + panel_->sizeHint().width(), window_.height());
+        dock_->show();
+    }
 }
 
 void WindowBatch::postAll() {
@@ -188,7 +193,8 @@ void WindowBatch::tellCountdown() {
     const auto left = window_.watchdog().left();
     const std::string text =
         left ? "the verification word, " +
-                   durationText(std::chrono::duration_cast<std::chrono::seconds>(*left)) + " left"
+                   durationText(std::chrono::duration_cast<std::chrono::milliseconds>(*left)) +
+                   " left"
              : "the verification word";
     rowChanged(panel_->model().batch().leftToUser(*waitingRow_, text));
 }
