@@ -91,10 +91,15 @@ void BatchPanel::showProgress() {
     progress_->setText(QString::fromStdString(model_.batch().progressText()));
 }
 
+void BatchPanel::setPlaced(bool placed) {
+    placed_ = placed;
+    setRunning(false, false);
+}
+
 void BatchPanel::setRunning(bool running, bool paused) {
-    postAll_->setEnabled(!running);
-    rehearseAll_->setEnabled(!running);
-    retry_->setEnabled(!running);
+    postAll_->setEnabled(placed_ && !running);
+    rehearseAll_->setEnabled(placed_ && !running);
+    retry_->setEnabled(placed_ && !running);
     pause_->setEnabled(running);
     stop_->setEnabled(running);
     pause_->setText(paused ? "&Resume" : "&Pause");

@@ -29,6 +29,8 @@ public:
     void showProgress();
     // While a batch runs the buttons that start one are off, pause and stop on.
     void setRunning(bool running, bool paused);
+    // Without a placed workbook there is no batch to start.
+    void setPlaced(bool placed);
     std::chrono::seconds pauseBetweenPostings() const;
     OnFailure onFailure() const;
 
@@ -54,6 +56,7 @@ private:
     QPushButton* retry_ = nullptr;
     QSpinBox* pauseSeconds_ = nullptr;
     QComboBox* onFailure_ = nullptr;
+    bool placed_ = false;
 };
 
 } // namespace quillmoor

@@ -156,9 +156,10 @@ frmAdPlacer::frmAdPlacer(PostingState& state, OfficeWorker& office, QtMessageSin
         connect(cmdShowRows, &QPushButton::clicked, this,
                 [this] { batch_->dock().setVisible(!batch_->dock().isVisible()); });
     } else {
-        cmdPostAll->setEnabled(false);
         cmdShowRows->setEnabled(false);
     }
+    // A batch needs a placed workbook.
+    cmdPostAll->setEnabled(false);
 
     engine_->onWindowLoad();
     watchdog_->rearm();
@@ -188,7 +189,7 @@ void frmAdPlacer::leaveBatch() {
     cboPostingFlow->setEnabled(true);
     cmdOpen->setEnabled(true);
     cmdRehearse->setEnabled(true);
-    cmdPostAll->setEnabled(true);
+    cmdPostAll->setEnabled(workbook_->hasWorksheet());
 }
 
 frmAdPlacer::~frmAdPlacer() {
@@ -596,6 +597,7 @@ void frmAdPlacer::placed(OpenedWorkbook opened, std::int16_t startRow) {
         offerToContinue();
     if (workbook_->hasWorksheet() && batch_ != nullptr)
         batch_->fill(startRow);
+    cmdPostAll->setEnabled(workbook_->hasWorksheet() && batch_ != nullptr && !inBatch_);
     selectTab(0);
     WebBrowser1->giveFocus();
     watchdog_->rearm();

@@ -95,6 +95,7 @@ void WindowBatch::fill(std::int16_t firstRow) {
     const std::string& path = workbook.workbookPath();
     batch.showRecorded(window_.ledger().publishedRows(path), path);
     panel_->model().reload();
+    panel_->setPlaced(true);
     panel_->showProgress();
     if (!dock_->isVisible()) {
         // A window of its normal size grows by the panel rather than give it the tabs' room.

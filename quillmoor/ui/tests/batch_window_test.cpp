@@ -251,6 +251,9 @@ private slots:
         QVERIFY2(first.endsWith(" left"), qPrintable(first));
         QTRY_VERIFY_WITH_TIMEOUT(statuses()[0] != first, 5000); // it counts
         QCOMPARE(window->tabs().currentIndex(), 0);             // the pane in front
+        // Closing asks first; the answer here (no one to give one) keeps the batch.
+        QVERIFY(!window->close());
+        QVERIFY(batch().running());
         batch().stop();
         waitForTheEnd();
     }
