@@ -15,8 +15,11 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -251,8 +254,16 @@ private slots:
         QVERIFY2(first.endsWith(" left"), qPrintable(first));
         QTRY_VERIFY_WITH_TIMEOUT(statuses()[0] != first, 5000); // it counts
         QCOMPARE(window->tabs().currentIndex(), 0);             // the pane in front
-        // Closing asks first; the answer here (no one to give one) keeps the batch.
+        // Closing asks first; "No" keeps the window and the batch.
+        QString asked;
+        QTimer::singleShot(300, [&asked] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                asked = box->text();
+                box->button(QMessageBox::No)->click();
+            }
+        });
         QVERIFY(!window->close());
+        QCOMPARE(asked, QString("A batch is running. Stop it and close the window?"));
         QVERIFY(batch().running());
         batch().stop();
         waitForTheEnd();
