@@ -1,5 +1,7 @@
 #include "web_browser_pane.h"
 
+#include "trace/time_trace.h"
+
 #include "page_script.h"
 #include "quillmoor_web_page.h"
 #include "snapshot_document.h"
@@ -30,6 +32,10 @@ constexpr std::chrono::milliseconds kRendererEndWait{3000};
 constexpr std::chrono::milliseconds kUploadWait{10000};
 // How soon a page that works by script is read again.
 constexpr std::chrono::milliseconds kLookInterval{100};
+// When the file input is first clicked, and how soon a click that opened no
+// chooser is sent again (slower than a double-click, which opens none).
+constexpr std::chrono::milliseconds kFirstClick{50};
+constexpr std::chrono::milliseconds kClickAgain{450};
 
 struct BatchAnswer {
     int applied = 0;
@@ -102,7 +108,8 @@ WebBrowserPane::WebBrowserPane(QWidget* parent, std::unique_ptr<BrowserProfiles>
     uploadTimer_.setSingleShot(true);
     uploadTimer_.setInterval(kUploadWait);
     connect(&uploadTimer_, &QTimer::timeout, this, [this] { uploadEnded(false); });
-    uploadClickAgain_.setInterval(1000);
+    // For about 3 s.
+    uploadClickAgain_.setInterval(kClickAgain);
     connect(&uploadClickAgain_, &QTimer::timeout, this, [this] {
         if (!upload_ || !page_->fileChoiceArmed() || --upload_->clicksLeft < 0) {
             uploadClickAgain_.stop();
@@ -125,6 +132,7 @@ QuillmoorWebPage* WebBrowserPane::makePage(QWebEngineProfile* profile) {
     connect(page, &QuillmoorWebPage::leaving, this, [this] { sequencer_.pageLeft(); });
     connect(page, &QuillmoorWebPage::topDocumentCreated, this, [this] { sequencer_.pageShown(); });
     connect(page, &QWebEnginePage::loadFinished, this, [this] { sequencer_.pageShown(); });
+    connect(page, &QWebEnginePage::loadStarted, this, [] { trace::mark("load started"); });
     connect(page, &QWebEnginePage::renderProcessTerminated, this, [this] {
         if (rendererEnding_)
             rendererGone();
@@ -258,6 +266,7 @@ void WebBrowserPane::setUnarmedFileChooser(QuillmoorWebPage& page) const {
 
 void WebBrowserPane::onDocumentCompleted(const QString& frameAddress, const QByteArray& snapshot,
                                          bool topLevel) {
+    trace::mark(topLevel ? "page complete" : "frame complete");
     sequencer_.arrived(frameAddress.toStdString(), snapshot.toStdString(), topLevel);
     startNextStep();
 }
@@ -460,30 +469,36 @@ void WebBrowserPane::sendActions() {
     // word that a step has left the page, so no step runs before it.
     const std::uint64_t page = sequencer_.actionsSent();
     const int sent = static_cast<int>(actions.size());
+    trace::mark("actions sent");
     const QPointer<QuillmoorWebPage> target = page_;
-    page_->runJavaScript(actionBatchScript(actions, page_->completionTag()),
-                         QWebEngineScript::ApplicationWorld,
-                         [this, alive, sent, stale, page, target](const QVariant& result) {
-                             // Or the page was replaced, and its batch with it.
-                             if (alive.expired() || target != page_)
-                                 return;
-                             const BatchAnswer answer = batchAnswer(result, sent);
-                             if (answer.upload) {
-                                 // Answered when the choice has sent its form.
-                                 upload_ = PendingUpload{.page = page,
-                                                         .leavingPage = answer.leavingPage,
-                                                         .point = *answer.upload};
-                                 uploadTimer_.start();
-                                 uploadClickAgain_.start();
-                                 clickAt(*answer.upload);
-                             } else {
-                                 page_->disarmFileChoice();
-                                 sequencer_.actionsDone(page, answer.leavingPage);
-                             }
-                             Q_EMIT actionsApplied(answer.applied, answer.skipped + stale);
-                             if (!alive.expired())
-                                 startNextStep();
-                         });
+    page_->runJavaScript(
+        actionBatchScript(actions, page_->completionTag()), QWebEngineScript::ApplicationWorld,
+        [this, alive, sent, stale, page, target](const QVariant& result) {
+            // Or the page was replaced, and its batch with it.
+            if (alive.expired() || target != page_)
+                return;
+            const BatchAnswer answer = batchAnswer(result, sent);
+            trace::mark(answer.leavingPage ? "actions answered, leaving" : "actions answered");
+            if (answer.upload) {
+                // Answered when the choice has sent its form.
+                upload_ = PendingUpload{
+                    .page = page, .leavingPage = answer.leavingPage, .point = *answer.upload};
+                uploadTimer_.start();
+                // The first click once the page has drawn the input where it
+                // scrolled it; then again, slower than a double-click.
+                uploadClickAgain_.start();
+                QTimer::singleShot(kFirstClick, this, [this] {
+                    if (upload_ && page_->fileChoiceArmed())
+                        clickAt(upload_->point);
+                });
+            } else {
+                page_->disarmFileChoice();
+                sequencer_.actionsDone(page, answer.leavingPage);
+            }
+            Q_EMIT actionsApplied(answer.applied, answer.skipped + stale);
+            if (!alive.expired())
+                startNextStep();
+        });
 }
 
 int WebBrowserPane::armFileChoice(std::vector<PageAction>& actions) {

@@ -154,7 +154,7 @@ private:
         std::uint64_t page = 0;
         bool leavingPage = false;
         QPointF point = {}; // where the file input was clicked, on the page
-        int clicksLeft = 3; // clicks sent again while the choice waits
+        int clicksLeft = 7; // clicks sent again while the choice waits (about 3 s)
     };
     std::optional<PendingUpload> upload_;
     QTimer uploadTimer_;

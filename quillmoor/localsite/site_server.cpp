@@ -108,6 +108,9 @@ SiteServer::SiteServer(SiteConfig config, Journal& journal, const ConnectionLimi
     // A declared length past the largest upload gets 413 without its body being kept.
     server_->set_payload_max_length(maxUploadBody_);
     server_->set_keep_alive_timeout(2);
+    // A page's head and body go out in two writes: without this the body waits
+    // for the client's delayed acknowledgement of the head, 40 ms a page.
+    server_->set_tcp_nodelay(true);
     // Without the library's SO_REUSEPORT a second server can't quietly share our port.
     server_->set_socket_options([](socket_t sock) {
         const int yes = 1;

@@ -1,5 +1,7 @@
 #include "posting_engine.h"
 
+#include "trace/time_trace.h"
+
 #include "ad_columns.h"
 #include "element_selector.h"
 #include "flow_placeholders.h"
@@ -128,6 +130,7 @@ void PostingEngine::startPosting() {
                        .region = state_.strRegion,
                        .started = clock_(),
                        .mode = mode_};
+    trace::mark("posting row " + std::to_string(posting_->row));
     // Without both names there is no link to follow: a batch would wait for
     // a page that was never asked for.
     if (cells->region.empty() || cells->city.empty()) {

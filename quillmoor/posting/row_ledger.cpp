@@ -1,5 +1,7 @@
 #include "row_ledger.h"
 
+#include "trace/time_trace.h"
+
 #include "text/json_text.h"
 
 namespace quillmoor {
@@ -49,12 +51,14 @@ bool RowLedger::rowPublishing(const RowOutcome& outcome) {
 }
 
 void RowLedger::rowEnded(const RowOutcome& outcome) {
+    trace::mark("row " + std::to_string(outcome.row) + " ended");
     bool durable = append(outcome);
     // A row skipped as published keeps the status its publication wrote (its
     // marks may have been made again); one skipped unconfirmed says so.
     if (outcome.result != RowResult::Skipped || outcome.address.empty())
         durable = workbook_.writeStatus(outcome.row, statusText(outcome)) && durable;
     durable = workbook_.SaveWorkbook() && durable;
+    trace::mark("row " + std::to_string(outcome.row) + " stored");
     for (const auto& listener : listeners_)
         listener(outcome, durable);
 }

@@ -1,5 +1,7 @@
 #include "auto_pilot.h"
 
+#include "trace/time_trace.h"
+
 #include "frm_ad_placer.h"
 #include "page_evidence.h"
 #include "web_browser_pane.h"
@@ -386,6 +388,7 @@ void AutoPilot::stop(const std::string& why, int exitCode) {
 
 void AutoPilot::finish() {
     finished_ = true;
+    trace::mark("batch done");
     pauseTimer_.stop();
     const std::string line = settings_.rehearse
                                  ? "done: " + std::to_string(rehearsedCount_) + " rehearsed, " +

@@ -1,5 +1,6 @@
 #include "frm_ad_placer.h"
 
+#include "trace/time_trace.h"
 #include "window_batch.h"
 
 #include "artwork.h"
@@ -602,6 +603,7 @@ void frmAdPlacer::placed(OpenedWorkbook opened, std::int16_t startRow) {
     WebBrowser1->giveFocus();
     watchdog_->rearm();
     showActivity("started the placement at row " + std::to_string(startRow) + found);
+    trace::mark("placed");
     if (afterPlacement)
         afterPlacement();
 }
@@ -694,7 +696,9 @@ void frmAdPlacer::openMakerSite() {
 
 void frmAdPlacer::onPageComplete() {
     const PostingStep stepRun = state_.intStep;
+    trace::mark("step begins");
     engine_->onDocumentComplete();
+    trace::mark("step ends");
     watchdog_->rearm();
     showActivity(lastActivity_);
     if (afterCompletion)
@@ -765,9 +769,11 @@ void frmAdPlacer::closeEvent(QCloseEvent* event) {
         batch_->stop();
     }
     // A workbook still opening is kept, to be saved with the others.
+    trace::mark("close");
     office_.finishAll();
     engine_->windowClosing();
     workbook_->CloseWorkbook();
+    trace::mark("workbook closed");
     event->accept();
 }
 

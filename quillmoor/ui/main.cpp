@@ -11,6 +11,7 @@
 #include "quit_on_signal.h"
 #include "row_check_run.h"
 #include "suite_version.h"
+#include "trace/time_trace.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <unistd.h>
 
@@ -68,6 +70,8 @@ int refuse(const quillmoor::LaunchError& error) {
 } // namespace
 
 int main(int argc, char** argv) {
+    quillmoor::trace::mark("launch");
+    std::atexit([] { quillmoor::trace::mark("exit"); });
     // Before any thread: the office we start must not outlive us, even by kill -9.
     quillmoor::uno::OfficeWatcher::start();
     QStringList given;
@@ -85,6 +89,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("QUILLMOOR");
     QGuiApplication::setDesktopFileName("org.quillmoor.Quillmoor"); // its desktop entry
     QApplication::setWindowIcon(quillmoor::programIcon());
+    quillmoor::trace::mark("toolkit up");
 
     const auto parsed = quillmoor::parseLaunchOptions(QApplication::arguments().mid(1));
     if (const auto answered = answerWithoutWindow(parsed))
@@ -153,6 +158,7 @@ int main(int argc, char** argv) {
                                             .evidenceDir = options.evidenceDir.value_or(QString())})
                 : nullptr;
         window->showMaximized();
+        quillmoor::trace::mark("window shown");
         if (pilot)
             window->afterPlacement = [&pilot] { pilot->begin(); };
         if (options.start)
@@ -166,6 +172,8 @@ int main(int argc, char** argv) {
         splash->show();
     }
     const int code = QApplication::exec();
+    quillmoor::trace::mark("event loop ended");
     window.reset();
+    quillmoor::trace::mark("window gone");
     return code;
 }

@@ -1,5 +1,7 @@
 #include "office_worker.h"
 
+#include "trace/time_trace.h"
+
 #include <QMetaObject>
 
 namespace quillmoor {
@@ -20,6 +22,7 @@ void OfficeWorker::warmUp() {
     std::lock_guard lock(mutex_);
     jobs_.push_back([this] {
         reachApplication(engine_);
+        trace::mark("office started");
         std::lock_guard settledLock(mutex_);
         settled_ = true;
     });

@@ -1,5 +1,7 @@
 #include "uno_spreadsheet.h"
 
+#include "trace/time_trace.h"
+
 #include "office_failures.h"
 #include "office_process.h"
 #include "office_profiles.h"
@@ -206,8 +208,10 @@ UnoSpreadsheetEngine::UnoSpreadsheetEngine(UnoEngineOptions options)
 }
 
 UnoSpreadsheetEngine::~UnoSpreadsheetEngine() {
+    trace::mark("office stopping");
     state_->stopOffice();
     state_->removeProfileDir();
+    trace::mark("office stopped");
 }
 
 std::shared_ptr<SpreadsheetApplication> UnoSpreadsheetEngine::attachRunning() {
