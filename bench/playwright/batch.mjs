@@ -1,14 +1,16 @@
 // Posts the sample rows through the local site with playwright-core driving
 // Debian's chromium, step by step as quillmoor does, and prints the time.
-// usage: node batch.mjs HOME_URL
+// usage: node batch.mjs HOME_URL [ROWS]   (ROWS: the sample's three, repeated; default 3)
 import { chromium } from "playwright-core";
 
-const rows = [
+const sample = [
   ["Texas", "Austin", "austin.seller@example.com"],
   ["Ontario", "Toronto", "toronto.seller@example.com"],
   ["California", "San Diego", "sandiego.seller@example.com"],
 ];
 const home = process.argv[2];
+const count = Number(process.argv[3] || 3);
+const rows = Array.from({ length: count }, (_, i) => sample[i % sample.length]);
 const started = performance.now();
 const browser = await chromium.launch({
   executablePath: "/usr/bin/chromium",
@@ -42,4 +44,4 @@ for (const [region, city, email] of rows) {
 }
 await page.goto(home);
 await browser.close();
-console.log(`playwright 3-row batch, browser start included: ${((performance.now() - started) / 1000).toFixed(2)} s`);
+console.log(`playwright ${count}-row batch, browser start included: ${((performance.now() - started) / 1000).toFixed(2)} s`);
