@@ -49,7 +49,9 @@ for pid in parent:
         pss = next(int(l.split()[1]) for l in open("/proc/%s/smaps_rollup" % pid) if l.startswith("Pss:"))
     except (OSError, StopIteration):
         continue
-    kind = "program" if pid == root else "office" if "soffice" in name[pid] or "oosplash" in name[pid] else "browser"
+    comm = name[pid]
+    kind = ("office" if "soffice" in comm or "oosplash" in comm
+            else "browser" if comm.startswith("QtWebEngine") else "program")
     groups[kind] += pss
 print(posted, groups["program"], groups["browser"], groups["office"])
 ' "$program" "$posted" >> "$work/samples.txt" || true

@@ -32,6 +32,12 @@ void prepareWebEngine() {
     if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // A batch goes through pages faster than a person does: past 200 page
+    // loads in 10 s Chromium takes it for a page caught in a loop and stops
+    // loading what the pane asks for. The step deadline covers such a page.
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.contains("--disable-ipc-flooding-protection"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags + " --disable-ipc-flooding-protection");
 }
 
 // What needs no window: help, the version and --check answer without a
