@@ -48,7 +48,8 @@ std::vector<std::string> termLines(std::string_view term) {
     const auto items = split(term, ", ");
     for (std::size_t i = 0; i < items.size(); ++i) {
         const std::string item = items[i] + (i + 1 < items.size() ? "," : "");
-        if (!lines.back().empty() && kIndent.size() + lines.back().size() + 1 + item.size() > kWidth)
+        if (!lines.back().empty() &&
+            kIndent.size() + lines.back().size() + 1 + item.size() > kWidth)
             lines.emplace_back();
         if (!lines.back().empty())
             lines.back() += ' ';
@@ -67,6 +68,14 @@ std::string escapeRoff(std::string_view text) {
         else
             out += c;
     }
+    return out;
+}
+
+// A term breaks only after its commas: never between an option and its value.
+std::string spacesHeld(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        out += text[i] == ' ' && (i == 0 || text[i - 1] != ',') ? "\\ " : std::string(1, text[i]);
     return out;
 }
 
@@ -109,7 +118,7 @@ std::string termRoff(std::string_view term) {
         else if (word && isTyped(piece))
             out += "\\fB" + escapeRoff(piece) + "\\fR";
         else
-            out += escapeRoff(piece);
+            out += spacesHeld(escapeRoff(piece));
         i = end;
     }
     return out;
@@ -120,10 +129,9 @@ std::string textRoff(std::string_view text) {
     std::string out;
     std::size_t i = 0;
     while (i < text.size()) {
-        const bool startsOption = text.compare(i, 2, "--") == 0 &&
-                                  (i == 0 || text[i - 1] == ' ' || text[i - 1] == '(') &&
-                                  i + 2 < text.size() &&
-                                  std::islower(static_cast<unsigned char>(text[i + 2]));
+        const bool startsOption =
+            text.compare(i, 2, "--") == 0 && (i == 0 || text[i - 1] == ' ' || text[i - 1] == '(') &&
+            i + 2 < text.size() && std::islower(static_cast<unsigned char>(text[i + 2]));
         if (!startsOption) {
             out += escapeRoff(text.substr(i, 1));
             ++i;

@@ -64,24 +64,27 @@ TEST(HelpRows, ManualRowsMarkNamesAndPlaceholders) {
         std::string roff;
     } cases[] = {
         {{"--home-page URL", "the site's home page"},
-         ".TP\n\\fB\\-\\-home\\-page\\fR \\fIURL\\fR\nthe site's home page\n"},
+         ".TP\n\\fB\\-\\-home\\-page\\fR\\ \\fIURL\\fR\nthe site's home page\n"},
         {{"--flow NAME|FILE", "with --auto: walk it"},
-         ".TP\n\\fB\\-\\-flow\\fR \\fINAME\\fR|\\fIFILE\\fR\nwith \\fB\\-\\-auto\\fR: walk it\n"},
+         ".TP\n\\fB\\-\\-flow\\fR\\ \\fINAME\\fR|\\fIFILE\\fR\nwith \\fB\\-\\-auto\\fR: walk it\n"},
         {{"--on-failure next|stop", "a\\b"},
-         ".TP\n\\fB\\-\\-on\\-failure\\fR \\fBnext\\fR|\\fBstop\\fR\na\\eb\n"},
+         ".TP\n\\fB\\-\\-on\\-failure\\fR\\ \\fBnext\\fR|\\fBstop\\fR\na\\eb\n"},
         {{"number-to-text [N ...]", ".quillmoor.jsonl added"},
-         ".TP\n\\fBnumber\\-to\\-text\\fR [\\fIN\\fR ...]\n\\&.quillmoor.jsonl added\n"},
+         ".TP\n\\fBnumber\\-to\\-text\\fR\\ [\\fIN\\fR\\ ...]\n\\&.quillmoor.jsonl added\n"},
         {{"create-dsn NAME DRIVER_NUMBER [--user U]", "x"},
-         ".TP\n\\fBcreate\\-dsn\\fR \\fINAME\\fR \\fIDRIVER_NUMBER\\fR [\\fB\\-\\-user\\fR "
+         ".TP\n\\fBcreate\\-dsn\\fR\\ \\fINAME\\fR\\ \\fIDRIVER_NUMBER\\fR\\ [\\fB\\-\\-user\\fR\\ "
          "\\fIU\\fR]\nx\n"},
+        // Only a list's commas let the line break.
+        {{"--a N, --b N", "x"},
+         ".TP\n\\fB\\-\\-a\\fR\\ \\fIN\\fR, \\fB\\-\\-b\\fR\\ \\fIN\\fR\nx\n"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(cli::manualRows(std::span(&c.row, 1)), c.roff) << c.row.term;
 }
 
 TEST(HelpRows, ManualPageTakesTheRowsAtItsMarker) {
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("help_rows_test_" + std::to_string(::getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("help_rows_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const auto source = (folder / "page.1").string();
     const auto target = (folder / "out.1").string();
