@@ -11,6 +11,8 @@ packages=(
   libicu-dev
   # quillmoor's posting flows are YAML files
   libyaml-cpp-dev
+  # the run record's JSON lines
+  nlohmann-json3-dev
   # the local classifieds site (its -dev package brings OpenSSL, zlib and brotli headers)
   libcpp-httplib-dev
   # quillmoor's browser pane

@@ -29,6 +29,28 @@ TEST(JsonText, WritesEscapesAndReplacesBrokenUtf8) {
     EXPECT_EQ(jsonString("bad \xff byte"), "\"bad \xEF\xBF\xBD byte\"");
 }
 
+// Records written before hold these bytes: one U+FFFD per broken sequence,
+// control characters as \u00xx in lower case, "/" and DEL as they are.
+TEST(JsonText, WritesTheBytesEarlierRecordsHold) {
+    const std::string replacement = "\xEF\xBF\xBD";
+    const struct {
+        std::string given;
+        std::string written;
+    } cases[] = {
+        {"\xC0\x80", "\"" + replacement + "\""},         // overlong NUL
+        {"\xED\xA0\x80", "\"" + replacement + "\""},     // a surrogate's bytes
+        {"\xF5\x80\x80\x80", "\"" + replacement + "\""}, // past U+10FFFF
+        {"\xE2\x82"
+         "A",
+         "\"" + replacement + "A\""}, // cut short
+        {"end \xE2\x82", "\"end " + replacement + "\""},
+        {"\x1f\x7f/", "\"\\u001f\x7f/\""},
+        {"\b\f\r\t", "\"\\b\\f\\r\\t\""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(jsonString(c.given), c.written) << c.written;
+}
+
 TEST(JsonText, ReadsEscapedUnitsAndSurrogatePairs) {
     const auto parsed = parseFlatJsonObject(R"({"k":"\u00e9\ud83d\ude00\/"})");
     ASSERT_TRUE(parsed);
@@ -59,6 +81,11 @@ TEST(JsonText, AnythingElseIsRefused) {
         "{\"k\":\"raw\nbreak\"}",
         R"([1,2])",
         R"({row:1})",
+        R"({"row":1.5})",
+        R"({"row":1e3})",
+        R"({"row":99999999999999999999})",
+        R"({"row":18446744073709551615})",
+        R"({"k":null})",
     };
     for (const char* line : lines)
         EXPECT_FALSE(parseFlatJsonObject(line)) << line;

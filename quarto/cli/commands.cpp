@@ -1,6 +1,7 @@
 #include "commands.h"
 
 #include "automation/automation_error.h"
+#include "cli/help_rows.h"
 #include "cls_database.h"
 #include "driver_table.h"
 #include "dynamic_installer.h"
@@ -14,6 +15,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
@@ -32,25 +34,8 @@ constexpr int kExitSuccess = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
-constexpr std::string_view kUsage =
-    "usage: quarto COMMAND [ARGS]\n"
-    "\n"
-    "  drivers\n"
-    "      the driver table (numbers 0 to 16) and the drivers installed\n"
-    "  create-dsn NAME DRIVER_NUMBER FILE FOLDER [--user U] [--password-stdin]\n"
-    "      create the data source NAME for the table's driver DRIVER_NUMBER on the\n"
-    "      database file FOLDER followed by FILE (FOLDER keeps its closing '/')\n"
-    "  exec [--transaction] [--user U] [--password-stdin] DSN_OR_STRING SQL\n"
-    "      run SQL, inside a transaction with --transaction\n"
-    "  query [--user U] [--password-stdin] DSN_OR_STRING SQL\n"
-    "      run SQL and print its rows as CSV with a header line\n"
-    "  register-driver DRIVER [--as NUMBER] [--setup LIBRARY]\n"
-    "      give the installed DRIVER a setup library so that data sources can be\n"
-    "      created for it, under its own name or under the table's name NUMBER\n"
-    "  --help\n"
-    "      this text\n"
-    "  --version\n"
-    "      the version\n"
+constexpr std::string_view kUsageLine = "usage: quarto COMMAND [ARGS]\n\n";
+constexpr std::string_view kUsageEnd =
     "\n"
     "DSN_OR_STRING is a data source name, or an ODBC connection string when it\n"
     "holds '='. --password-stdin reads the password from the first line of\n"
@@ -97,24 +82,31 @@ struct Arguments {
     std::set<std::string_view> flags;
 };
 
-Arguments parse(std::span<const std::string_view> args, const std::set<std::string_view>& flags,
-                const std::set<std::string_view>& valued) {
+// An option of a command: a switch, or one that takes the next argument.
+struct OptionRow {
+    std::string_view name;
+    // What --help shows for its value; none for a switch.
+    std::string_view value = {};
+};
+
+Arguments parse(std::span<const std::string_view> args, std::span<const OptionRow> options) {
     Arguments parsed;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
+        const auto option = std::ranges::find(options, arg, &OptionRow::name);
         if (optionsEnded || arg.size() < 2 || arg.substr(0, 2) != "--") {
             parsed.positional.push_back(arg);
         } else if (arg == "--") {
             optionsEnded = true;
-        } else if (flags.contains(arg)) {
+        } else if (option == options.end()) {
+            throw UsageError{"unknown option " + std::string(arg)};
+        } else if (option->value.empty()) {
             parsed.flags.insert(arg);
-        } else if (valued.contains(arg)) {
+        } else {
             if (i + 1 >= args.size())
                 throw UsageError{std::string(arg) + " needs a value"};
             parsed.values[arg] = args[++i];
-        } else {
-            throw UsageError{"unknown option " + std::string(arg)};
         }
     }
     return parsed;
@@ -207,8 +199,7 @@ std::set<std::string> installedDrivers() {
     return drivers;
 }
 
-int drivers(std::span<const std::string_view> args) {
-    expectPositional(parse(args, {}, {}), 0);
+int drivers(const Arguments&) {
     const std::set<std::string> installed = installedDrivers();
     for (std::size_t number = 0; number < kDriverNames.size(); ++number) {
         const std::string name = text::toUtf8(kDriverNames[number]);
@@ -232,9 +223,7 @@ void refuseOverlong(std::u16string_view value, std::string_view keyword,
                          " bytes a data source entry holds"};
 }
 
-int createDsn(std::span<const std::string_view> args) {
-    const Arguments parsed = parse(args, {"--password-stdin"}, {"--user"});
-    expectPositional(parsed, 4);
+int createDsn(const Arguments& parsed) {
     const std::u16string name = utf16(parsed.positional[0]);
     const std::int16_t number = parseInteger16(parsed.positional[1]);
     const std::u16string file = utf16(parsed.positional[2]);
@@ -265,9 +254,7 @@ int createDsn(std::span<const std::string_view> args) {
     return kExitFailure;
 }
 
-int exec(std::span<const std::string_view> args) {
-    const Arguments parsed = parse(args, {"--transaction", "--password-stdin"}, {"--user"});
-    expectPositional(parsed, 2);
+int exec(const Arguments& parsed) {
     const Credentials credentials = credentialsOf(parsed);
     Component component;
     if (!component.connect(parsed.positional[0], credentials))
@@ -294,9 +281,7 @@ std::string csvField(const std::optional<std::u16string>& value) {
     return quoted + "\"";
 }
 
-int query(std::span<const std::string_view> args) {
-    const Arguments parsed = parse(args, {"--password-stdin"}, {"--user"});
-    expectPositional(parsed, 2);
+int query(const Arguments& parsed) {
     const Credentials credentials = credentialsOf(parsed);
     Component component;
     if (!component.connect(parsed.positional[0], credentials))
@@ -350,9 +335,7 @@ void refuseLineBreak(std::string_view text, std::string_view what) {
         throw UsageError{std::string(what) + " holds a line break"};
 }
 
-int registerDriver(std::span<const std::string_view> args) {
-    const Arguments parsed = parse(args, {}, {"--as", "--setup"});
-    expectPositional(parsed, 1);
+int registerDriver(const Arguments& parsed) {
     const std::string driver(parsed.positional[0]);
     std::string target = driver;
     if (const auto as = parsed.values.find("--as"); as != parsed.values.end()) {
@@ -392,43 +375,109 @@ int registerDriver(std::span<const std::string_view> args) {
     return kExitSuccess;
 }
 
-int help(std::span<const std::string_view>) {
-    std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
+std::string usageText();
+
+int help(const Arguments&) {
+    const std::string usage = usageText();
+    std::fwrite(usage.data(), 1, usage.size(), stdout);
     return kExitSuccess;
 }
 
-int version(std::span<const std::string_view>) {
+int version(const Arguments&) {
     std::fputs(suite::versionLine("quarto").c_str(), stdout);
     return kExitSuccess;
 }
 
 struct CommandRow {
     std::string_view name;
-    int (*run)(std::span<const std::string_view>);
+    // Counted before the command runs, and named in --help.
+    std::vector<std::string_view> positional;
+    std::vector<OptionRow> options;
+    std::string_view help;
+    int (*run)(const Arguments&);
+    // --help and --version look at nothing after them.
+    bool readsArguments = true;
 };
 
-const std::array<CommandRow, 7> kCommands = {{
-    {"drivers", drivers},
-    {"create-dsn", createDsn},
-    {"exec", exec},
-    {"query", query},
-    {"register-driver", registerDriver},
-    {"--help", help},
-    {"--version", version},
-}};
+constexpr OptionRow kUser{"--user", "U"};
+constexpr OptionRow kPasswordStdin{"--password-stdin"};
+
+// Every command, in the order --help lists them.
+const std::vector<CommandRow>& commands() {
+    static const std::vector<CommandRow> table = {
+        {"drivers",
+         {},
+         {},
+         "the driver table (numbers 0 to 16) and the drivers installed",
+         drivers},
+        {"create-dsn",
+         {"NAME", "DRIVER_NUMBER", "FILE", "FOLDER"},
+         {kUser, kPasswordStdin},
+         "create the data source NAME for the table's driver DRIVER_NUMBER on the database file "
+         "FOLDER followed by FILE (FOLDER keeps its closing '/')",
+         createDsn},
+        {"exec",
+         {"DSN_OR_STRING", "SQL"},
+         {{"--transaction"}, kUser, kPasswordStdin},
+         "run SQL, inside a transaction with --transaction",
+         exec},
+        {"query",
+         {"DSN_OR_STRING", "SQL"},
+         {kUser, kPasswordStdin},
+         "run SQL and print its rows as CSV with a header line; NULL is an empty field and an "
+         "empty text is \"\"",
+         query},
+        {"register-driver",
+         {"DRIVER"},
+         {{"--as", "NUMBER"}, {"--setup", "LIBRARY"}},
+         "give the installed DRIVER a setup library (a Setup= entry in the odbcinst.ini that "
+         "ODBCSYSINI selects) so that data sources can be created for it, under its own name or "
+         "under the table's name NUMBER; without --setup, the installed setup library",
+         registerDriver},
+        {"--help", {}, {}, "print this text and exit", help, false},
+        {"--version", {}, {}, "print the version and exit", version, false},
+    };
+    return table;
+}
+
+std::string usageText() {
+    constexpr std::size_t kTextColumn = 6;
+    return std::string(kUsageLine) + ::cli::helpRows(helpRows(), kTextColumn) +
+           std::string(kUsageEnd);
+}
 
 } // namespace
+
+std::vector<::cli::HelpRow> helpRows() {
+    std::vector<::cli::HelpRow> rows;
+    for (const CommandRow& command : commands()) {
+        std::string term(command.name);
+        for (const std::string_view name : command.positional)
+            term += " " + std::string(name);
+        for (const OptionRow& option : command.options)
+            term += " [" + std::string(option.name) +
+                    (option.value.empty() ? "" : " " + std::string(option.value)) + "]";
+        rows.push_back({std::move(term), std::string(command.help)});
+    }
+    return rows;
+}
 
 int run(std::span<const std::string_view> args) {
     try {
         if (args.empty())
             throw UsageError{"no command given"};
-        for (const CommandRow& command : kCommands)
-            if (command.name == args[0])
-                return command.run(args.subspan(1));
+        for (const CommandRow& command : commands()) {
+            if (command.name != args[0])
+                continue;
+            if (!command.readsArguments)
+                return command.run({});
+            const Arguments parsed = parse(args.subspan(1), command.options);
+            expectPositional(parsed, command.positional.size());
+            return command.run(parsed);
+        }
         throw UsageError{"unknown command " + std::string(args[0])};
     } catch (const UsageError& error) {
-        std::cerr << "quarto: " << error.message << "\n\n" << kUsage;
+        std::cerr << "quarto: " << error.message << "\n\n" << usageText();
         return kExitUsage;
     } catch (const automation::AutomationError& error) {
         // Raised past the component's own handling, such as a failed rollback.

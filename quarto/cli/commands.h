@@ -1,8 +1,11 @@
 #pragma once
 
+#include "cli/help_rows.h"
+
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quarto::cli {
 
@@ -13,5 +16,8 @@ struct UsageError {
 
 // Runs one command line (without the program name) and returns the exit code.
 int run(std::span<const std::string_view> args);
+
+// The commands as --help lists them, for the manual page.
+std::vector<::cli::HelpRow> helpRows();
 
 } // namespace quarto::cli

@@ -1,14 +1,15 @@
 #include "run_record.h"
 
 #include "text/json_text.h"
+#include "text/utf_convert.h"
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <set>
 
 namespace quillmoor {
 namespace {
-
-using text::jsonString;
 
 const std::string* textField(const text::JsonObject& object, std::string_view key) {
     const auto found = object.find(key);
@@ -26,15 +27,23 @@ std::optional<RowResult> resultNamed(std::string_view name) {
 } // namespace
 
 std::string recordLine(const RowOutcome& outcome) {
-    return "{\"workbook\":" + jsonString(outcome.workbook) +
-           ",\"row\":" + std::to_string(outcome.row) + ",\"region\":" + jsonString(outcome.region) +
-           ",\"city\":" + jsonString(outcome.city) + ",\"email\":" + jsonString(outcome.email) +
-           ",\"outcome\":" + jsonString(resultName(outcome.result)) + ",\"step\":" +
-           jsonString(outcome.page.empty() ? std::string(stepName(outcome.step)) : outcome.page) +
-           ",\"reason\":" + jsonString(outcome.reason) +
-           ",\"address\":" + jsonString(outcome.address) +
-           ",\"started\":" + jsonString(text::utcTimestamp(outcome.started)) +
-           ",\"ended\":" + jsonString(text::utcTimestamp(outcome.ended)) + "}";
+    // Keys in this order, no blanks, text other than ASCII as it is: the lines
+    // of earlier runs read the same.
+    const auto text = [](std::string_view value) { return text::toValidUtf8(value); };
+    const nlohmann::ordered_json line = {
+        {"workbook", text(outcome.workbook)},
+        {"row", outcome.row},
+        {"region", text(outcome.region)},
+        {"city", text(outcome.city)},
+        {"email", text(outcome.email)},
+        {"outcome", text(resultName(outcome.result))},
+        {"step", text(outcome.page.empty() ? stepName(outcome.step) : outcome.page)},
+        {"reason", text(outcome.reason)},
+        {"address", text(outcome.address)},
+        {"started", text::utcTimestamp(outcome.started)},
+        {"ended", text::utcTimestamp(outcome.ended)},
+    };
+    return line.dump();
 }
 
 std::string defaultRecordPath(const std::string& workbookPath) {

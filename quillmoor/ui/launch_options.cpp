@@ -1,6 +1,7 @@
 #include "launch_options.h"
 
 #include "builtin_flows.h"
+#include "cli/help_rows.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace quillmoor {
 namespace {
@@ -101,176 +103,253 @@ QString homePageOf(const LaunchOptions& options) {
     return homePageOf(options.homePage, options.homePageGiven, options.flow);
 }
 
+namespace {
+
+// What an option does with its value (empty for a switch); a problem stops the parse.
+using Apply = std::function<std::optional<LaunchError>(LaunchOptions&, const QString& option,
+                                                       const QString& value)>;
+
+// Asked for an answer instead of a run.
+enum class Answer { None, Help, Version };
+
+struct LaunchOption {
+    QString name;
+    // What --help shows for its value; none for a switch.
+    QString value;
+    // Rows whose text is empty share the next row's in --help.
+    std::string text;
+    Apply apply;
+    Answer answer = Answer::None;
+    // Accepted as well, not shown.
+    QString alias = {};
+};
+
+Apply setFlag(bool LaunchOptions::*field) {
+    return [field](LaunchOptions& options, const QString&, const QString&) {
+        options.*field = true;
+        return std::optional<LaunchError>();
+    };
+}
+
+Apply placementNumber(std::optional<QString> LaunchOptions::*field) {
+    return [field](LaunchOptions& options, const QString& option, const QString& value) {
+        auto error = checkNumber(option, value, kPlacementNumber);
+        if (!error)
+            options.*field = value;
+        return error;
+    };
+}
+
+Apply duration(std::chrono::seconds LaunchOptions::*field, NumberRule rule) {
+    return [field, rule](LaunchOptions& options, const QString& option, const QString& value) {
+        auto error = checkNumber(option, value, rule);
+        if (!error)
+            options.*field = std::chrono::seconds(value.toInt());
+        return error;
+    };
+}
+
+Apply path(std::optional<QString> LaunchOptions::*field) {
+    return [field](LaunchOptions& options, const QString& option,
+                   const QString& value) -> std::optional<LaunchError> {
+        if (value.isEmpty())
+            return LaunchError{option + " needs a file name"};
+        options.*field = value;
+        return std::nullopt;
+    };
+}
+
+Apply adColumn(AdField field) {
+    return [field](LaunchOptions& options, const QString& option, const QString& value) {
+        auto error = checkNumber(option, value, kAdColumn);
+        if (!error)
+            options.adColumns.set(field, static_cast<std::int16_t>(value.toInt()));
+        return error;
+    };
+}
+
+std::optional<LaunchError> setHomePage(LaunchOptions& options, const QString&,
+                                       const QString& value) {
+    const QUrl url(value, QUrl::StrictMode);
+    if (!url.isValid() || (url.scheme() != "http" && url.scheme() != "https"))
+        return LaunchError{"--home-page needs an http or https address, not \"" + value + "\""};
+    options.homePage = value;
+    options.homePageGiven = true;
+    return std::nullopt;
+}
+
+std::optional<LaunchError> setFlow(LaunchOptions& options, const QString&, const QString& value) {
+    auto flow = readFlow(value);
+    if (const auto* problem = std::get_if<QString>(&flow))
+        return LaunchError{"--flow " + *problem};
+    options.flow = std::get<Flow>(std::move(flow));
+    options.flowGiven = value;
+    return std::nullopt;
+}
+
+std::optional<LaunchError> setWorkbook(LaunchOptions& options, const QString&,
+                                       const QString& value) {
+    if (!QFile::exists(value))
+        return LaunchError{"no such workbook: " + value};
+    options.workbook = value;
+    return std::nullopt;
+}
+
+std::optional<LaunchError> setAd(LaunchOptions& options, const QString&, const QString& value) {
+    auto ad = readAdFile(value);
+    if (auto* error = std::get_if<LaunchError>(&ad))
+        return *error;
+    options.ad = std::get<AdFile>(ad);
+    return std::nullopt;
+}
+
+std::optional<LaunchError> setOnFailure(LaunchOptions& options, const QString&,
+                                        const QString& value) {
+    if (value != "next" && value != "stop")
+        return LaunchError{"--on-failure needs next or stop, not \"" + value + "\""};
+    options.onFailure = value == "stop" ? OnFailure::Stop : OnFailure::NextRow;
+    return std::nullopt;
+}
+
+// Every option, in the order --help lists them.
+const std::vector<LaunchOption>& launchTable() {
+    static const std::vector<LaunchOption> table = [] {
+        using L = LaunchOptions;
+        std::vector<LaunchOption> rows = {
+            {"--home-page", "URL",
+             "the classifieds site's home page (default: the flow's, else "
+             "http://127.0.0.1:8080/)",
+             setHomePage},
+            {"--flow", "NAME|FILE",
+             "the posting pages to walk: a shipped flow (classic, the default) or a flow file of "
+             "your own, whose problems are told with their line and column; it wins over the "
+             "window's choice for this run",
+             setFlow},
+            {"--ad", "FILE",
+             "fill the ad from a JSON object of at most 1 MiB with the optional keys \"title\", "
+             "\"body\", \"price\", \"location\", \"category\", \"subCategory\" (strings) and "
+             "\"sameAsCity\" (true or false)",
+             setAd},
+            {"--workbook", "PATH", "the workbook with one posting per row", setWorkbook},
+            {"--sheet", "N", "its sheet number (1 for the first)", placementNumber(&L::sheet)},
+            {"--start-row", "N", "the row of the first posting (1 or more)",
+             placementNumber(&L::startRow)},
+            {"--city-column", "N", "the column of the \"Region > City\" cells (1 for A)",
+             placementNumber(&L::cityColumn)},
+            {"--email-column", "N", "the column of the e-mail addresses (1 for A)",
+             placementNumber(&L::emailColumn)},
+        };
+        for (const AdFieldName& name : kAdFieldNames)
+            rows.push_back(
+                {QString::fromUtf8(name.option.data(), static_cast<qsizetype>(name.option.size())),
+                 "N", "", adColumn(name.field)});
+        rows.back().text =
+            "the column that gives each row its own field, its pictures (paths separated by "
+            "\";\") or receives its outcome; without them, a headings row above the start row "
+            "names them (Title, Price, Text, Location, Category, Sub Category, Pictures, Status)";
+        const std::vector<LaunchOption> rest = {
+            {"--check", "",
+             "go through the rows without the site: print one line per problem, then how many "
+             "rows were checked; exit 0 when there is no problem, 3 otherwise",
+             setFlag(&L::check)},
+            {"--start", "", "press Start Placement once the window is up", setFlag(&L::start)},
+            {"--auto", "",
+             "start each posting by itself, row after row, until the first row without a city; "
+             "messages go to standard error",
+             setFlag(&L::autoPost)},
+            {"--exit-when-done", "",
+             "with --auto: close the window (saving the workbook) when the batch ends; exit 0 "
+             "when every row was published or skipped, 3 when a row failed, 1 when the workbook "
+             "or the office failed",
+             setFlag(&L::exitWhenDone)},
+            {"--step-timeout", "SECONDS", "how long a step waits for its page (default 60)",
+             duration(&L::stepTimeout, kTimeout)},
+            {"--on-failure", "next|stop",
+             "with --auto: after a failed row go on with the next one (default) or end the batch",
+             setOnFailure},
+            {"--evidence-dir", "DIR",
+             "where a failed row's picture and page go (default a folder beside the record)",
+             path(&L::evidenceDir)},
+            {"--record", "FILE",
+             "the run record, one JSON line per row (default the workbook's path with "
+             ".quillmoor.jsonl added)",
+             path(&L::record)},
+            {"--resume", "",
+             "with --auto: skip the rows the record lists as published, and those a run may have "
+             "published unconfirmed (it ended between the press that publishes and the "
+             "confirmation, or gave up waiting for the confirmation)",
+             setFlag(&L::resume)},
+            {"--repost-unconfirmed", "", "with --resume: post those unconfirmed rows again",
+             setFlag(&L::repostUnconfirmed)},
+            {"--retry-failed", "",
+             "with --auto: post again exactly the rows whose last outcome in the record is a "
+             "failure, in row order, and nothing else",
+             setFlag(&L::retryFailed)},
+            {"--rehearse", "",
+             "with --auto: walk each row through the flow up to the press that would publish, "
+             "keep a picture and the HTML of each page reached, publish nothing, write no record "
+             "and leave the workbook as it was; print a report line per row; exit 0 when every "
+             "row reached that press, 3 otherwise",
+             setFlag(&L::rehearse)},
+            {"--pause", "SECONDS", "with --auto: wait between postings (default 0)",
+             duration(&L::pause, kPause)},
+            {"--no-splash", "", "open the main window at once", setFlag(&L::noSplash)},
+            {"--help", "", "print this text and exit", {}, Answer::Help, "-h"},
+            {"--version", "", "print the version and exit", {}, Answer::Version},
+        };
+        rows.insert(rows.end(), rest.begin(), rest.end());
+        return rows;
+    }();
+    return table;
+}
+
+} // namespace
+
+std::vector<cli::HelpRow> launchHelpRows() {
+    std::vector<cli::HelpRow> rows;
+    std::string term;
+    for (const LaunchOption& option : launchTable()) {
+        if (!term.empty())
+            term += ", ";
+        term += option.name.toStdString();
+        if (!option.value.isEmpty())
+            term += " " + option.value.toStdString();
+        if (option.text.empty())
+            continue;
+        rows.push_back({std::move(term), option.text});
+        term.clear();
+    }
+    return rows;
+}
+
 QString launchUsage() {
-    return "usage: quillmoor [OPTIONS]\n"
-           "\n"
-           "  --home-page URL        the classifieds site's home page (default: the flow's,\n"
-           "                         else http://127.0.0.1:8080/)\n"
-           "  --flow NAME|FILE       the posting pages to walk: a shipped flow (classic, the\n"
-           "                         default) or a flow file of your own; it wins over the\n"
-           "                         window's choice for this run\n"
-           "  --ad FILE              fill the ad from a JSON file (at most 1 MiB): {\"title\",\n"
-           "                         \"body\", \"price\", \"location\", \"sameAsCity\", "
-           "\"category\",\n"
-           "                         \"subCategory\"}\n"
-           "  --workbook PATH        the workbook with one posting per row\n"
-           "  --sheet N              its sheet number (1 for the first)\n"
-           "  --start-row N          the row of the first posting (1 or more)\n"
-           "  --city-column N        the column of the \"Region > City\" cells (1 for A)\n"
-           "  --email-column N       the column of the e-mail addresses (1 for A)\n"
-           "  --title-column N, --price-column N, --text-column N, --location-column N,\n"
-           "  --category-column N, --sub-category-column N, --pictures-column N,\n"
-           "  --status-column N      the column that gives each row its own field, its\n"
-           "                         pictures (paths separated by \";\") or receives its\n"
-           "                         outcome; without them, a headings row above the start\n"
-           "                         row names them (Title, Price, Text, Location, Category,\n"
-           "                         Sub Category, Pictures, Status)\n"
-           "  --check                go through the rows without the site: print one line\n"
-           "                         per problem, then how many rows were checked; exit 0\n"
-           "                         when there is no problem, 3 otherwise\n"
-           "  --start                press Start Placement once the window is up\n"
-           "  --auto                 start each posting by itself, row after row, until the\n"
-           "                         first row without a city; messages go to standard error\n"
-           "  --exit-when-done       with --auto: close the window (saving the workbook) when\n"
-           "                         the batch ends; exit 0 when every row was published or\n"
-           "                         skipped, 3 when a row failed, 1 when the workbook or the\n"
-           "                         office failed\n"
-           "  --step-timeout SECONDS how long a step waits for its page (default 60)\n"
-           "  --on-failure next|stop with --auto: after a failed row go on with the next one\n"
-           "                         (default) or end the batch\n"
-           "  --evidence-dir DIR     where a failed row's picture and page go (default a folder\n"
-           "                         beside the record)\n"
-           "  --record FILE          the run record, one JSON line per row (default the\n"
-           "                         workbook's path with .quillmoor.jsonl added)\n"
-           "  --resume               with --auto: skip the rows the record lists as published,\n"
-           "                         and those a run may have published unconfirmed (it\n"
-           "                         ended between the press that publishes and the\n"
-           "                         confirmation)\n"
-           "  --repost-unconfirmed   with --resume: post those unconfirmed rows again\n"
-           "  --retry-failed         with --auto: post again exactly the rows whose last\n"
-           "                         outcome in the record is a failure, in order\n"
-           "  --rehearse             with --auto: walk each row through the flow up to the\n"
-           "                         press that would publish, keep a picture and the page\n"
-           "                         of each page reached, publish nothing and leave the\n"
-           "                         workbook as it was; print a report per row; exit 0\n"
-           "                         when every row reached that press, 3 otherwise\n"
-           "  --pause SECONDS        with --auto: wait between postings (default 0)\n"
-           "  --no-splash            open the main window at once\n"
-           "  --help                 this text\n"
-           "  --version              the version\n";
+    constexpr std::size_t kTextColumn = 25;
+    return "usage: quillmoor [OPTIONS]\n\n" +
+           QString::fromStdString(cli::helpRows(launchHelpRows(), kTextColumn));
 }
 
 LaunchParse parseLaunchOptions(const QStringList& arguments) {
     LaunchOptions options;
-    const std::map<QString, bool LaunchOptions::*> flags = {
-        {"--start", &LaunchOptions::start},
-        {"--auto", &LaunchOptions::autoPost},
-        {"--exit-when-done", &LaunchOptions::exitWhenDone},
-        {"--no-splash", &LaunchOptions::noSplash},
-        {"--resume", &LaunchOptions::resume},
-        {"--repost-unconfirmed", &LaunchOptions::repostUnconfirmed},
-        {"--check", &LaunchOptions::check},
-        {"--rehearse", &LaunchOptions::rehearse},
-        {"--retry-failed", &LaunchOptions::retryFailed},
-    };
-    const std::map<QString, std::optional<QString> LaunchOptions::*> placementNumbers = {
-        {"--sheet", &LaunchOptions::sheet},
-        {"--start-row", &LaunchOptions::startRow},
-        {"--city-column", &LaunchOptions::cityColumn},
-        {"--email-column", &LaunchOptions::emailColumn},
-    };
-    const std::map<QString, std::pair<std::chrono::seconds LaunchOptions::*, NumberRule>>
-        durations = {
-            {"--step-timeout", {&LaunchOptions::stepTimeout, kTimeout}},
-            {"--pause", {&LaunchOptions::pause, kPause}},
-        };
-    const std::map<QString, std::optional<QString> LaunchOptions::*> paths = {
-        {"--record", &LaunchOptions::record},
-        {"--evidence-dir", &LaunchOptions::evidenceDir},
-    };
-    const std::map<QString, std::function<std::optional<LaunchError>(const QString&)>> others = {
-        {"--home-page",
-         [&](const QString& value) -> std::optional<LaunchError> {
-             const QUrl url(value, QUrl::StrictMode);
-             if (!url.isValid() || (url.scheme() != "http" && url.scheme() != "https"))
-                 return LaunchError{"--home-page needs an http or https address, not \"" + value +
-                                    "\""};
-             options.homePage = value;
-             options.homePageGiven = true;
-             return std::nullopt;
-         }},
-        {"--flow",
-         [&](const QString& value) -> std::optional<LaunchError> {
-             auto flow = readFlow(value);
-             if (const auto* problem = std::get_if<QString>(&flow))
-                 return LaunchError{"--flow " + *problem};
-             options.flow = std::get<Flow>(std::move(flow));
-             options.flowGiven = value;
-             return std::nullopt;
-         }},
-        {"--workbook",
-         [&](const QString& value) -> std::optional<LaunchError> {
-             if (!QFile::exists(value))
-                 return LaunchError{"no such workbook: " + value};
-             options.workbook = value;
-             return std::nullopt;
-         }},
-        {"--ad",
-         [&](const QString& value) -> std::optional<LaunchError> {
-             auto ad = readAdFile(value);
-             if (auto* error = std::get_if<LaunchError>(&ad))
-                 return *error;
-             options.ad = std::get<AdFile>(ad);
-             return std::nullopt;
-         }},
-        {"--on-failure",
-         [&](const QString& value) -> std::optional<LaunchError> {
-             if (value != "next" && value != "stop")
-                 return LaunchError{"--on-failure needs next or stop, not \"" + value + "\""};
-             options.onFailure = value == "stop" ? OnFailure::Stop : OnFailure::NextRow;
-             return std::nullopt;
-         }},
-    };
+    const auto& table = launchTable();
     for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& option = arguments[i];
-        if (option == "--help" || option == "-h")
+        const QString& given = arguments[i];
+        const auto row = std::ranges::find_if(table, [&](const LaunchOption& option) {
+            return option.name == given || (!option.alias.isEmpty() && option.alias == given);
+        });
+        if (row == table.end())
+            return LaunchError{"unknown option " + given};
+        if (row->answer == Answer::Help)
             return HelpRequested{};
-        if (option == "--version")
+        if (row->answer == Answer::Version)
             return VersionRequested{};
-        if (const auto flag = flags.find(option); flag != flags.end()) {
-            options.*(flag->second) = true;
-            continue;
+        QString value;
+        if (!row->value.isEmpty()) {
+            if (i + 1 >= arguments.size())
+                return LaunchError{given + " needs a value"};
+            value = arguments[++i];
         }
-        const auto adColumn =
-            std::ranges::find(kAdFieldNames, option.toStdString(), &AdFieldName::option);
-        const bool takesValue = placementNumbers.contains(option) || durations.contains(option) ||
-                                paths.contains(option) || others.contains(option) ||
-                                adColumn != std::end(kAdFieldNames);
-        if (!takesValue)
-            return LaunchError{"unknown option " + option};
-        if (i + 1 >= arguments.size())
-            return LaunchError{option + " needs a value"};
-        const QString value = arguments[++i];
-        if (const auto number = placementNumbers.find(option); number != placementNumbers.end()) {
-            if (auto error = checkNumber(option, value, kPlacementNumber))
-                return *error;
-            options.*(number->second) = value;
-        } else if (adColumn != std::end(kAdFieldNames)) {
-            if (auto error = checkNumber(option, value, kAdColumn))
-                return *error;
-            options.adColumns.set(adColumn->field, static_cast<std::int16_t>(value.toInt()));
-        } else if (const auto duration = durations.find(option); duration != durations.end()) {
-            const auto& [field, rule] = duration->second;
-            if (auto error = checkNumber(option, value, rule))
-                return *error;
-            options.*field = std::chrono::seconds(value.toInt());
-        } else if (const auto path = paths.find(option); path != paths.end()) {
-            if (value.isEmpty())
-                return LaunchError{option + " needs a file name"};
-            options.*(path->second) = value;
-        } else if (auto error = others.at(option)(value)) {
+        if (auto error = row->apply(options, given, value))
             return *error;
-        }
     }
     const std::pair<bool, const char*> unattendedOnly[] = {
         {options.exitWhenDone, "--exit-when-done"}, {options.resume, "--resume"},

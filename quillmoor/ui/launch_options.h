@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ad_columns.h"
+#include "cli/help_rows.h"
 #include "flow.h"
 #include "flow_file.h"
 
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <optional>
 #include <variant>
+#include <vector>
 
 namespace quillmoor {
 
@@ -68,7 +70,10 @@ using LaunchParse = std::variant<LaunchOptions, HelpRequested, VersionRequested,
 // `arguments` without the program name.
 LaunchParse parseLaunchOptions(const QStringList& arguments);
 
+// --help's text, from the one table that parses the options.
 QString launchUsage();
+// The same table's rows, for the manual page.
+std::vector<cli::HelpRow> launchHelpRows();
 
 // A shipped flow by its name, else the flow file at `value`; what is wrong
 // with it otherwise, starting with `value` (the reader's problems each as

@@ -3,6 +3,7 @@
 #include "automation/automation_error.h"
 #include "case_conversion.h"
 #include "checked_integer.h"
+#include "cli/help_rows.h"
 #include "icu_case_mapping.h"
 #include "key_filters.h"
 #include "number_to_text.h"
@@ -32,25 +33,13 @@ using Args = std::span<const std::string_view>;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
-constexpr std::string_view kUsage =
-    "usage: tessel COMMAND [ARGS]\n"
-    "\n"
-    "  number-to-text [N ...]   N in words (Indian grouping); without N, one number\n"
-    "                           per line from standard input, one result per line\n"
-    "  capital TEXT             TEXT in upper case\n"
-    "  proper TEXT              TEXT in proper case\n"
-    "  remove-enters            standard input with every line break as two spaces\n"
-    "  bold TEXT                TEXT between the printer's bold on and off codes\n"
-    "  large TEXT               the printer's double-width code, then TEXT\n"
-    "  center-pos TEXT WIDTH    start column that centres TEXT on a line of WIDTH\n"
-    "  right-pos TEXT WIDTH     start column that right-aligns TEXT on a line of WIDTH\n"
-    "  allow-numeric CODE       CODE if a numeric field accepts that key, else 0\n"
-    "  allow-phone CODE         CODE if a telephone field accepts that key, else 0\n"
-    "  --help                   this text\n"
-    "  --version                the version\n"
+constexpr std::string_view kUsageLine = "usage: tessel COMMAND [ARGS]\n\n";
+constexpr std::string_view kUsageEnd =
     "\n"
     "Results go to standard output exactly, trailing blanks included. An error prints\n"
     "\"error N: Description\" to standard error and exits 1; bad arguments exit 2.\n";
+
+std::string usageText();
 
 void write(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
@@ -199,9 +188,14 @@ std::function<int(Args)> keyCommand(std::int16_t (*filter)(std::int16_t)) {
 
 struct Command {
     std::string_view name;
+    // What --help shows after the name, and what the command does.
+    std::string_view arguments;
+    std::string_view help;
     std::size_t minArgs;
     std::size_t maxArgs;
     std::function<int(Args)> handler;
+    // Accepted as well, not shown.
+    std::string_view alias = {};
 };
 
 const IcuCaseMapping& caseMapping() {
@@ -209,48 +203,79 @@ const IcuCaseMapping& caseMapping() {
     return mapping;
 }
 
+int help(Args) {
+    write(usageText());
+    return 0;
+}
+
+int version(Args) {
+    write(suite::versionLine("tessel"));
+    return 0;
+}
+
+// Every command, in the order --help lists them.
 const std::vector<Command>& commands() {
     constexpr std::size_t kAny = SIZE_MAX;
     static const std::vector<Command> table = {
-        {"number-to-text", 0, kAny, numberToText},
-        {"capital", 1, 1,
+        {"number-to-text", "[N ...]",
+         "N in words (Indian grouping); without N, one number per line from standard input, one "
+         "result per line",
+         0, kAny, numberToText},
+        {"capital", "TEXT", "TEXT in upper case (case rules of the default locale)", 1, 1,
          textCommand([](auto text) { return ConvertToCapital(text, caseMapping()); })},
-        {"proper", 1, 1,
+        {"proper", "TEXT", "TEXT in proper case", 1, 1,
          textCommand([](auto text) { return ConvertToProper(text, caseMapping()); })},
-        {"remove-enters", 0, 0, removeEnters},
-        {"bold", 1, 1, textCommand(PrintingBold)},
-        {"large", 1, 1, textCommand(PrintingLarge)},
-        {"center-pos", 2, 2, columnCommand(ReportCenterPos)},
-        {"right-pos", 2, 2, columnCommand(ReportRightPos)},
-        {"allow-numeric", 1, 1, keyCommand(AllowOnlyNumric)},
-        {"allow-phone", 1, 1, keyCommand(AllowPhoneNos)},
+        {"remove-enters", "", "standard input with every line break as two spaces", 0, 0,
+         removeEnters},
+        {"bold", "TEXT", "TEXT between the printer's bold on and off codes (ESC E, ESC F)", 1, 1,
+         textCommand(PrintingBold)},
+        {"large", "TEXT", "the printer's double-width code (SO), then TEXT", 1, 1,
+         textCommand(PrintingLarge)},
+        {"center-pos", "TEXT WIDTH", "start column that centres TEXT on a line of WIDTH", 2, 2,
+         columnCommand(ReportCenterPos)},
+        {"right-pos", "TEXT WIDTH", "start column that right-aligns TEXT on a line of WIDTH", 2, 2,
+         columnCommand(ReportRightPos)},
+        {"allow-numeric", "CODE", "CODE if a numeric field accepts that key, else 0", 1, 1,
+         keyCommand(AllowOnlyNumric)},
+        {"allow-phone", "CODE", "CODE if a telephone field accepts that key, else 0", 1, 1,
+         keyCommand(AllowPhoneNos)},
+        {"--help", "", "print this text and exit", 0, kAny, help, "-h"},
+        {"--version", "", "print the version and exit", 0, kAny, version},
     };
     return table;
+}
+
+std::string usageText() {
+    constexpr std::size_t kTextColumn = 27;
+    return std::string(kUsageLine) + ::cli::helpRows(helpRows(), kTextColumn) +
+           std::string(kUsageEnd);
 }
 
 int usage(std::string_view problem) {
     std::fflush(stdout);
     if (!problem.empty())
         std::cerr << "tessel: " << problem << "\n\n";
-    std::cerr << kUsage;
+    std::cerr << usageText();
     return kExitUsage;
 }
 
 } // namespace
 
+std::vector<::cli::HelpRow> helpRows() {
+    std::vector<::cli::HelpRow> rows;
+    for (const auto& command : commands())
+        rows.push_back({command.arguments.empty()
+                            ? std::string(command.name)
+                            : std::string(command.name) + " " + std::string(command.arguments),
+                        std::string(command.help)});
+    return rows;
+}
+
 int run(Args args) {
     if (args.empty())
         return usage("no command given");
-    if (args[0] == "--help" || args[0] == "-h") {
-        write(kUsage);
-        return 0;
-    }
-    if (args[0] == "--version") {
-        write(suite::versionLine("tessel"));
-        return 0;
-    }
     for (const auto& command : commands()) {
-        if (command.name != args[0])
+        if (command.name != args[0] && (command.alias.empty() || command.alias != args[0]))
             continue;
         const Args rest = args.subspan(1);
         if (rest.size() < command.minArgs || rest.size() > command.maxArgs)
