@@ -40,7 +40,7 @@ Function Shown(value)
     If VarType(value) = vbString Then
         text = """"
         For i = 1 To Len(value)
-            code = AscW(Mid(value, i, 1))
+            code = Asc(Mid(value, i, 1))
             If code >= 0 And code < 32 Then
                 text = text & "\x" & Right("0" & Hex(code), 2)
             Else
