@@ -27,11 +27,13 @@ function(comkit_shell shell name)
   target_include_directories(${shell} SYSTEM PUBLIC ${CMAKE_CURRENT_BINARY_DIR}/generated)
 endfunction()
 
-# <Target>.dll from exports.cpp, <name>.rc (which embeds <name>.tlb) and
-# <Target>.def over the static library `shell`, linked without run-time DLLs.
+# <Target>.dll from exports.cpp (which names the class it serves), comkit's
+# entry points, <name>.rc (which embeds <name>.tlb) and <Target>.def over the
+# static library `shell`, linked without run-time DLLs.
 function(comkit_server target name shell)
   set(generated ${CMAKE_CURRENT_BINARY_DIR}/generated)
-  add_library(${target} SHARED exports.cpp ${name}.rc ${target}.def)
+  add_library(${target} SHARED exports.cpp ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/server_exports.cpp
+    ${name}.rc ${target}.def)
   # The resource embeds the type library, the exports include its header.
   add_dependencies(${target} ${name}_typelib)
   set_source_files_properties(${name}.rc PROPERTIES OBJECT_DEPENDS ${generated}/${name}.tlb)

@@ -50,6 +50,21 @@ function(comkit_wine_client area component program)
     TIMEOUT 150 ${ARGN})
 endfunction()
 
+# A VBScript client: `script` with the shared checks of testing/checks.vbs
+# appended, written under the script's own name to the binary folder, where
+# comkit_wine_client runs it. Wine's VBScript runs neither ExecuteGlobal nor
+# .wsf files, and appending leaves the lines the checks report unchanged.
+# comkit_wine_vbscript_client(AREA COMPONENT SCRIPT [REQUIRES fixture...])
+function(comkit_wine_vbscript_client area component script)
+  set(checks ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/testing/checks.vbs)
+  get_filename_component(name ${script} NAME)
+  file(READ ${script} body)
+  file(READ ${checks} shared)
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${name} "${body}${shared}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${script} ${checks})
+  comkit_wine_client(${area} ${component} ${CMAKE_CURRENT_BINARY_DIR}/${name} ${ARGN})
+endfunction()
+
 # The prefix itself: the first Wine test and the last.
 function(comkit_wine_prefix_tests)
   set(script ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/testing/wine_prefix.sh)

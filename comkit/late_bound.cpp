@@ -68,30 +68,6 @@ void invoke(IDispatch* object, DISPID id, WORD flags, DISPPARAMS& params, VARIAN
 
 } // namespace
 
-VARIANT longArgument(std::int32_t value) {
-    VARIANT argument;
-    VariantInit(&argument);
-    argument.vt = VT_I4;
-    argument.lVal = value;
-    return argument;
-}
-
-VARIANT objectArgument(IDispatch* object) {
-    VARIANT argument;
-    VariantInit(&argument);
-    argument.vt = VT_DISPATCH;
-    argument.pdispVal = object;
-    return argument;
-}
-
-VARIANT missingArgument() {
-    VARIANT argument;
-    VariantInit(&argument);
-    argument.vt = VT_ERROR;
-    argument.scode = DISP_E_PARAMNOTFOUND;
-    return argument;
-}
-
 void getProperty(IDispatch* object, const wchar_t* name, Variant& result) {
     DISPPARAMS params{};
     invoke(object, memberId(object, name), DISPATCH_PROPERTYGET, params, result.get());

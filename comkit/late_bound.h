@@ -1,6 +1,7 @@
 #pragma once
 
 #include "com_ptr.h"
+#include "variant.h"
 
 #include <windows.h>
 
@@ -46,10 +47,16 @@ private:
 };
 
 // Arguments for late-bound calls: plain values, a borrowed object, and the
-// marker of an argument left out.
-VARIANT longArgument(std::int32_t value);
-VARIANT objectArgument(IDispatch* object);
-VARIANT missingArgument();
+// marker of an argument left out, all borrowed.
+inline VARIANT longArgument(std::int32_t value) {
+    return variantOf(value);
+}
+inline VARIANT objectArgument(IDispatch* object) {
+    return variantOf(object);
+}
+inline VARIANT missingArgument() {
+    return missingVariant();
+}
 
 // Properties and methods looked up by name at run time; failures throw DispatchError.
 void getProperty(IDispatch* object, const wchar_t* name, Variant& result);

@@ -1,26 +1,26 @@
 #pragma once
 
 #include "class_factory.h"
-#include "module.h"
+#include "registration.h"
 
 #include <windows.h>
 
+#include <unknwn.h>
+
 namespace comkit {
 
-// The bodies of DllGetClassObject and DllCanUnloadNow for a server with one
-// creatable class, `Object`, known by `served`.
-template <class Object>
-HRESULT getClassObject(REFCLSID requested, REFCLSID served, REFIID iid, void** object) {
-    if (object == nullptr)
-        return E_POINTER;
-    *object = nullptr;
-    if (requested != served)
-        return CLASS_E_CLASSNOTAVAILABLE;
-    return ClassFactory<Object>::instance().QueryInterface(iid, object);
-}
+// A server's one creatable class: what the four entry points in
+// server_exports.cpp serve and register.
+struct ServedClass {
+    ServerIdentity identity;
+    IClassFactory& (*factory)();
+};
 
-inline HRESULT canUnloadNowResult() {
-    return canUnloadNow() ? S_OK : S_FALSE;
+// Defined once by each server, in its exports.cpp.
+const ServedClass& servedClass();
+
+template <class Object> IClassFactory& factoryOf() {
+    return ClassFactory<Object>::instance();
 }
 
 } // namespace comkit

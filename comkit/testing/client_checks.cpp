@@ -1,8 +1,10 @@
 #include "client_checks.h"
 #include "suite_version.h"
+#include "variant.h"
 
 #include <cstdio>
 #include <oleauto.h>
+#include <optional>
 #include <unknwn.h>
 
 namespace comkit::testing {
@@ -11,24 +13,70 @@ namespace {
 int passed = 0;
 int failed = 0;
 
-VARIANT valueOf(VARTYPE type) {
-    VARIANT value;
-    VariantInit(&value);
-    value.vt = type;
-    return value;
+std::string utf8(std::wstring_view text) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    std::string narrow(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(), size,
+                        nullptr, nullptr);
+    return narrow;
+}
+
+// The file alone: the build's paths say nothing a reader needs.
+const char* fileOf(const std::source_location& where) {
+    const char* path = where.file_name();
+    const char* file = path;
+    for (const char* at = path; *at != '\0'; ++at)
+        if (*at == '/' || *at == '\\')
+            file = at + 1;
+    return file;
 }
 
 } // namespace
 
-void check(const std::string& name, bool ok, const std::wstring& detail) {
+Named::Named(const char* name, std::source_location at) : text(name), where(at) {}
+Named::Named(std::string name, std::source_location at) : text(std::move(name)), where(at) {}
+Named::Named(const wchar_t* name, std::source_location at) : text(utf8(name)), where(at) {}
+Named::Named(const std::wstring& name, std::source_location at) : text(utf8(name)), where(at) {}
+
+void check(const Named& name, bool ok, const std::wstring& expected, const std::wstring& got) {
+    const unsigned line = static_cast<unsigned>(name.where.line());
     if (ok) {
         ++passed;
-        std::printf("ok - client %s\n", name.c_str());
+        std::printf("ok - client %s:%u: %s\n", fileOf(name.where), line, name.text.c_str());
     } else {
         ++failed;
-        std::printf("not ok - client %s %ls\n", name.c_str(), detail.c_str());
+        std::printf("not ok - client %s:%u: %s: expected %s, got %s\n", fileOf(name.where), line,
+                    name.text.c_str(), utf8(expected).c_str(), utf8(got).c_str());
     }
     std::fflush(stdout);
+}
+
+void checkResult(const Named& name, HRESULT actual, HRESULT expected) {
+    check(name, actual == expected, hex(expected), hex(actual));
+}
+
+void checkNumber(const Named& name, long long actual, long long expected) {
+    check(name, actual == expected, std::to_wstring(expected), std::to_wstring(actual));
+}
+
+void checkText(const Named& name, std::wstring_view actual, std::wstring_view expected) {
+    check(name, actual == expected, quoted(expected), quoted(actual));
+}
+
+void checkShown(const Named& name, const std::wstring& actual, const std::wstring& expected) {
+    check(name, actual == expected, expected, actual);
+}
+
+void checkVariant(const Named& name, const VARIANT& actual, const VARIANT& expected) {
+    // Objects compare by identity, which their description leaves out.
+    const bool sameObject = actual.vt != VT_DISPATCH || actual.pdispVal == expected.pdispVal;
+    check(name, describe(actual) == describe(expected) && sameObject, describe(expected),
+          describe(actual));
+}
+
+void checkObject(const Named& name, const void* actual, const void* expected) {
+    check(name, actual == expected, describe(expected), describe(actual));
 }
 
 int finish(const char* name) {
@@ -48,47 +96,98 @@ std::wstring textOf(BSTR text) {
     return std::wstring(text, SysStringLen(text));
 }
 
+std::wstring quoted(std::wstring_view text) {
+    std::wstring shown = L"\"";
+    for (const wchar_t character : text) {
+        switch (character) {
+        case L'\r':
+            shown += L"\\r";
+            break;
+        case L'\n':
+            shown += L"\\n";
+            break;
+        case L'\t':
+            shown += L"\\t";
+            break;
+        case L'\0':
+            shown += L"\\0";
+            break;
+        default:
+            if (character < L' ') {
+                wchar_t code[8];
+                swprintf(code, 8, L"\\x%02X", static_cast<unsigned>(character));
+                shown += code;
+            } else {
+                shown += character;
+            }
+        }
+    }
+    return shown + L"\"";
+}
+
+std::wstring describe(const VARIANT& value) {
+    switch (value.vt) {
+    case VT_EMPTY:
+        return L"EMPTY";
+    case VT_NULL:
+        return L"NULL";
+    case VT_I2:
+        return L"I2 " + std::to_wstring(value.iVal);
+    case VT_I4:
+        return L"I4 " + std::to_wstring(value.lVal);
+    case VT_BOOL:
+        return value.boolVal == VARIANT_FALSE ? L"BOOL false" : L"BOOL true";
+    case VT_BSTR:
+        return L"BSTR " + quoted(textOf(value.bstrVal));
+    case VT_ERROR:
+        return L"ERROR " + hex(value.scode);
+    case VT_DISPATCH:
+        return value.pdispVal != nullptr ? L"DISPATCH" : L"DISPATCH null";
+    default:
+        return L"VT " + std::to_wstring(value.vt);
+    }
+}
+
+std::wstring describe(const void* object) {
+    if (object == nullptr)
+        return L"null";
+    wchar_t text[32];
+    swprintf(text, 32, L"object %p", object);
+    return text;
+}
+
 Arguments::~Arguments() {
     for (auto& value : values)
         VariantClear(&value);
 }
+// The list owns its values: texts are copied, objects counted.
 Arguments& Arguments::text(const std::wstring& value) {
-    VARIANT v = valueOf(VT_BSTR);
-    v.bstrVal = SysAllocStringLen(value.data(), static_cast<UINT>(value.size()));
-    values.push_back(v);
+    values.push_back(variantOf(SysAllocStringLen(value.data(), static_cast<UINT>(value.size()))));
     return *this;
 }
 Arguments& Arguments::i2(short value) {
-    VARIANT v = valueOf(VT_I2);
-    v.iVal = value;
-    values.push_back(v);
+    values.push_back(variantOf(value));
     return *this;
 }
 Arguments& Arguments::i4(long value) {
-    VARIANT v = valueOf(VT_I4);
-    v.lVal = value;
-    values.push_back(v);
+    values.push_back(variantOf(value));
     return *this;
 }
 Arguments& Arguments::omitted() {
-    VARIANT v = valueOf(VT_ERROR);
-    v.scode = DISP_E_PARAMNOTFOUND;
-    values.push_back(v);
+    values.push_back(missingVariant());
     return *this;
 }
 Arguments& Arguments::variant(const VARIANT& value) {
-    VARIANT v = valueOf(VT_EMPTY);
+    VARIANT v = variantOfType(VT_EMPTY);
     VariantCopy(&v, const_cast<VARIANT*>(&value));
     values.push_back(v);
     return *this;
 }
 
 Arguments& Arguments::object(IDispatch* value) {
-    VARIANT v = valueOf(VT_DISPATCH);
-    v.pdispVal = value;
     if (value)
         value->AddRef();
-    values.push_back(v);
+    values.push_back(variantOf(value));
     return *this;
 }
 
@@ -106,6 +205,28 @@ std::wstring CallResult::description() const {
 }
 std::wstring CallResult::source() const {
     return exception.bstrSource ? exception.bstrSource : L"";
+}
+
+std::wstring summary(const CallResult& result) {
+    if (result.status == DISP_E_EXCEPTION)
+        return hex(result.status) + L" scode " + hex(result.exception.scode) + L" [" +
+               result.description() + L"]";
+    return hex(result.status) + L" " + describe(result.value);
+}
+
+void checkReturned(const Named& name, const CallResult& actual, const VARIANT& expected) {
+    const bool sameObject =
+        expected.vt != VT_DISPATCH || actual.value.pdispVal == expected.pdispVal;
+    const std::wstring wanted = hex(S_OK) + L" " + describe(expected);
+    check(name, summary(actual) == wanted && sameObject, wanted, summary(actual));
+}
+
+void checkRaised(const Named& name, const CallResult& actual, HRESULT scode,
+                 std::wstring_view description, std::wstring_view source) {
+    const std::wstring wanted = hex(DISP_E_EXCEPTION) + L" scode " + hex(scode) + L" [" +
+                                std::wstring(description) + L"] from " + std::wstring(source);
+    const std::wstring got = summary(actual) + L" from " + actual.source();
+    check(name, got == wanted, wanted, got);
 }
 
 DISPID idOf(IDispatch* object, const wchar_t* name) {
@@ -127,20 +248,18 @@ void call(IDispatch* object, const wchar_t* name, Arguments& arguments, CallResu
                                    &params, &result.value, &result.exception, &argumentError);
 }
 
-void checkDispatchIds(IDispatch* object, const std::vector<MemberId>& expected) {
-    for (const auto& member : expected) {
-        const DISPID id = idOf(object, member.name);
-        char name[64];
-        std::snprintf(name, sizeof name, "dispatch id of %ls", member.name);
-        check(name, id == member.id, hex(id));
-    }
-    check("unknown name", idOf(object, L"NoSuchMember") == DISPID_UNKNOWN);
+void checkDispatchIds(IDispatch* object, const std::vector<MemberId>& expected,
+                      std::source_location where) {
+    for (const auto& member : expected)
+        checkResult({L"dispatch id of " + std::wstring(member.name), where},
+                    idOf(object, member.name), member.id);
+    checkResult({"unknown name", where}, idOf(object, L"NoSuchMember"), DISPID_UNKNOWN);
 }
 
-FunctionTable::FunctionTable(REFGUID library, REFIID iid) {
+FunctionTable::FunctionTable(REFGUID library, REFIID iid, std::source_location where) {
     ComPtr<ITypeLib> typeLibrary;
     const HRESULT status = LoadRegTypeLib(library, 1, 0, 0, typeLibrary.put());
-    check("registered type library loads", status == S_OK, hex(status));
+    checkResult({"registered type library loads", where}, status, S_OK);
     if (status != S_OK)
         return;
     typeLibrary->GetTypeInfoOfGuid(iid, info_.put());
@@ -259,17 +378,19 @@ HRESULT FunctionTable::callAt(IUnknown* object, FUNCDESC* function,
     return FAILED(status) ? status : result.scode;
 }
 
-void checkInterfaceFlags(const FunctionTable& table) {
+void checkInterfaceFlags(const FunctionTable& table, std::source_location where) {
     constexpr WORD expected = TYPEFLAG_FHIDDEN | TYPEFLAG_FDUAL | TYPEFLAG_FNONEXTENSIBLE |
                               TYPEFLAG_FOLEAUTOMATION | TYPEFLAG_FDISPATCHABLE;
-    check("interface flags", (table.flags() & expected) == expected, hex(table.flags()));
+    checkResult({"interface flags", where}, table.flags() & expected, expected);
 }
 
-void checkServerFile(const wchar_t* moduleName, const std::wstring& productName) {
+void checkServerFile(const wchar_t* moduleName, const std::wstring& productName,
+                     std::source_location where) {
     HMODULE module = GetModuleHandleW(moduleName);
     for (const char* name :
          {"DllGetClassObject", "DllCanUnloadNow", "DllRegisterServer", "DllUnregisterServer"})
-        check(std::string("export ") + name, GetProcAddress(module, name) != nullptr);
+        check({std::string("export ") + name, where}, GetProcAddress(module, name) != nullptr,
+              L"an entry point", L"none");
 
     wchar_t path[MAX_PATH] = {};
     GetModuleFileNameW(module, path, MAX_PATH);
@@ -282,65 +403,70 @@ void checkServerFile(const wchar_t* moduleName, const std::wstring& productName)
         WORD codePage;
     }* translation = nullptr;
     UINT size = 0;
-    check("version resource is U.S. English, Unicode",
-          loaded &&
-              VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation",
-                             reinterpret_cast<void**>(&translation), &size) &&
-              size >= sizeof(Translation) && translation->language == 0x0409 &&
-              translation->codePage == 1200);
-    wchar_t* value = nullptr;
-    check("version resource holds OLESelfRegister",
-          loaded && VerQueryValueW(data.data(), L"\\StringFileInfo\\040904B0\\OLESelfRegister",
-                                   reinterpret_cast<void**>(&value), &size));
-    check("version resource names the component",
-          loaded &&
-              VerQueryValueW(data.data(), L"\\StringFileInfo\\040904B0\\ProductName",
-                             reinterpret_cast<void**>(&value), &size) &&
-              std::wstring(value) == productName);
+    std::wstring language = L"no translation";
+    if (loaded &&
+        VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation",
+                       reinterpret_cast<void**>(&translation), &size) &&
+        size >= sizeof(Translation))
+        language = hex(translation->language) + L" " + std::to_wstring(translation->codePage);
+    check({"version resource is U.S. English, Unicode", where}, language == hex(0x0409) + L" 1200",
+          hex(0x0409) + L" 1200", language);
+    // The string of the resource's U.S. English, Unicode table named `name`.
+    auto stringOf = [&](const wchar_t* name) -> std::optional<std::wstring> {
+        wchar_t* value = nullptr;
+        if (!loaded ||
+            !VerQueryValueW(data.data(),
+                            (L"\\StringFileInfo\\040904B0\\" + std::wstring(name)).c_str(),
+                            reinterpret_cast<void**>(&value), &size))
+            return std::nullopt;
+        return std::wstring(value);
+    };
+    check({"version resource holds OLESelfRegister", where},
+          stringOf(L"OLESelfRegister").has_value(), L"the entry", L"none");
+    const auto product = stringOf(L"ProductName");
+    checkText({"version resource names the component", where}, product.value_or(L"(none)"),
+              productName);
     const std::wstring version(suite::kVersion.begin(), suite::kVersion.end());
-    check("version resource carries the suite's version",
-          loaded &&
-              VerQueryValueW(data.data(), L"\\StringFileInfo\\040904B0\\FileVersion",
-                             reinterpret_cast<void**>(&value), &size) &&
-              std::wstring(value).starts_with(version + L"."));
+    const auto fileVersion = stringOf(L"FileVersion");
+    check({"version resource carries the suite's version", where},
+          fileVersion && fileVersion->starts_with(version + L"."), quoted(version + L".*"),
+          fileVersion ? quoted(*fileVersion) : L"none");
 }
 
 void checkUnload(const wchar_t* moduleName, REFCLSID classId, REFIID iid,
-                 const std::function<bool(IUnknown*)>& use) {
+                 const std::function<bool(IUnknown*)>& use, std::source_location where) {
     using CanUnload = HRESULT(STDAPICALLTYPE*)();
     HMODULE module = GetModuleHandleW(moduleName);
     auto canUnload = reinterpret_cast<CanUnload>(
         reinterpret_cast<void*>(GetProcAddress(module, "DllCanUnloadNow")));
-    check("DllCanUnloadNow exported", canUnload != nullptr);
+    check({"DllCanUnloadNow exported", where}, canUnload != nullptr, L"an entry point", L"none");
     if (canUnload == nullptr)
         return;
     ComPtr<IClassFactory> factory;
     CoGetClassObject(classId, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, factory.putVoid());
-    bool allCalls = static_cast<bool>(factory);
-    for (int i = 0; allCalls && i < 100000; ++i) {
+    int cycles = 0;
+    for (; factory && cycles < 100000; ++cycles) {
         ComPtr<IUnknown> object;
-        if (FAILED(factory->CreateInstance(nullptr, iid, object.putVoid()))) {
-            allCalls = false;
+        if (FAILED(factory->CreateInstance(nullptr, iid, object.putVoid())) || !use(object.get()))
             break;
-        }
-        allCalls = use(object.get());
     }
-    check("100000 create-call-release cycles", allCalls);
-    check("DllCanUnloadNow after release", canUnload() == S_OK);
+    checkNumber({"100000 create-call-release cycles", where}, cycles, 100000);
+    checkResult({"DllCanUnloadNow after release", where}, canUnload(), S_OK);
     if (!factory)
         return;
     factory->LockServer(TRUE);
-    check("DllCanUnloadNow while locked", canUnload() == S_FALSE);
+    checkResult({"DllCanUnloadNow while locked", where}, canUnload(), S_FALSE);
     factory->LockServer(FALSE);
     ComPtr<IUnknown> live;
     factory->CreateInstance(nullptr, IID_IUnknown, live.putVoid());
-    check("DllCanUnloadNow while an object lives", canUnload() == S_FALSE);
+    checkResult({"DllCanUnloadNow while an object lives", where}, canUnload(), S_FALSE);
     ComPtr<IUnknown> aggregated;
-    check("no aggregation", factory->CreateInstance(live.get(), IID_IUnknown,
-                                                    aggregated.putVoid()) == CLASS_E_NOAGGREGATION);
+    checkResult({"no aggregation", where},
+                factory->CreateInstance(live.get(), IID_IUnknown, aggregated.putVoid()),
+                CLASS_E_NOAGGREGATION);
     live.reset();
     factory.reset();
-    check("DllCanUnloadNow at the end", canUnload() == S_OK);
+    checkResult({"DllCanUnloadNow at the end", where}, canUnload(), S_OK);
 }
 
 } // namespace comkit::testing

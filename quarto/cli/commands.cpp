@@ -3,6 +3,7 @@
 #include "automation/automation_error.h"
 #include "cli/help_rows.h"
 #include "cls_database.h"
+#include "driver_registry.h"
 #include "driver_table.h"
 #include "dynamic_installer.h"
 #include "ini_line.h"
@@ -11,15 +12,12 @@
 #include "text/line_reader.h"
 #include "text/utf_convert.h"
 
-#include <odbcinst.h>
-
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -178,29 +176,8 @@ struct Component {
     }
 };
 
-std::string installerErrorText() {
-    DWORD code = 0;
-    std::array<char, 512> message{};
-    WORD length = 0;
-    if (SQLInstallerError(1, &code, message.data(), static_cast<WORD>(message.size()), &length) ==
-        SQL_SUCCESS)
-        return "installer error " + std::to_string(code) + ": " + message.data();
-    return "the installer gave no reason";
-}
-
-std::set<std::string> installedDrivers() {
-    std::array<char, 16384> names{};
-    WORD length = 0;
-    std::set<std::string> drivers;
-    if (!SQLGetInstalledDrivers(names.data(), static_cast<WORD>(names.size()), &length))
-        return drivers;
-    for (const char* name = names.data(); *name != '\0'; name += std::strlen(name) + 1)
-        drivers.insert(name);
-    return drivers;
-}
-
 int drivers(const Arguments&) {
-    const std::set<std::string> installed = installedDrivers();
+    const std::set<std::string> installed = odbc::installedDrivers();
     for (std::size_t number = 0; number < kDriverNames.size(); ++number) {
         const std::string name = text::toUtf8(kDriverNames[number]);
         std::printf("%2zu  %s%s\n", number, name.c_str(),
@@ -250,7 +227,7 @@ int createDsn(const Arguments& parsed) {
     // A refusal shows nothing in the component itself.
     if (component.notifier.shown == 0)
         tell("the installer did not create the data source " + std::string(parsed.positional[0]) +
-             " (" + installerErrorText() + ")");
+             " (" + odbc::installerErrorText() + ")");
     return kExitFailure;
 }
 
@@ -356,22 +333,21 @@ int registerDriver(const Arguments& parsed) {
         tell("cannot read the setup library " + setup.string());
         return kExitFailure;
     }
-    std::array<char, 4096> library{};
-    if (SQLGetPrivateProfileString(driver.c_str(), "Driver", "", library.data(),
-                                   static_cast<int>(library.size()), "ODBCINST.INI") <= 0 ||
-        library[0] == '\0') {
+    using Outcome = odbc::SetupRegistration::Outcome;
+    const odbc::SetupRegistration registered =
+        odbc::registerDriverSetup(driver, target, setupPath.string());
+    switch (registered.outcome) {
+    case Outcome::NotInstalled:
         tell("the driver " + driver + " is not installed (no Driver entry in odbcinst.ini)");
         return kExitFailure;
-    }
-    const bool written =
-        (target == driver ||
-         SQLWritePrivateProfileString(target.c_str(), "Driver", library.data(), "ODBCINST.INI")) &&
-        SQLWritePrivateProfileString(target.c_str(), "Setup", setupPath.c_str(), "ODBCINST.INI");
-    if (!written) {
-        tell("cannot write the driver " + target + " (" + installerErrorText() + ")");
+    case Outcome::NotWritten:
+        tell("cannot write the driver " + target + " (" + registered.error + ")");
         return kExitFailure;
+    case Outcome::Registered:
+        break;
     }
-    std::printf("%s: Driver=%s Setup=%s\n", target.c_str(), library.data(), setupPath.c_str());
+    std::printf("%s: Driver=%s Setup=%s\n", target.c_str(), registered.library.c_str(),
+                setupPath.c_str());
     return kExitSuccess;
 }
 

@@ -2,6 +2,7 @@
 
 #include "ado_objects.h"
 #include "automation_string.h"
+#include "variant.h"
 
 namespace quarto::com {
 namespace {
@@ -33,18 +34,15 @@ void writeThrough(_Recordset** rsName, const std::shared_ptr<Recordset>& records
 }
 
 void deliver(const Variant& value, VARIANT* result) {
-    if (const auto* small = std::get_if<std::int16_t>(&value)) {
-        result->vt = VT_I2;
-        result->iVal = *small;
-    } else {
-        result->vt = VT_I4;
-        result->lVal = std::get<std::int32_t>(value);
-    }
+    if (const auto* small = std::get_if<std::int16_t>(&value))
+        *result = comkit::variantOf(*small);
+    else
+        *result = comkit::variantOf(std::get<std::int32_t>(value));
 }
 
 } // namespace
 
-DatabaseObject::DatabaseObject() : AutomationObject(L"Quarto.clsDatabase") {}
+DatabaseObject::DatabaseObject() : AutomationObject(kProgId) {}
 
 STDMETHODIMP DatabaseObject::get_cnnDatabase(_Connection** cnnDatabase) {
     if (cnnDatabase == nullptr)

@@ -13,6 +13,9 @@ namespace quarto::com {
 // holds the one field, cnnDatabase.
 class DatabaseObject final : public comkit::AutomationObject<_clsDatabase> {
 public:
+    // Its ProgID, class name and the source of its errors.
+    static constexpr wchar_t kProgId[] = L"Quarto.clsDatabase";
+
     DatabaseObject();
 
     STDMETHODIMP get_cnnDatabase(_Connection** cnnDatabase) override;

@@ -1,35 +1,12 @@
-// The four entry points of the in-process server. There is no DllMain of our
-// own: loading the DLL runs no code of the component.
+// The class Quarto.dll serves; comkit's server_exports.cpp holds the entry points.
 #include <initguid.h>
 
 #include "database_object.h"
-#include "registration.h"
 #include "server_exports.h"
 
-namespace {
-
-comkit::ServerIdentity identity() {
-    return {CLSID_clsDatabase, L"Quarto.clsDatabase", L"Quarto.clsDatabase", L"Apartment"};
-}
-
-} // namespace
-
-extern "C" {
-
-HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID classId, REFIID iid, void** object) {
-    return comkit::getClassObject<quarto::com::DatabaseObject>(classId, CLSID_clsDatabase, iid,
-                                                               object);
-}
-
-HRESULT STDAPICALLTYPE DllCanUnloadNow() {
-    return comkit::canUnloadNowResult();
-}
-
-HRESULT STDAPICALLTYPE DllRegisterServer() {
-    return comkit::registerServer(identity());
-}
-
-HRESULT STDAPICALLTYPE DllUnregisterServer() {
-    return comkit::unregisterServer(identity());
-}
+const comkit::ServedClass& comkit::servedClass() {
+    static const ServedClass served{{CLSID_clsDatabase, quarto::com::DatabaseObject::kProgId,
+                                     quarto::com::DatabaseObject::kProgId, L"Apartment"},
+                                    &factoryOf<quarto::com::DatabaseObject>};
+    return served;
 }

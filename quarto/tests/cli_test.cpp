@@ -155,6 +155,54 @@ TEST(QuartoCommand, RegisterCreateExecuteAndQuery) {
     }
 }
 
+// What register-driver prints, writes and exits with, case by case.
+TEST(QuartoCommand, RegisterDriverTellsWhatItWrote) {
+    const std::string sqlite = QUARTO_SQLITE_DRIVER;
+    const std::string setup = QUARTO_SETUP_LIBRARY;
+    const std::string access = "Microsoft Access Driver (*.Mdb)";
+    const struct {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string out;
+        std::string err;
+        // A section odbcinst.ini then holds whole; "" when it is left as it was.
+        std::string section;
+    } rows[] = {
+        {{"register-driver", "SQLite3", "--as", "0"},
+         0,
+         access + ": Driver=" + sqlite + " Setup=" + setup + "\n",
+         "",
+         "[" + access + "]\nDriver=" + sqlite + "\nSetup=" + setup + "\n"},
+        {{"register-driver", "SQLite3", "--setup", setup},
+         0,
+         "SQLite3: Driver=" + sqlite + " Setup=" + setup + "\n",
+         "",
+         "[SQLite3]\nDriver=" + sqlite + "\nSetup=" + setup + "\n"},
+        {{"register-driver", "NoSuchDriver", "--as", "0"},
+         1,
+         "",
+         "Quarto: the driver NoSuchDriver is not installed (no Driver entry in odbcinst.ini)\n",
+         ""},
+        {{"register-driver", "SQLite3", "--setup", "/no/such/setup.so"},
+         1,
+         "",
+         "Quarto: cannot read the setup library /no/such/setup.so\n",
+         ""},
+    };
+    for (const auto& row : rows) {
+        OdbcSandbox sandbox(sqliteOnly());
+        const Outcome outcome = runQuarto(sandbox, row.args);
+        const std::string ini = sandbox.read(sandbox.folder / "odbcinst.ini");
+        EXPECT_EQ(outcome.exitCode, row.exitCode) << row.args[1] << ": " << outcome.err;
+        EXPECT_EQ(outcome.out, row.out);
+        EXPECT_EQ(outcome.err, row.err);
+        if (row.section.empty())
+            EXPECT_EQ(ini, sqliteOnly());
+        else
+            EXPECT_NE(ini.find(row.section), std::string::npos) << ini;
+    }
+}
+
 TEST(QuartoCommand, APasswordComesFromStandardInputAndIsNeverShown) {
     OdbcSandbox sandbox(sqliteOnly());
     ASSERT_EQ(runQuarto(sandbox, {"register-driver", "SQLite3", "--as", "0"}).exitCode, 0);

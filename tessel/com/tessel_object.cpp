@@ -17,7 +17,7 @@ const WindowsCaseMapping kCaseMapping;
 
 } // namespace
 
-TesselObject::TesselObject() : AutomationObject(L"Tessel.clsTessel") {}
+TesselObject::TesselObject() : AutomationObject(kProgId) {}
 
 STDMETHODIMP TesselObject::get_frm(IDispatch** frm) {
     if (frm == nullptr)

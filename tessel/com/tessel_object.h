@@ -9,6 +9,9 @@ namespace tessel::com {
 // clsTessel: maps each member of _clsTessel onto the portable core.
 class TesselObject final : public comkit::AutomationObject<_clsTessel> {
 public:
+    // Its ProgID, class name and the source of its errors.
+    static constexpr wchar_t kProgId[] = L"Tessel.clsTessel";
+
     TesselObject();
 
     STDMETHODIMP get_frm(IDispatch** frm) override;

@@ -5,6 +5,7 @@
 #include <initguid.h>
 
 #include "quarto_checks.h"
+#include "registration.h"
 
 #include <windows.h>
 
@@ -12,14 +13,28 @@
 
 namespace quarto::testing {
 
-bool showedOneMessage(MessageCapture& capture, const std::wstring& text) {
-    const auto messages = capture.messages();
+namespace {
+
+std::wstring describeBox(const std::wstring& caption, const std::wstring& text,
+                         const std::vector<std::wstring>& buttons, bool icon, bool owned) {
+    std::wstring shown = L"[" + quoted(caption) + L" " + quoted(text);
+    for (const auto& button : buttons)
+        shown += L" " + button;
+    return shown + (icon ? L" icon" : L"") + (owned ? L" owned" : L"") + L"]";
+}
+
+} // namespace
+
+std::wstring takeMessages(MessageCapture& capture) {
+    std::wstring shown;
+    for (const auto& box : capture.messages())
+        shown += describeBox(box.caption, box.text, box.buttons, box.icon, box.owned);
     capture.clear();
-    if (messages.size() != 1)
-        return false;
-    const ShownMessage& shown = messages[0];
-    return shown.text == text && shown.caption == L"Quarto" &&
-           shown.buttons == std::vector<std::wstring>{L"OK"} && !shown.icon && !shown.owned;
+    return shown;
+}
+
+std::wstring plainMessage(const std::wstring& text) {
+    return describeBox(L"Quarto", text, {L"OK"}, false, false);
 }
 
 } // namespace quarto::testing
@@ -31,15 +46,16 @@ int wmain() {
     // Without a display Wine shows no message box and the checks of messages
     // would prove nothing.
     MessageBoxW(nullptr, L"probe", L"Quarto", MB_OK);
-    check("message boxes are caught", showedOneMessage(capture, L"probe"));
+    checkShown("message boxes are caught", takeMessages(capture), plainMessage(L"probe"));
 
     CLSID classId{};
     HRESULT status = CLSIDFromProgID(L"Quarto.clsDatabase", &classId);
-    check("ProgID names the class", status == S_OK && classId == CLSID_clsDatabase, hex(status));
+    checkShown("ProgID names the class", hex(status) + L" " + comkit::guidText(classId),
+               hex(S_OK) + L" " + comkit::guidText(CLSID_clsDatabase));
     comkit::ComPtr<IDispatch> database;
     status =
         CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, database.putVoid());
-    check("CoCreateInstance by ProgID", status == S_OK, hex(status));
+    checkResult("CoCreateInstance by ProgID", status, S_OK);
     if (status == S_OK) {
         checkCreateDsn(database.get(), capture);
         checkFrame(database.get());
@@ -48,7 +64,7 @@ int wmain() {
         database.reset();
         checkUnload();
     }
-    check("no message left unchecked", capture.messages().empty());
+    checkShown("no message left unchecked", takeMessages(capture), L"");
     CoUninitialize();
     return comkit::testing::finish("quarto_com_client");
 }

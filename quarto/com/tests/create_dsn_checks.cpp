@@ -73,6 +73,11 @@ std::wstring expectedRecord(int driver, const std::wstring& list) {
     return L"|window=0|request=1|driver=" + std::wstring(name.begin(), name.end()) + L"|" + list;
 }
 
+// A record as the checks print it; "" for none.
+std::wstring shownRecord(const std::wstring& record) {
+    return record.empty() ? L"" : quoted(record);
+}
+
 // The record after its entry point's name, which is the installer's choice.
 std::wstring withoutEntry(const std::wstring& record) {
     const auto bar = record.find(L'|');
@@ -83,11 +88,11 @@ void checkUnknownDrivers(IDispatch* database, MessageCapture& capture) {
     for (short driver : {short{3}, short{17}, short{-1}}) {
         CallResult result;
         createDsn(database, {driver, {L"Books", L"books.mdb", L"C:\\Data\\"}}, result);
-        check("CreateDSN, driver " + std::to_string(driver) + " unknown to the installer: 0",
-              result.status == S_OK && result.value.vt == VT_I4 && result.value.lVal == 0,
-              hex(result.status) + L" " + std::to_wstring(result.value.lVal));
-        check("CreateDSN, driver " + std::to_string(driver) + " unknown: nothing shown",
-              capture.messages().empty() && takeRecord().empty());
+        checkReturned("CreateDSN, driver " + std::to_string(driver) +
+                          " unknown to the installer: 0",
+                      result, variantOf(0));
+        checkShown("CreateDSN, driver " + std::to_string(driver) + " unknown: nothing shown",
+                   takeMessages(capture) + shownRecord(takeRecord()), L"");
     }
 }
 
@@ -126,15 +131,11 @@ void checkInstalledDrivers(IDispatch* database, MessageCapture& capture) {
         const std::wstring record = withoutEntry(takeRecord());
         check(std::string("CreateDSN, ") + row.name + ": the installer's non-zero result",
               result.status == S_OK && result.value.vt == VT_I4 && result.value.lVal != 0,
-              hex(result.status) + L" " + std::to_wstring(result.value.lVal));
-        std::wstring shown = record;
-        for (auto& character : shown)
-            if (character == L'\0')
-                character = L'~';
-        check(std::string("CreateDSN, ") + row.name + ": the setup library receives the list",
-              record == expectedRecord(row.request.driver, row.list), shown);
-        check(std::string("CreateDSN, ") + row.name + ": nothing shown",
-              capture.messages().empty());
+              hex(S_OK) + L" I4 other than 0", comkit::testing::summary(result));
+        checkText(std::string("CreateDSN, ") + row.name + ": the setup library receives the list",
+                  record, expectedRecord(row.request.driver, row.list));
+        checkShown(std::string("CreateDSN, ") + row.name + ": nothing shown", takeMessages(capture),
+                   L"");
     }
 
     // Optional texts left out in the middle of the list count as empty.
@@ -142,12 +143,11 @@ void checkInstalledDrivers(IDispatch* database, MessageCapture& capture) {
     arguments.text(L"Books").i2(0).text(L"b.mdb").text(L"C:\\").omitted().text(L"pw");
     CallResult result;
     call(database, L"CreateDSN", arguments, result);
-    check("CreateDSN, user name passed as missing: empty",
-          result.status == S_OK &&
-              withoutEntry(takeRecord()) ==
-                  expectedRecord(0, L"DESCRIPTION=Books" + nul + L"DSN=Books" + nul + L"UID= " +
-                                        nul + L"PWD= pw" + nul + L"DBQ=C:\\b.mdb" + end),
-          hex(result.status));
+    checkShown("CreateDSN, user name passed as missing: empty",
+               hex(result.status) + L" " + withoutEntry(takeRecord()),
+               hex(S_OK) + L" " +
+                   expectedRecord(0, L"DESCRIPTION=Books" + nul + L"DSN=Books" + nul + L"UID= " +
+                                         nul + L"PWD= pw" + nul + L"DBQ=C:\\b.mdb" + end));
 
     // Early-bound, with the optional texts as null pointers.
     comkit::ComPtr<_clsDatabase> early;
@@ -159,14 +159,18 @@ void checkInstalledDrivers(IDispatch* database, MessageCapture& capture) {
     LONG value = 0;
     const HRESULT status =
         early->CreateDSN(&dsn, &driver, &file, &folder, nullptr, nullptr, &value);
+    const std::wstring record = withoutEntry(takeRecord());
+    const std::wstring wanted =
+        expectedRecord(0, L"DESCRIPTION=Books" + nul + L"DSN=Books" + nul + L"UID= " + nul +
+                              L"PWD= " + nul + L"DBQ=C:\\b.mdb" + end);
     check("early CreateDSN, optional texts absent",
-          status == S_OK && value != 0 &&
-              withoutEntry(takeRecord()) ==
-                  expectedRecord(0, L"DESCRIPTION=Books" + nul + L"DSN=Books" + nul + L"UID= " +
-                                        nul + L"PWD= " + nul + L"DBQ=C:\\b.mdb" + end));
-    check("early CreateDSN writes to none of its parameters",
-          comkit::testing::textOf(dsn) == L"Books" && comkit::testing::textOf(file) == L"b.mdb" &&
-              comkit::testing::textOf(folder) == L"C:\\" && driver == 0);
+          status == S_OK && value != 0 && record == wanted,
+          hex(S_OK) + L" other than 0 " + quoted(wanted),
+          hex(status) + L" " + std::to_wstring(value) + L" " + quoted(record));
+    checkShown("early CreateDSN writes to none of its parameters",
+               quoted(textOf(dsn)) + L" " + quoted(textOf(file)) + L" " + quoted(textOf(folder)) +
+                   L" " + std::to_wstring(driver),
+               quoted(L"Books") + L" " + quoted(L"b.mdb") + L" " + quoted(L"C:\\") + L" 0");
     SysFreeString(dsn);
     SysFreeString(file);
     SysFreeString(folder);
@@ -179,12 +183,11 @@ void checkNulRefused(IDispatch* database, MessageCapture& capture) {
     createDsn(database,
               {0, {L"Books", L"books.mdb", L"C:\\Data\\", L"ann", std::wstring(L"pw\0DSN=x", 8)}},
               result);
-    check("CreateDSN, NUL in strPWD: 0",
-          result.status == S_OK && result.value.vt == VT_I4 && result.value.lVal == 0);
-    check("CreateDSN, NUL in strPWD: the message",
-          showedOneMessage(capture, L"Connecting... 5 Invalid procedure call or argument: strPWD "
-                                    L"holds a NUL character"));
-    check("CreateDSN, NUL in strPWD: the installer is not called", takeRecord().empty());
+    checkReturned("CreateDSN, NUL in strPWD: 0", result, variantOf(0));
+    checkShown("CreateDSN, NUL in strPWD: the message", takeMessages(capture),
+               plainMessage(L"Connecting... 5 Invalid procedure call or argument: strPWD "
+                            L"holds a NUL character"));
+    checkText("CreateDSN, NUL in strPWD: the installer is not called", takeRecord(), L"");
 }
 
 // The installer's library and function are found by name at the call; when
@@ -205,10 +208,10 @@ void checkBinding(MessageCapture& capture) {
         com::MessageBoxNotifier notifier;
         com::OdbcInstaller installer(row.library);
         clsDatabase database(data, notifier, installer);
-        check(std::string("installer binding, ") + row.name + ": 0",
-              database.CreateDSN(u"Books", 0, u"b.mdb", u"C:\\") == 0);
-        check(std::string("installer binding, ") + row.name + ": the message",
-              showedOneMessage(capture, row.message));
+        checkNumber(std::string("installer binding, ") + row.name + ": 0",
+                    database.CreateDSN(u"Books", 0, u"b.mdb", u"C:\\"), 0);
+        checkShown(std::string("installer binding, ") + row.name + ": the message",
+                   takeMessages(capture), plainMessage(row.message));
     }
 }
 
@@ -217,10 +220,11 @@ void checkBinding(MessageCapture& capture) {
 void checkCreateDsn(IDispatch* database, MessageCapture& capture) {
     SetEnvironmentVariableW(kRecordVariable, recordPath().c_str());
     takeRecord();
-    check("the installer is not loaded before the first CreateDSN",
-          GetModuleHandleW(L"odbccp32.dll") == nullptr);
+    checkObject("the installer is not loaded before the first CreateDSN",
+                GetModuleHandleW(L"odbccp32.dll"), nullptr);
     checkUnknownDrivers(database, capture);
-    check("the first CreateDSN loads the installer", GetModuleHandleW(L"odbccp32.dll") != nullptr);
+    check("the first CreateDSN loads the installer", GetModuleHandleW(L"odbccp32.dll") != nullptr,
+          L"odbccp32.dll loaded", L"not loaded");
     registerDriver(0);
     registerDriver(9);
     checkInstalledDrivers(database, capture);

@@ -1,7 +1,6 @@
 #include "quarto_checks.h"
 #include "scripted_connection.h"
 
-#include <cstdio>
 #include <oleauto.h>
 
 namespace quarto::testing {
@@ -19,6 +18,14 @@ void checkDispatchIds(IDispatch* database) {
                                                 });
 }
 
+// "slot 7, id 0x40030000:  -> _Connection*", or "absent".
+std::wstring placeOf(const comkit::testing::FunctionTable& table, FUNCDESC* function) {
+    if (function == nullptr)
+        return L"absent";
+    return L"slot " + std::to_wstring(function->oVft / static_cast<SHORT>(sizeof(void*))) +
+           L", id " + hex(function->memid) + L": " + table.signature(function);
+}
+
 // Positions and signatures as the registered type library records them, and
 // calls at those positions.
 void checkFunctionTable(IDispatch* database) {
@@ -26,18 +33,14 @@ void checkFunctionTable(IDispatch* database) {
     if (!table.loaded())
         return;
     comkit::testing::checkInterfaceFlags(table);
-    const SHORT slot = sizeof(void*);
     FUNCDESC* getter = table.find(L"cnnDatabase", INVOKE_PROPERTYGET);
     FUNCDESC* setter = table.find(L"cnnDatabase", INVOKE_PROPERTYPUTREF);
-    check("cnnDatabase getter at slot 7", getter && getter->oVft == 7 * slot &&
-                                              getter->memid == 0x40030000 &&
-                                              table.signature(getter) == L" -> _Connection*");
-    check("cnnDatabase putref setter at slot 9",
-          setter && setter->oVft == 9 * slot && setter->memid == 0x40030000 &&
-              table.signature(setter) == L"[in] _Connection*",
-          setter ? table.signature(setter) : L"");
-    check("no cnnDatabase let in the type library",
-          table.find(L"cnnDatabase", INVOKE_PROPERTYPUT) == nullptr);
+    checkShown("cnnDatabase getter at slot 7", placeOf(table, getter),
+               L"slot 7, id 0x40030000:  -> _Connection*");
+    checkShown("cnnDatabase putref setter at slot 9", placeOf(table, setter),
+               L"slot 9, id 0x40030000: [in] _Connection*");
+    checkShown("no cnnDatabase let in the type library",
+               placeOf(table, table.find(L"cnnDatabase", INVOKE_PROPERTYPUT)), L"absent");
 
     const struct {
         const wchar_t* name;
@@ -55,54 +58,42 @@ void checkFunctionTable(IDispatch* database) {
                        L"-> long"},
     };
     for (std::size_t i = 0; i < std::size(methods); ++i) {
-        FUNCDESC* method = table.find(methods[i].name, INVOKE_FUNC);
-        char name[80];
-        std::snprintf(name, sizeof name, "%ls at slot %zu", methods[i].name, 10 + i);
-        const std::wstring signature = method ? table.signature(method) : L"";
-        check(name,
-              method && method->oVft == static_cast<SHORT>((10 + i) * slot) &&
-                  method->memid == static_cast<MEMBERID>(0x60030000 + i) &&
-                  signature == methods[i].signature,
-              signature);
+        const std::wstring slot = std::to_wstring(10 + i);
+        checkShown(methods[i].name + (L" at slot " + slot),
+                   placeOf(table, table.find(methods[i].name, INVOKE_FUNC)),
+                   L"slot " + slot + L", id " + hex(static_cast<HRESULT>(0x60030000 + i)) + L": " +
+                       methods[i].signature);
     }
 
     // Calls at the recorded offsets reach the members they describe.
     const auto connection = ScriptedConnection::create(1);
     ComPtr<IDispatch> back;
-    VARIANT in;
-    in.vt = VT_DISPATCH;
-    in.pdispVal = connection.get();
-    VARIANT out;
-    out.vt = VT_BYREF | VT_DISPATCH;
-    out.ppdispVal = back.put();
     using comkit::testing::FunctionTable;
-    const bool set = setter && FunctionTable::callAt(database, setter, {in}) == S_OK;
-    const bool got = getter && FunctionTable::callAt(database, getter, {out}) == S_OK;
-    check("DispCallFunc cnnDatabase putref then get", set && got && back.get() == connection.get());
-    in.pdispVal = nullptr;
+    const HRESULT set =
+        setter ? FunctionTable::callAt(database, setter, {variantOf(connection.get())}) : E_FAIL;
+    const HRESULT got =
+        getter ? FunctionTable::callAt(database, getter, {referenceTo(back.put())}) : E_FAIL;
+    checkShown("DispCallFunc cnnDatabase putref then get",
+               hex(set) + L" " + hex(got) + L" " + comkit::testing::describe(back.get()),
+               hex(S_OK) + L" " + hex(S_OK) + L" " + comkit::testing::describe(connection.get()));
     if (setter)
-        FunctionTable::callAt(database, setter, {in});
+        FunctionTable::callAt(database, setter, {variantOf(static_cast<IDispatch*>(nullptr))});
 
     BSTR dsn = SysAllocString(L"Books");
     BSTR file = SysAllocString(L"b.mdb");
     BSTR folder = SysAllocString(L"C:\\");
     short driver = 17;
     LONG result = -1;
-    auto reference = [](VARTYPE type, void* pointer) {
-        VARIANT argument;
-        argument.vt = VT_BYREF | type;
-        argument.byref = pointer;
-        return argument;
-    };
     FUNCDESC* createDsn = table.find(L"CreateDSN", INVOKE_FUNC);
-    const VARIANT none = reference(VT_BSTR, nullptr);
-    check("DispCallFunc CreateDSN, no such driver",
-          createDsn &&
-              FunctionTable::callAt(database, createDsn,
-                                    {reference(VT_BSTR, &dsn), reference(VT_I2, &driver),
-                                     reference(VT_BSTR, &file), reference(VT_BSTR, &folder), none,
-                                     none, reference(VT_I4, &result)}) == S_OK &&
-              result == 0);
+    const VARIANT none = referenceTo<BSTR>(nullptr);
+    const HRESULT called =
+        createDsn
+            ? FunctionTable::callAt(database, createDsn,
+                                    {referenceTo(&dsn), referenceTo(&driver), referenceTo(&file),
+                                     referenceTo(&folder), none, none, referenceTo(&result)})
+            : E_FAIL;
+    checkShown("DispCallFunc CreateDSN, no such driver",
+               hex(called) + L" " + std::to_wstring(result), hex(S_OK) + L" 0");
     SysFreeString(dsn);
     SysFreeString(file);
     SysFreeString(folder);
@@ -115,33 +106,32 @@ void checkLateBoundConnection(IDispatch* database) {
         Arguments none;
         CallResult result;
         call(database, L"cnnDatabase", none, result, DISPATCH_PROPERTYGET);
-        check("late cnnDatabase starts empty",
-              result.status == S_OK && result.value.vt == VT_DISPATCH &&
-                  result.value.pdispVal == nullptr,
-              hex(result.status) + L" vt " + std::to_wstring(result.value.vt));
+        checkReturned("late cnnDatabase starts empty", result,
+                      variantOf(static_cast<IDispatch*>(nullptr)));
     }
     const auto connection = ScriptedConnection::create(1);
-    const HRESULT stored = storeConnection(database, connection.get());
-    check("late cnnDatabase set by reference", stored == S_OK, hex(stored));
+    checkResult("late cnnDatabase set by reference", storeConnection(database, connection.get()),
+                S_OK);
     {
         Arguments none;
         CallResult result;
         call(database, L"cnnDatabase", none, result, DISPATCH_PROPERTYGET);
-        check("late cnnDatabase reads back the stored object",
-              result.status == S_OK && result.value.vt == VT_DISPATCH &&
-                  result.value.pdispVal == connection.get());
+        checkReturned("late cnnDatabase reads back the stored object", result,
+                      variantOf(connection.get()));
     }
     const HRESULT assigned = storeConnection(database, connection.get(), DISPATCH_PROPERTYPUT);
-    check("late cnnDatabase refuses assignment by value", FAILED(assigned), hex(assigned));
+    check("late cnnDatabase refuses assignment by value", FAILED(assigned), L"a failure",
+          hex(assigned));
     const HRESULT cleared = storeConnection(database, nullptr);
-    check("late cnnDatabase set to Nothing releases the old one",
-          cleared == S_OK && connection->references() == 1);
+    checkShown("late cnnDatabase set to Nothing releases the old one",
+               hex(cleared) + L", " + std::to_wstring(connection->references()) + L" reference",
+               hex(S_OK) + L", 1 reference");
 }
 
 void checkEarlyBoundConnection(IDispatch* database) {
     ComPtr<_clsDatabase> early;
     database->QueryInterface(IID__clsDatabase, early.putVoid());
-    check("dual interface answers", static_cast<bool>(early));
+    check("dual interface answers", static_cast<bool>(early), L"_clsDatabase", L"none");
     if (!early)
         return;
     const auto first = ScriptedConnection::create(1);
@@ -150,15 +140,19 @@ void checkEarlyBoundConnection(IDispatch* database) {
     auto* secondConnection = reinterpret_cast<_Connection*>(second.get());
     {
         ComPtr<_Connection> back;
-        const bool stored = early->putref_cnnDatabase(firstConnection) == S_OK &&
-                            early->get_cnnDatabase(back.put()) == S_OK &&
-                            back.get() == firstConnection;
-        check("early cnnDatabase putref then get", stored);
+        const HRESULT stored = early->putref_cnnDatabase(firstConnection);
+        const HRESULT read = early->get_cnnDatabase(back.put());
+        checkShown("early cnnDatabase putref then get",
+                   hex(stored) + L" " + hex(read) + L" " + comkit::testing::describe(back.get()),
+                   hex(S_OK) + L" " + hex(S_OK) + L" " +
+                       comkit::testing::describe(firstConnection));
     }
     early->putref_cnnDatabase(secondConnection);
-    check("early putref releases the previous connection",
-          first->references() == 1 && second->references() == 2);
-    check("the undescribed slot refuses", early->cnnDatabaseSlot(nullptr) == E_NOTIMPL);
+    checkShown("early putref releases the previous connection",
+               std::to_wstring(first->references()) + L" and " +
+                   std::to_wstring(second->references()) + L" references",
+               L"1 and 2 references");
+    checkResult("the undescribed slot refuses", early->cnnDatabaseSlot(nullptr), E_NOTIMPL);
     early->putref_cnnDatabase(nullptr);
 
     // The object's end releases the connection it holds.
@@ -167,7 +161,7 @@ void checkEarlyBoundConnection(IDispatch* database) {
                      other.putVoid());
     other->putref_cnnDatabase(secondConnection);
     other.reset();
-    check("releasing the object releases its connection", second->references() == 1);
+    checkNumber("releasing the object releases its connection", second->references(), 1);
 }
 
 } // namespace

@@ -20,11 +20,8 @@ struct RecordsetCall {
 
     RecordsetCall(IDispatch* database, IDispatch* stored) : database_(database) {
         storeConnection(database, stored);
-        VARIANT reference;
-        reference.vt = VT_BYREF | VT_DISPATCH;
-        reference.ppdispVal = rsName.addressOf();
         Arguments arguments;
-        arguments.values.push_back(reference);
+        arguments.values.push_back(referenceTo(rsName.addressOf()));
         arguments.i4(3).i4(1).text(L"SELECT 1");
         call(database, L"CreateRecordset", arguments, result);
         arguments.values[0].vt = VT_EMPTY; // the reference is not the list's to clear
@@ -33,12 +30,26 @@ struct RecordsetCall {
     RecordsetCall& operator=(const RecordsetCall&) = delete;
     ~RecordsetCall() { storeConnection(database_, nullptr); }
 
-    // rsName still holds the caller's object, and only the caller holds it.
-    bool untouched() { return rsName.get() == sentinel.get() && sentinel->references() == 2; }
+    // What rsName holds and how many hold the caller's object: untouched is
+    // the caller's object, held by the caller alone.
+    std::wstring rsNameState() {
+        return comkit::testing::describe(rsName.get()) + L", " +
+               std::to_wstring(sentinel->references()) + L" references";
+    }
+    std::wstring untouched() {
+        return comkit::testing::describe(sentinel.get()) + L", 2 references";
+    }
 
 private:
     IDispatch* database_;
 };
+
+std::wstring joined(const std::vector<std::wstring>& calls) {
+    std::wstring text;
+    for (const auto& each : calls)
+        text += (text.empty() ? L"" : L", ") + each;
+    return text;
+}
 
 void executeCmd(IDispatch* database, short nDatabaseType, CallResult& result) {
     Arguments arguments;
@@ -51,24 +62,21 @@ void executeCmd(IDispatch* database, short nDatabaseType, CallResult& result) {
 void checkNoConnection(IDispatch* database, MessageCapture& capture) {
     {
         RecordsetCall created(database, nullptr);
-        check("CreateRecordset with no connection: error 91 as a Long",
-              created.result.status == S_OK && created.result.value.vt == VT_I4 &&
-                  created.result.value.lVal == 91,
-              hex(created.result.status));
-        check("CreateRecordset with no connection: number and description shown",
-              showedOneMessage(capture, std::wstring(L"91\r\n") + kNotSet));
-        check("CreateRecordset with no connection: rsName untouched", created.untouched());
+        checkReturned("CreateRecordset with no connection: error 91 as a Long", created.result,
+                      variantOf(91));
+        checkShown("CreateRecordset with no connection: number and description shown",
+                   takeMessages(capture), plainMessage(std::wstring(L"91\r\n") + kNotSet));
+        checkShown("CreateRecordset with no connection: rsName untouched", created.rsNameState(),
+                   created.untouched());
     }
 
     CallResult executed;
     executeCmd(database, 0, executed);
-    check("ExecuteCmd in a transaction with no connection: the rollback's error reaches the caller",
-          executed.status == DISP_E_EXCEPTION &&
-              executed.exception.scode == static_cast<SCODE>(0x800A005B) &&
-              executed.description() == kNotSet && executed.source() == L"Quarto.clsDatabase",
-          hex(executed.status) + L" " + hex(executed.exception.scode) + L" " +
-              executed.description());
-    check("ExecuteCmd in a transaction with no connection: no message", capture.messages().empty());
+    checkRaised(
+        "ExecuteCmd in a transaction with no connection: the rollback's error reaches the caller",
+        executed, static_cast<HRESULT>(0x800A005B), kNotSet, L"Quarto.clsDatabase");
+    checkShown("ExecuteCmd in a transaction with no connection: no message", takeMessages(capture),
+               L"");
 }
 
 // The error a connection raises reaches the message and the result with its
@@ -92,16 +100,12 @@ void checkErrorNumbers(IDispatch* database, MessageCapture& capture) {
             const CallResult& result = created.result;
             const std::string name =
                 std::string("CreateRecordset, State fails with an ") + row.name + ": ";
-            check(name + "the number as a Long",
-                  result.status == S_OK && result.value.vt == VT_I4 &&
-                      result.value.lVal == row.number,
-                  hex(result.status) + L" " + std::to_wstring(result.value.lVal));
-            check(name + "number, line break, description",
-                  showedOneMessage(capture,
-                                   std::to_wstring(row.number) + L"\r\n" + row.error.description));
-            check(name + "read from the stored connection, rsName untouched",
-                  connection->calls == std::vector<std::wstring>{L"get State"} &&
-                      created.untouched());
+            checkReturned(name + "the number as a Long", result, variantOf(row.number));
+            checkShown(name + "number, line break, description", takeMessages(capture),
+                       plainMessage(std::to_wstring(row.number) + L"\r\n" + row.error.description));
+            checkShown(name + "read from the stored connection, rsName untouched",
+                       joined(connection->calls) + L"; " + created.rsNameState(),
+                       L"get State; " + created.untouched());
         }
     }
 }
@@ -111,13 +115,13 @@ void checkClosedConnection(IDispatch* database, MessageCapture& capture) {
     const auto connection = ScriptedConnection::create(0);
     {
         RecordsetCall created(database, connection.get());
-        check("CreateRecordset on a closed connection: -1 as an Integer",
-              created.result.status == S_OK && created.result.value.vt == VT_I2 &&
-                  created.result.value.iVal == -1);
-        check("CreateRecordset on a closed connection: rsName untouched, nothing shown",
-              created.untouched() && capture.messages().empty());
-        check("CreateRecordset reads State of the connection the client stored",
-              connection->calls == std::vector<std::wstring>{L"get State"});
+        checkReturned("CreateRecordset on a closed connection: -1 as an Integer", created.result,
+                      variantOf(short{-1}));
+        checkShown("CreateRecordset on a closed connection: rsName untouched, nothing shown",
+                   created.rsNameState() + L"; " + takeMessages(capture),
+                   created.untouched() + L"; ");
+        checkShown("CreateRecordset reads State of the connection the client stored",
+                   joined(connection->calls), L"get State");
     }
 }
 
@@ -127,11 +131,12 @@ void checkRecordsetWrittenThrough(IDispatch* database, MessageCapture& capture) 
     const auto connection = ScriptedConnection::create(1);
     {
         RecordsetCall created(database, connection.get());
-        check("CreateRecordset writes the new recordset through to rsName, releasing the old one",
-              created.result.status == S_OK && created.rsName &&
-                  created.rsName.get() != created.sentinel.get() &&
-                  created.sentinel->references() == 1,
-              hex(created.result.status));
+        const bool replaced = created.rsName && created.rsName.get() != created.sentinel.get();
+        checkShown(
+            "CreateRecordset writes the new recordset through to rsName, releasing the old one",
+            hex(created.result.status) + (replaced ? L", a new recordset, " : L", not new, ") +
+                std::to_wstring(created.sentinel->references()) + L" reference",
+            hex(S_OK) + L", a new recordset, 1 reference");
     }
     capture.clear();
 }
@@ -156,17 +161,13 @@ void checkFailingRollback(IDispatch* database, MessageCapture& capture) {
         storeConnection(database, connection.get());
         CallResult result;
         executeCmd(database, 0, result);
-        check(std::string("ExecuteCmd, BeginTrans and RollbackTrans fail (") + row.name +
-                  "): the rollback's error reaches the caller",
-              result.status == DISP_E_EXCEPTION && result.exception.scode == row.expected &&
-                  result.description() == row.rollback.description &&
-                  result.source() == L"Quarto.clsDatabase",
-              hex(result.status) + L" " + hex(result.exception.scode) + L" " +
-                  result.description());
-        check(std::string("ExecuteCmd, BeginTrans and RollbackTrans fail (") + row.name +
-                  "): no message",
-              capture.messages().empty() &&
-                  connection->calls == std::vector<std::wstring>{L"BeginTrans", L"RollbackTrans"});
+        checkRaised(std::string("ExecuteCmd, BeginTrans and RollbackTrans fail (") + row.name +
+                        "): the rollback's error reaches the caller",
+                    result, row.expected, row.rollback.description, L"Quarto.clsDatabase");
+        checkShown(std::string("ExecuteCmd, BeginTrans and RollbackTrans fail (") + row.name +
+                       "): no message",
+                   joined(connection->calls) + L"; " + takeMessages(capture),
+                   L"BeginTrans, RollbackTrans; ");
         storeConnection(database, nullptr);
     }
 
@@ -186,12 +187,12 @@ void checkFailingRollback(IDispatch* database, MessageCapture& capture) {
     BSTR description = nullptr;
     if (GetErrorInfo(0, info.put()) == S_OK && info)
         info->GetDescription(&description);
-    check("early ExecuteCmd: failing rollback as the result with error info",
-          status == rows[0].expected &&
-              comkit::testing::textOf(description) == rows[0].rollback.description,
-          hex(status));
-    check("early ExecuteCmd: strSQL and nDatabaseType untouched",
-          comkit::testing::textOf(sql) == L"UPDATE book SET title = 'Kim'" && inTransaction == 0);
+    checkShown("early ExecuteCmd: failing rollback as the result with error info",
+               hex(status) + L" " + quoted(textOf(description)),
+               hex(rows[0].expected) + L" " + quoted(rows[0].rollback.description));
+    checkShown("early ExecuteCmd: strSQL and nDatabaseType untouched",
+               quoted(textOf(sql)) + L" " + std::to_wstring(inTransaction),
+               L"\"UPDATE book SET title = 'Kim'\" 0");
     SysFreeString(description);
     SysFreeString(sql);
     early->putref_cnnDatabase(nullptr);

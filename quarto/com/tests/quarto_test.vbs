@@ -1,21 +1,7 @@
 ' Late-bound use of Quarto.clsDatabase as a script host sees it, against the
-' fake ADO registered in the test prefix under ADO's identifiers. Prints one
-' "ok"/"not ok" line per check, the counts, and a closing pass line the runner looks for.
+' fake ADO registered in the test prefix under ADO's identifiers. Check and
+' FinishChecks come from comkit/testing/checks.vbs, which the build appends.
 Option Explicit
-
-Dim passes : passes = 0
-Dim failures : failures = 0
-
-Sub Check(name, actual, expected)
-    If actual = expected And TypeName(actual) = TypeName(expected) Then
-        passes = passes + 1
-        WScript.Echo "ok - vbs " & name
-    Else
-        failures = failures + 1
-        WScript.Echo "not ok - vbs " & name & ": got [" & actual & "] (" & TypeName(actual) & _
-            "), want [" & expected & "] (" & TypeName(expected) & ")"
-    End If
-End Sub
 
 Dim db : Set db = CreateObject("Quarto.clsDatabase")
 Check "cnnDatabase starts unset", db.cnnDatabase Is Nothing, True
@@ -52,5 +38,4 @@ Check "CreateDSN without user and password", _
     db.CreateDSN("QuartoScript", (17), "books.mdb", "C:\Data\"), CLng(0)
 
 Set db = Nothing
-WScript.Echo "vbs: " & passes & " passed, " & failures & " failed"
-If failures = 0 Then WScript.Echo "pass: quarto_test.vbs"
+FinishChecks

@@ -7,7 +7,9 @@
 #include "control_kinds.h"
 #include "host_form.h"
 #include "number_to_text.h"
+#include "registration.h"
 #include "tessel.h"
+#include "variant.h"
 
 #include <windows.h>
 
@@ -22,13 +24,32 @@
 namespace {
 
 using comkit::ComPtr;
+using comkit::referenceTo;
+using comkit::variantOf;
 using comkit::testing::Arguments;
 using comkit::testing::call;
 using comkit::testing::CallResult;
 using comkit::testing::check;
+using comkit::testing::checkNumber;
+using comkit::testing::checkObject;
+using comkit::testing::checkRaised;
+using comkit::testing::checkResult;
+using comkit::testing::checkReturned;
+using comkit::testing::checkShown;
+using comkit::testing::checkText;
+using comkit::testing::describe;
 using comkit::testing::hex;
 using comkit::testing::idOf;
+using comkit::testing::quoted;
 using comkit::testing::textOf;
+
+// "0x00000000 \"text\"": a call's result and the text it gave.
+std::wstring resultWithText(HRESULT status, std::wstring_view text) {
+    return hex(status) + L" " + quoted(text);
+}
+std::wstring resultWithNumber(HRESULT status, long number) {
+    return hex(status) + L" " + std::to_wstring(number);
+}
 
 // Dispatch identifiers every client compiled against the library relies on.
 void checkDispatchIds(IDispatch* tessel) {
@@ -87,9 +108,8 @@ void checkLateBoundText(IDispatch* tessel) {
         test.arguments(arguments);
         CallResult result;
         call(tessel, test.member, arguments, result);
-        check(std::string("late ") + test.name,
-              result.status == S_OK && result.text() == test.expected,
-              hex(result.status) + L" [" + result.text() + L"]");
+        checkShown(std::string("late ") + test.name, comkit::testing::summary(result),
+                   hex(S_OK) + L" BSTR " + quoted(test.expected));
     }
 }
 
@@ -124,11 +144,7 @@ void checkLateBoundIntegers(IDispatch* tessel) {
         test.arguments(arguments);
         CallResult result;
         call(tessel, test.member, arguments, result);
-        check(std::string("late ") + test.name,
-              result.status == S_OK && result.value.vt == VT_I2 &&
-                  result.value.iVal == test.expected,
-              hex(result.status) + L" vt " + std::to_wstring(result.value.vt) + L" " +
-                  std::to_wstring(result.value.iVal));
+        checkReturned(std::string("late ") + test.name, result, variantOf(test.expected));
     }
 
     const struct {
@@ -149,85 +165,96 @@ void checkLateBoundIntegers(IDispatch* tessel) {
         test.arguments(arguments);
         CallResult result;
         call(tessel, test.member, arguments, result);
-        check(std::string("late overflow ") + test.name,
-              result.status == DISP_E_EXCEPTION &&
-                  result.exception.scode == static_cast<SCODE>(0x800A0006) &&
-                  result.description() == L"Overflow" && result.source() == L"Tessel.clsTessel",
-              hex(result.status) + L" " + hex(result.exception.scode) + L" " +
-                  result.description() + L" " + result.source());
+        checkRaised(std::string("late overflow ") + test.name, result,
+                    static_cast<HRESULT>(0x800A0006), L"Overflow", L"Tessel.clsTessel");
     }
 }
 
 // The same members through the function table, and the error info behind a failure.
 void checkEarlyBound(_clsTessel* tessel) {
     BSTR text = nullptr;
-    check("early NumberToText",
-          tessel->NumberToText(1005, &text) == S_OK && textOf(text) == L"One Thousand Five ");
+    HRESULT status = tessel->NumberToText(1005, &text);
+    checkShown("early NumberToText", resultWithText(status, textOf(text)),
+               resultWithText(S_OK, L"One Thousand Five "));
     SysFreeString(text);
 
     BSTR argument = SysAllocString(L"abc Def");
     text = nullptr;
-    check("early ConvertToCapital",
-          tessel->ConvertToCapital(&argument, &text) == S_OK && textOf(text) == L"ABC DEF");
-    check("early ConvertToCapital leaves its argument", textOf(argument) == L"abc Def");
+    status = tessel->ConvertToCapital(&argument, &text);
+    checkShown("early ConvertToCapital", resultWithText(status, textOf(text)),
+               resultWithText(S_OK, L"ABC DEF"));
+    checkText("early ConvertToCapital leaves its argument", textOf(argument), L"abc Def");
     SysFreeString(text);
     text = nullptr;
-    check("early ConvertToProper",
-          tessel->ConvertToProper(&argument, &text) == S_OK && textOf(text) == L"Abc Def");
+    status = tessel->ConvertToProper(&argument, &text);
+    checkShown("early ConvertToProper", resultWithText(status, textOf(text)),
+               resultWithText(S_OK, L"Abc Def"));
     SysFreeString(text);
     SysFreeString(argument);
     argument = nullptr;
     text = nullptr;
-    check("early ConvertToProper null string",
-          tessel->ConvertToProper(&argument, &text) == S_OK && SysStringLen(text) == 0);
+    status = tessel->ConvertToProper(&argument, &text);
+    checkShown("early ConvertToProper null string", resultWithText(status, textOf(text)),
+               resultWithText(S_OK, L""));
     SysFreeString(text);
 
     BSTR total = SysAllocString(L"Total");
     text = nullptr;
-    check("early PrintingBold", tessel->PrintingBold(total, &text) == S_OK && textOf(text) ==
-                                                                                  L"\x1b"
-                                                                                  L"ETotal\x1b"
-                                                                                  L"F");
+    status = tessel->PrintingBold(total, &text);
+    checkShown("early PrintingBold", resultWithText(status, textOf(text)),
+               resultWithText(S_OK, L"\x1b"
+                                    L"ETotal\x1b"
+                                    L"F"));
     SysFreeString(text);
     text = nullptr;
-    check("early PrintingLarge",
-          tessel->PrintingLarge(total, &text) == S_OK && textOf(text) == L"\x0eTotal");
+    status = tessel->PrintingLarge(total, &text);
+    checkShown("early PrintingLarge", resultWithText(status, textOf(text)),
+               resultWithText(S_OK, L"\x0eTotal"));
     SysFreeString(text);
     SysFreeString(total);
 
     BSTR lines = SysAllocString(L"A\nB\r\n");
     text = nullptr;
-    check("early RemoveEnters bare LF stays",
-          tessel->RemoveEnters(lines, &text) == S_OK && textOf(text) == L"A\nB  ");
+    status = tessel->RemoveEnters(lines, &text);
+    checkShown("early RemoveEnters bare LF stays", resultWithText(status, textOf(text)),
+               resultWithText(S_OK, L"A\nB  "));
     SysFreeString(text);
     SysFreeString(lines);
 
     short column = 0;
-    check("early ReportCenterPos null string",
-          tessel->ReportCenterPos(nullptr, 80, &column) == S_OK && column == 39);
-    check("early ReportRightPos",
-          tessel->ReportRightPos(nullptr, 80, &column) == S_OK && column == 79);
+    status = tessel->ReportCenterPos(nullptr, 80, &column);
+    checkShown("early ReportCenterPos null string", resultWithNumber(status, column),
+               resultWithNumber(S_OK, 39));
+    status = tessel->ReportRightPos(nullptr, 80, &column);
+    checkShown("early ReportRightPos", resultWithNumber(status, column),
+               resultWithNumber(S_OK, 79));
 
+    // The key goes by reference but comes back as it went.
     for (short key : {short{40}, short{41}, short{45}, short{43}}) {
         short keyAscii = key;
         short allowed = -99;
-        const HRESULT status = tessel->AllowPhoneNos(&keyAscii, &allowed);
+        status = tessel->AllowPhoneNos(&keyAscii, &allowed);
         const short expected = key == 43 ? 0 : key;
-        check("early AllowPhoneNos " + std::to_string(key),
-              status == S_OK && allowed == expected && keyAscii == key);
+        checkShown("early AllowPhoneNos " + std::to_string(key),
+                   resultWithNumber(status, allowed) + L", key " + std::to_wstring(keyAscii),
+                   resultWithNumber(S_OK, expected) + L", key " + std::to_wstring(key));
     }
     short keyAscii = 46;
     short allowed = -99;
-    check("early AllowOnlyNumric 46",
-          tessel->AllowOnlyNumric(&keyAscii, &allowed) == S_OK && allowed == 46 && keyAscii == 46);
+    status = tessel->AllowOnlyNumric(&keyAscii, &allowed);
+    checkShown("early AllowOnlyNumric 46",
+               resultWithNumber(status, allowed) + L", key " + std::to_wstring(keyAscii),
+               resultWithNumber(S_OK, 46) + L", key 46");
 
     SetErrorInfo(0, nullptr);
     const HRESULT overflow = tessel->ReportRightPos(nullptr, -32768, &column);
-    check("early overflow result", overflow == static_cast<HRESULT>(0x800A0006), hex(overflow));
+    checkResult("early overflow result", overflow, static_cast<HRESULT>(0x800A0006));
     ComPtr<ISupportErrorInfo> support;
-    check("supports error info",
-          SUCCEEDED(tessel->QueryInterface(IID_ISupportErrorInfo, support.putVoid())) &&
-              support->InterfaceSupportsErrorInfo(IID__clsTessel) == S_OK);
+    const HRESULT supported = tessel->QueryInterface(IID_ISupportErrorInfo, support.putVoid());
+    checkShown("supports error info",
+               hex(supported) + L" " +
+                   (support ? hex(support->InterfaceSupportsErrorInfo(IID__clsTessel)) : L"none"),
+               hex(S_OK) + L" " + hex(S_OK));
     ComPtr<IErrorInfo> info;
     BSTR description = nullptr;
     BSTR source = nullptr;
@@ -238,9 +265,11 @@ void checkEarlyBound(_clsTessel* tessel) {
         info->GetSource(&source);
         info->GetGUID(&guid);
     }
-    check("early overflow error info", haveInfo && textOf(description) == L"Overflow" &&
-                                           textOf(source) == L"Tessel.clsTessel" &&
-                                           guid == IID__clsTessel);
+    checkShown("early overflow error info",
+               haveInfo ? quoted(textOf(description)) + L" from " + quoted(textOf(source)) +
+                              L" for " + comkit::guidText(guid)
+                        : L"no error info",
+               L"\"Overflow\" from \"Tessel.clsTessel\" for " + comkit::guidText(IID__clsTessel));
     SysFreeString(description);
     SysFreeString(source);
 }
@@ -257,18 +286,23 @@ void checkFunctionTable(IDispatch* tessel) {
                                 L"ConvertToCapital",     L"ConvertToProper", L"NumberToText",
                                 L"PrintingBold",         L"PrintingLarge",   L"RemoveEnters",
                                 L"ReportCenterPos",      L"ReportRightPos"};
-    const SHORT slot = sizeof(void*);
+    // "slot 10, id 0x60030000", or "absent".
+    auto placeOf = [](FUNCDESC* function) {
+        if (function == nullptr)
+            return std::wstring(L"absent");
+        return L"slot " + std::to_wstring(function->oVft / static_cast<SHORT>(sizeof(void*))) +
+               L", id " + hex(function->memid);
+    };
     FUNCDESC* getter = table.find(L"frm", INVOKE_PROPERTYGET);
     FUNCDESC* setter = table.find(L"frm", INVOKE_PROPERTYPUTREF);
-    check("frm getter at slot 7", getter && getter->oVft == 7 * slot);
-    check("frm putref setter at slot 9", setter && setter->oVft == 9 * slot);
-    check("no frm let in the type library", table.find(L"frm", INVOKE_PROPERTYPUT) == nullptr);
+    checkShown("frm getter at slot 7", placeOf(getter), L"slot 7, id 0x40030000");
+    checkShown("frm putref setter at slot 9", placeOf(setter), L"slot 9, id 0x40030000");
+    checkShown("no frm let in the type library", placeOf(table.find(L"frm", INVOKE_PROPERTYPUT)),
+               L"absent");
     for (std::size_t i = 0; i < std::size(methods); ++i) {
-        FUNCDESC* method = table.find(methods[i], INVOKE_FUNC);
-        char name[80];
-        std::snprintf(name, sizeof name, "%ls at slot %zu", methods[i], 10 + i);
-        check(name, method && method->oVft == static_cast<SHORT>((10 + i) * slot) &&
-                        method->memid == static_cast<MEMBERID>(0x60030000 + i));
+        const std::wstring slot = std::to_wstring(10 + i);
+        checkShown(methods[i] + (L" at slot " + slot), placeOf(table.find(methods[i], INVOKE_FUNC)),
+                   L"slot " + slot + L", id " + hex(static_cast<HRESULT>(0x60030000 + i)));
     }
 
     // Calls at the recorded offsets reach the members they describe.
@@ -276,64 +310,37 @@ void checkFunctionTable(IDispatch* tessel) {
         return comkit::testing::FunctionTable::callAt(tessel, function, std::move(arguments));
     };
     BSTR words = nullptr;
-    VARIANT number;
-    number.vt = VT_I4;
-    number.lVal = 21;
-    VARIANT out;
-    out.vt = VT_BYREF | VT_BSTR;
-    out.pbstrVal = &words;
     FUNCDESC* numberToText = table.find(L"NumberToText", INVOKE_FUNC);
-    const SCODE called = numberToText ? callAt(numberToText, {number, out}) : E_FAIL;
-    check("DispCallFunc NumberToText", called == S_OK && textOf(words) == L"Twenty One ");
+    const SCODE called =
+        numberToText ? callAt(numberToText, {variantOf(21), referenceTo(&words)}) : E_FAIL;
+    checkShown("DispCallFunc NumberToText", resultWithText(called, textOf(words)),
+               resultWithText(S_OK, L"Twenty One "));
     SysFreeString(words);
 
     short column = 0;
-    VARIANT text;
-    text.vt = VT_BSTR;
-    text.bstrVal = nullptr;
-    VARIANT width;
-    width.vt = VT_I2;
-    width.iVal = 132;
-    VARIANT columnOut;
-    columnOut.vt = VT_BYREF | VT_I2;
-    columnOut.piVal = &column;
     FUNCDESC* rightPos = table.find(L"ReportRightPos", INVOKE_FUNC);
-    check("DispCallFunc ReportRightPos",
-          rightPos && callAt(rightPos, {text, width, columnOut}) == S_OK && column == 131);
+    const SCODE placed = rightPos ? callAt(rightPos, {variantOf(static_cast<BSTR>(nullptr)),
+                                                      variantOf(short{132}), referenceTo(&column)})
+                                  : E_FAIL;
+    checkShown("DispCallFunc ReportRightPos", resultWithNumber(placed, column),
+               resultWithNumber(S_OK, 131));
 
     const auto form = host::makeForm({}, std::make_shared<host::Log>(), std::make_shared<int>());
-    VARIANT formArgument;
-    formArgument.vt = VT_DISPATCH;
-    formArgument.pdispVal = form.get();
     ComPtr<IDispatch> back;
-    VARIANT backOut;
-    backOut.vt = VT_BYREF | VT_DISPATCH;
-    backOut.ppdispVal = back.put();
-    const bool set = setter && callAt(setter, {formArgument}) == S_OK;
-    const bool got = getter && callAt(getter, {backOut}) == S_OK;
-    check("DispCallFunc frm putref then get", set && got && back.get() == form.get());
+    const SCODE set = setter ? callAt(setter, {variantOf(form.get())}) : E_FAIL;
+    const SCODE got = getter ? callAt(getter, {referenceTo(back.put())}) : E_FAIL;
+    checkShown("DispCallFunc frm putref then get",
+               hex(set) + L" " + hex(got) + L" " + describe(back.get()),
+               hex(S_OK) + L" " + hex(S_OK) + L" " + describe(form.get()));
 }
 
-void setForm(IDispatch* tessel, IDispatch* form) {
+void setForm(IDispatch* tessel, IDispatch* form,
+             std::source_location where = std::source_location::current()) {
     Arguments arguments;
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_DISPATCH;
-    v.pdispVal = form;
-    if (form)
-        form->AddRef();
-    arguments.values.push_back(v);
-    std::vector<VARIANT> reversed(arguments.values.rbegin(), arguments.values.rend());
-    DISPID named = DISPID_PROPERTYPUT;
-    DISPPARAMS params{reversed.data(), &named, 1, 1};
-    EXCEPINFO exception{};
-    UINT argumentError = 0;
-    VARIANT result;
-    VariantInit(&result);
-    const HRESULT status =
-        tessel->Invoke(idOf(tessel, L"frm"), IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYPUTREF,
-                       &params, &result, &exception, &argumentError);
-    check("late frm set by reference", status == S_OK, hex(status));
+    arguments.object(form);
+    CallResult result;
+    call(tessel, L"frm", arguments, result, DISPATCH_PROPERTYPUTREF);
+    checkResult({"late frm set by reference", where}, result.status, S_OK);
 }
 
 std::vector<host::ControlSpec> sampleControls() {
@@ -382,10 +389,13 @@ void checkClearing(IDispatch* tessel) {
         std::wstring seen;
         for (const auto& entry : *log)
             seen += entry + L"; ";
-        check(std::string("clearing ") + test.name,
-              result.status == S_OK && result.value.vt == VT_EMPTY && *log == test.writes &&
-                  *enumerations == 1,
-              hex(result.status) + L" " + seen);
+        std::wstring wanted;
+        for (const auto& entry : test.writes)
+            wanted += entry + L"; ";
+        checkShown(std::string("clearing ") + test.name,
+                   comkit::testing::summary(result) + L", " + seen + L"enumerated " +
+                       std::to_wstring(*enumerations),
+                   hex(S_OK) + L" EMPTY, " + wanted + L"enumerated 1");
     }
 
     // A form with no controls: nothing to do, an empty result.
@@ -396,7 +406,9 @@ void checkClearing(IDispatch* tessel) {
         Arguments none;
         CallResult result;
         call(tessel, L"ClearTextBoxes", none, result);
-        check("clearing an empty form", result.status == S_OK && log->empty());
+        checkShown("clearing an empty form",
+                   hex(result.status) + L", " + std::to_wstring(log->size()) + L" writes",
+                   hex(S_OK) + L", 0 writes");
     }
 
     // A control that refuses: the earlier one stays cleared, the later one untouched.
@@ -414,13 +426,13 @@ void checkClearing(IDispatch* tessel) {
         Arguments none;
         CallResult result;
         call(tessel, L"ClearTextBoxes", none, result);
-        check("clearing stops at a failing control",
-              result.status == DISP_E_EXCEPTION &&
-                  result.exception.scode == static_cast<SCODE>(0x800A017C) &&
-                  result.description() == L"Invalid property value" &&
-                  host::propertyOf(form.get(), L"txtName", L"Text").empty() &&
-                  host::propertyOf(form.get(), L"txtCity", L"Text") == L"Pune",
-              hex(result.exception.scode) + L" " + result.description());
+        checkShown("clearing stops at a failing control",
+                   comkit::testing::summary(result) + L", txtName " +
+                       quoted(host::propertyOf(form.get(), L"txtName", L"Text")) + L", txtCity " +
+                       quoted(host::propertyOf(form.get(), L"txtCity", L"Text")),
+                   hex(DISP_E_EXCEPTION) +
+                       L" scode 0x800A017C [Invalid property value], txtName \"\", txtCity "
+                       L"\"Pune\"");
     }
 
     // frm read back is the object set.
@@ -431,8 +443,7 @@ void checkClearing(IDispatch* tessel) {
         Arguments none;
         CallResult result;
         call(tessel, L"frm", none, result, DISPATCH_PROPERTYGET);
-        check("late frm read back", result.status == S_OK && result.value.vt == VT_DISPATCH &&
-                                        result.value.pdispVal == form.get());
+        checkReturned("late frm read back", result, variantOf(form.get()));
     }
 
     // An object that is not a form: fails and touches nothing.
@@ -445,7 +456,7 @@ void checkClearing(IDispatch* tessel) {
         check("clearing a non-form fails",
               result.status == DISP_E_EXCEPTION &&
                   result.exception.scode == static_cast<SCODE>(0x800A000D),
-              hex(result.exception.scode));
+              hex(DISP_E_EXCEPTION) + L" scode 0x800A000D", comkit::testing::summary(result));
     }
 }
 
@@ -454,7 +465,8 @@ void checkUnsetForm() {
     CoCreateInstance(CLSID_clsTessel, nullptr, CLSCTX_INPROC_SERVER, IID__clsTessel,
                      tessel.putVoid());
     IDispatch* unset = reinterpret_cast<IDispatch*>(1);
-    check("frm starts unset", tessel->get_frm(&unset) == S_OK && unset == nullptr);
+    const HRESULT read = tessel->get_frm(&unset);
+    checkShown("frm starts unset", hex(read) + L" " + describe(unset), hex(S_OK) + L" null");
     const struct {
         const char* name;
         HRESULT (STDMETHODCALLTYPE _clsTessel::*member)(VARIANT*);
@@ -468,15 +480,17 @@ void checkUnsetForm() {
         VARIANT result;
         VariantInit(&result);
         const HRESULT status = (tessel.get()->*operation.member)(&result);
-        check(std::string("unset frm ") + operation.name,
-              status == static_cast<HRESULT>(0x800A005B), hex(status));
+        checkResult(std::string("unset frm ") + operation.name, status,
+                    static_cast<HRESULT>(0x800A005B));
     }
     // Setting a form and then nothing releases the old one.
     const auto form = host::makeForm({}, std::make_shared<host::Log>(), std::make_shared<int>());
     tessel->putref_frm(form.get());
     tessel->putref_frm(nullptr);
     // Ours is the only reference left.
-    check("putref releases the previous form", form->AddRef() == 2 && form->Release() == 1);
+    const ULONG held = form->AddRef();
+    form->Release();
+    checkNumber("putref releases the previous form", held, 2);
 }
 
 int benchmark(IDispatch* tessel) {
@@ -484,9 +498,7 @@ int benchmark(IDispatch* tessel) {
     DISPID id = idOf(tessel, L"NumberToText");
     auto started = std::chrono::steady_clock::now();
     for (int i = 0; i < kCalls; ++i) {
-        VARIANT argument;
-        argument.vt = VT_I4;
-        argument.lVal = i * 4999;
+        VARIANT argument = variantOf(i * 4999);
         DISPPARAMS params{&argument, nullptr, 1, 0};
         VARIANT result;
         VariantInit(&result);
@@ -515,11 +527,12 @@ int wmain(int argc, wchar_t** argv) {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     CLSID classId{};
     HRESULT status = CLSIDFromProgID(L"Tessel.clsTessel", &classId);
-    check("ProgID names the class", status == S_OK && classId == CLSID_clsTessel, hex(status));
+    checkShown("ProgID names the class", hex(status) + L" " + comkit::guidText(classId),
+               hex(S_OK) + L" " + comkit::guidText(CLSID_clsTessel));
     ComPtr<IDispatch> tessel;
     status =
         CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, tessel.putVoid());
-    check("CoCreateInstance by ProgID", status == S_OK, hex(status));
+    checkResult("CoCreateInstance by ProgID", status, S_OK);
     if (status != S_OK)
         return comkit::testing::finish("tessel_com_client");
     if (argc > 1 && std::wstring(argv[1]) == L"bench") {
@@ -535,7 +548,7 @@ int wmain(int argc, wchar_t** argv) {
     {
         ComPtr<_clsTessel> early;
         tessel->QueryInterface(IID__clsTessel, early.putVoid());
-        check("dual interface answers", static_cast<bool>(early));
+        check("dual interface answers", static_cast<bool>(early), L"_clsTessel", L"none");
         if (early)
             checkEarlyBound(early.get());
     }

@@ -1,15 +1,44 @@
 // Late-bound use of Tessel.clsTessel from JScript. One "ok"/"not ok" line per
-// check, the counts, and a closing pass line the runner looks for.
+// check with the script's file and line, what it expected and what it got; the
+// counts, and a closing pass line the runner looks for.
 var passes = 0;
 var failures = 0;
 
+var files = new ActiveXObject("Scripting.FileSystemObject");
+var scriptName = files.GetFileName(WScript.ScriptFullName);
+var scriptLines = files.OpenTextFile(WScript.ScriptFullName).ReadAll().replace(/\r/g, "").split("\n");
+files = null;
+
+// JScript tells a function nothing of its caller: a check's line is the line
+// of the script that names it.
+function checkLine(name) {
+    for (var i = 0; i < scriptLines.length; i++)
+        if (scriptLines[i].indexOf('check("' + name + '"') >= 0) return i + 1;
+    return "?";
+}
+
+// A value as the checks print it: strings quoted with control characters
+// spelled out, then its type.
+function shown(value) {
+    if (typeof value !== "string") return String(value) + " (" + typeof value + ")";
+    var text = "";
+    for (var i = 0; i < value.length; i++) {
+        var code = value.charCodeAt(i);
+        text += code < 32 ? "\\x" + (code < 16 ? "0" : "") + code.toString(16).toUpperCase()
+                          : value.charAt(i);
+    }
+    return '"' + text + '" (string)';
+}
+
 function check(name, actual, expected) {
+    var where = scriptName + ":" + checkLine(name) + ": " + name;
     if (actual === expected) {
         passes++;
-        WScript.Echo("ok - js " + name);
+        WScript.Echo("ok - js " + where);
     } else {
         failures++;
-        WScript.Echo("not ok - js " + name + ": got [" + actual + "], want [" + expected + "]");
+        WScript.Echo("not ok - js " + where + ": expected " + shown(expected) + ", got " +
+                     shown(actual));
     }
 }
 

@@ -1,20 +1,6 @@
-' Late-bound use of Tessel.clsTessel as a script host sees it. Prints one
-' "ok"/"not ok" line per check, the counts, and a closing pass line the runner looks for.
+' Late-bound use of Tessel.clsTessel as a script host sees it. Check and
+' FinishChecks come from comkit/testing/checks.vbs, which the build appends.
 Option Explicit
-
-Dim passes : passes = 0
-Dim failures : failures = 0
-
-Sub Check(name, actual, expected)
-    If actual = expected And TypeName(actual) = TypeName(expected) Then
-        passes = passes + 1
-        WScript.Echo "ok - vbs " & name
-    Else
-        failures = failures + 1
-        WScript.Echo "not ok - vbs " & name & ": got [" & actual & "] (" & TypeName(actual) & _
-            "), want [" & expected & "] (" & TypeName(expected) & ")"
-    End If
-End Sub
 
 Dim t : Set t = CreateObject("Tessel.clsTessel")
 
@@ -73,5 +59,4 @@ Err.Clear
 On Error GoTo 0
 
 Set t = Nothing
-WScript.Echo "vbs: " & passes & " passed, " & failures & " failed"
-If failures = 0 Then WScript.Echo "pass: tessel_test.vbs"
+FinishChecks

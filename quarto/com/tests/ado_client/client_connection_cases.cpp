@@ -14,11 +14,11 @@ void checkOwnConnection(FakeAdo& fake, quarto::testing::MessageCapture& capture)
     Outcome opened;
     call(mine.get(), L"Open", none, opened);
     session.calls();
-    check(L"cnnDatabase set by the client", session.setConnection(mine.get()) == S_OK);
+    checkResult(L"cnnDatabase set by the client", session.setConnection(mine.get()), S_OK);
     checkLines(L"cnnDatabase set by the client: the earlier connection is released",
                session.calls(), {L"Connection#1 free"});
-    check(L"cnnDatabase reads back the client's connection",
-          session.connection().get() == mine.get());
+    comkit::testing::checkObject(L"cnnDatabase reads back the client's connection",
+                                 session.connection().get(), mine.get());
 
     Outcome executed;
     session.executeCmd(executed, L"DELETE FROM Loans", 0);
@@ -48,12 +48,11 @@ void checkOwnConnection(FakeAdo& fake, quarto::testing::MessageCapture& capture)
 // Nothing stored: reading gives no object, and the methods take their error path.
 void checkNoConnection(FakeAdo& fake, quarto::testing::MessageCapture& capture) {
     Session session(fake, capture, true);
-    check(L"cnnDatabase set to nothing", session.setConnection(nullptr) == S_OK);
+    checkResult(L"cnnDatabase set to nothing", session.setConnection(nullptr), S_OK);
     Outcome read;
     get(session.database(), L"cnnDatabase", read);
-    check(L"cnnDatabase then reads as nothing",
-          read.status == S_OK && read.value.vt == VT_DISPATCH && read.value.pdispVal == nullptr,
-          summary(read));
+    comkit::testing::checkReturned(L"cnnDatabase then reads as nothing", read,
+                                   variantOf(static_cast<IDispatch*>(nullptr)));
     checkLines(L"cnnDatabase set to nothing releases the connection", session.calls(),
                {L"Connection#1 free"});
     Outcome executed;
@@ -84,8 +83,7 @@ void checkClientConnection(FakeAdo& fake, quarto::testing::MessageCapture& captu
     checkOwnConnection(fake, capture);
     checkNoConnection(fake, capture);
     checkRelease(fake, capture);
-    check(L"cnnDatabase cases leave no ADO object behind", fake.liveTotal() == 0,
-          std::to_wstring(fake.liveTotal()) + L" alive");
+    checkNumber(L"cnnDatabase cases leave no ADO object behind", fake.liveTotal(), 0);
 }
 
 } // namespace ado_client

@@ -106,7 +106,7 @@ void checkTable(FakeAdo& fake, quarto::testing::MessageCapture& capture) {
     for (const auto& row : rows) {
         Session session(fake, capture, false);
         if (!session.ready()) {
-            check(row.name, false, L"no Quarto.clsDatabase");
+            check(row.name, false, L"a Quarto.clsDatabase", L"none");
             continue;
         }
         row.arrange(fake);
@@ -114,8 +114,7 @@ void checkTable(FakeAdo& fake, quarto::testing::MessageCapture& capture) {
         session.connect(outcome, row.dsn, row.credentials, L"ann", L"pa;ss");
         checkStep(row.name, session, outcome, row.result, row.calls, row.messages);
     }
-    check(L"ConnectToDatabase leaves no ADO object behind", fake.liveTotal() == 0,
-          std::to_wstring(fake.liveTotal()) + L" alive");
+    checkNumber(L"ConnectToDatabase leaves no ADO object behind", fake.liveTotal(), 0);
 }
 
 // The second call replaces the first connection even when its own Open fails;
@@ -130,8 +129,8 @@ void checkReconnect(FakeAdo& fake, quarto::testing::MessageCapture& capture) {
               returnsI4(kDataSourceNotFound.scode),
               {second[0], L"Connection#1 free", second[1], second[2], second[3], second[4]},
               {kDataSourceNotFound.description});
-    check(L"ConnectToDatabase again: cnnDatabase holds the new connection",
-          session.nameOf(session.connection().get()) == L"Connection#2");
+    checkText(L"ConnectToDatabase again: cnnDatabase holds the new connection",
+              session.nameOf(session.connection().get()), L"Connection#2");
 }
 
 } // namespace

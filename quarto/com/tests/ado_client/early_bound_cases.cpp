@@ -49,13 +49,14 @@ void checkEarlyBound(FakeAdo& fake, quarto::testing::MessageCapture& capture) {
         LONG result = -2;
         const HRESULT status =
             database ? database->ConnectToDatabase(&dsn, nullptr, nullptr, &result) : E_NOINTERFACE;
-        check(L"early ConnectToDatabase with no credentials", status == S_OK && result == 0,
-              hex(status) + L" " + std::to_wstring(result));
+        checkShown(L"early ConnectToDatabase with no credentials",
+                   hex(status) + L" " + std::to_wstring(result), hex(S_OK) + L" 0");
         const auto calls = session.calls();
-        check(L"early ConnectToDatabase opens with empty credentials",
-              calls.size() == 6 &&
-                  calls[4] == L"Connection#1 call Open(BSTR \"\", BSTR \"\", BSTR \"\", I4 -1)",
-              calls.size() > 4 ? calls[4] : L"");
+        checkShown(L"early ConnectToDatabase opens with empty credentials",
+                   std::to_wstring(calls.size()) + L" calls, the fifth " +
+                       (calls.size() > 4 ? calls[4] : L"missing"),
+                   L"6 calls, the fifth Connection#1 call Open(BSTR \"\", BSTR \"\", BSTR \"\", "
+                   L"I4 -1)");
 
         comkit::ComPtr<_Recordset> rsName;
         LockTypeEnum lock = adLockOptimistic;
@@ -66,10 +67,10 @@ void checkEarlyBound(FakeAdo& fake, quarto::testing::MessageCapture& capture) {
         const HRESULT created = database ? database->CreateRecordset(rsName.addressOf(), &lock,
                                                                      &cursor, &source, &value)
                                          : E_NOINTERFACE;
-        check(L"early CreateRecordset writes rsName through",
-              created == S_OK && value.vt == VT_I2 && value.iVal == 0 &&
-                  session.nameOf(rsName.get()) == L"Recordset#1",
-              hex(created) + L" " + describe(value));
+        checkShown(L"early CreateRecordset writes rsName through",
+                   hex(created) + L" " + describe(value) + L", rsName " +
+                       session.nameOf(rsName.get()),
+                   hex(S_OK) + L" I2 0, rsName Recordset#1");
     }
     {
         Session session(fake, capture, false);
@@ -82,13 +83,12 @@ void checkEarlyBound(FakeAdo& fake, quarto::testing::MessageCapture& capture) {
         const std::wstring description = errorInfoText();
         std::wstring odd;
         const auto shown = session.messages(odd);
-        check(L"early ExecuteCmd: the rollback's failure is the call's result",
-              status == kObjectNotSet.scode && description == kObjectNotSet.description &&
-                  shown.empty() && odd.empty(),
-              hex(status) + L" [" + description + L"] " + std::to_wstring(shown.size()) +
-                  L" messages");
+        checkShown(L"early ExecuteCmd: the rollback's failure is the call's result",
+                   hex(status) + L" [" + description + L"] " + std::to_wstring(shown.size()) +
+                       L" messages" + odd,
+                   hex(kObjectNotSet.scode) + L" [" + kObjectNotSet.description + L"] 0 messages");
     }
-    check(L"early-bound calls leave no ADO object behind", fake.liveTotal() == 0);
+    checkNumber(L"early-bound calls leave no ADO object behind", fake.liveTotal(), 0);
 }
 
 } // namespace ado_client

@@ -157,7 +157,7 @@ void checkTable(FakeAdo& fake, quarto::testing::MessageCapture& capture) {
     for (const auto& row : rows) {
         Session session(fake, capture, row.connected);
         if (!session.ready()) {
-            check(row.name, false, L"no Quarto.clsDatabase");
+            check(row.name, false, L"a Quarto.clsDatabase", L"none");
             continue;
         }
         row.arrange(fake);
@@ -165,8 +165,7 @@ void checkTable(FakeAdo& fake, quarto::testing::MessageCapture& capture) {
         session.executeCmd(outcome, kSql, row.databaseType);
         checkStep(row.name, session, outcome, row.result, row.calls, row.messages);
     }
-    check(L"ExecuteCmd leaves no ADO object behind", fake.liveTotal() == 0,
-          std::to_wstring(fake.liveTotal()) + L" alive");
+    checkNumber(L"ExecuteCmd leaves no ADO object behind", fake.liveTotal(), 0);
 }
 
 // After a rollback failure the object and its connection go on working.

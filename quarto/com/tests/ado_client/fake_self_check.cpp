@@ -2,6 +2,7 @@
 
 #include "com_ptr.h"
 #include "dispatch_call.h"
+#include "registration.h"
 #include "report.h"
 
 namespace ado_client {
@@ -31,17 +32,21 @@ void checkIdentity() {
     };
     for (const auto& entry : classes) {
         CLSID found{};
-        check(std::wstring(L"fake ProgID ") + entry.progId,
-              SUCCEEDED(CLSIDFromProgID(entry.progId, &found)) &&
-                  found == fake_ado::classOf(entry.kind).classId);
+        const HRESULT status = CLSIDFromProgID(entry.progId, &found);
+        checkShown(std::wstring(L"fake ProgID ") + entry.progId,
+                   hex(status) + L" " + comkit::guidText(found),
+                   hex(S_OK) + L" " + comkit::guidText(fake_ado::classOf(entry.kind).classId));
         const ComPtr<IDispatch> object = createAdo(entry.kind);
-        bool same = static_cast<bool>(object);
+        // Each interface that is not the object itself, by its identifier.
+        std::wstring others;
         for (const IID& iid : entry.interfaces) {
             ComPtr<IUnknown> answer;
-            same = same && SUCCEEDED(object->QueryInterface(iid, answer.putVoid())) &&
-                   answer.get() == object.get();
+            if (!object || FAILED(object->QueryInterface(iid, answer.putVoid())) ||
+                answer.get() != object.get())
+                others += L" " + comkit::guidText(iid);
         }
-        check(std::wstring(L"fake ADO interfaces of ") + entry.progId, same);
+        checkShown(std::wstring(L"fake ADO interfaces of ") + entry.progId, L"all" + others,
+                   L"all");
     }
 }
 
@@ -55,8 +60,7 @@ void checkJournal(FakeAdo& fake) {
         put(connection.get(), L"CommandTimeout", timeout, done);
         Outcome stored;
         get(connection.get(), L"commandtimeout", stored);
-        check(L"fake keeps a put value", stored.value.vt == VT_I4 && stored.value.lVal == 20,
-              summary(stored));
+        comkit::testing::checkVariant(L"fake keeps a put value", stored.value, variantOf(20));
         Outcome closed;
         get(connection.get(), L"State", closed);
         Arguments open;
@@ -65,22 +69,17 @@ void checkJournal(FakeAdo& fake) {
         call(connection.get(), L"Open", open, opened);
         Outcome state;
         get(connection.get(), L"State", state);
-        check(L"fake State 0 before Open, 1 after",
-              closed.value.vt == VT_I4 && closed.value.lVal == 0 && state.value.vt == VT_I4 &&
-                  state.value.lVal == 1,
-              summary(closed) + L" " + summary(state));
-        check(L"fake unknown member", idOf(connection.get(), L"Execute") == DISPID_UNKNOWN);
+        checkShown(L"fake State 0 before Open, 1 after",
+                   describe(closed.value) + L", " + describe(state.value), L"I4 0, I4 1");
+        checkResult(L"fake unknown member", idOf(connection.get(), L"Execute"), DISPID_UNKNOWN);
         // A put must name its value DISPID_PROPERTYPUT.
-        VARIANT value;
-        VariantInit(&value);
-        value.vt = VT_I4;
-        value.lVal = 1;
+        VARIANT value = variantOf(1);
         DISPPARAMS unnamed{&value, nullptr, 1, 0};
         const HRESULT refused =
             connection->Invoke(idOf(connection.get(), L"Provider"), IID_NULL, LOCALE_USER_DEFAULT,
                                DISPATCH_PROPERTYPUT, &unnamed, nullptr, nullptr, nullptr);
-        check(L"fake refuses a put without its named argument", refused == DISP_E_PARAMNOTFOUND,
-              hex(refused));
+        checkResult(L"fake refuses a put without its named argument", refused,
+                    DISP_E_PARAMNOTFOUND);
     }
     checkLines(L"fake journal", fake.journal(),
                {
@@ -99,7 +98,7 @@ void checkJournal(FakeAdo& fake) {
 void checkFailures(FakeAdo& fake) {
     fake.reset();
     check(L"fake refuses an unknown member to fail",
-          !fake.fail(L"Connection", L"Execute", E_FAIL, L"x"));
+          !fake.fail(L"Connection", L"Execute", E_FAIL, L"x"), L"refused", L"accepted");
     const ComPtr<IDispatch> connection = createAdo(fake_ado::Kind::Connection);
     const struct {
         const wchar_t* name;
@@ -118,11 +117,11 @@ void checkFailures(FakeAdo& fake) {
         Arguments none;
         Outcome outcome;
         call(connection.get(), test.member, none, outcome);
-        const bool asException =
-            test.description == nullptr ||
-            (outcome.exception.scode == test.code && outcome.description() == test.description &&
-             outcome.source() == L"ADODB.Connection");
-        check(test.name, outcome.status == test.status && asException, summary(outcome));
+        if (test.description == nullptr)
+            checkResult(test.name, outcome.status, test.status);
+        else
+            comkit::testing::checkRaised(test.name, outcome, test.code, test.description,
+                                         L"ADODB.Connection");
     }
 }
 
@@ -137,10 +136,8 @@ void checkAnswers(FakeAdo& fake) {
     cursor.i4(2);
     Outcome supports;
     call(recordset.get(), L"Supports", cursor, supports);
-    check(L"fake answers State and Supports as told",
-          state.value.vt == VT_I4 && state.value.lVal == 9 && supports.value.vt == VT_BOOL &&
-              supports.value.boolVal == VARIANT_FALSE,
-          summary(state) + L" " + summary(supports));
+    checkShown(L"fake answers State and Supports as told",
+               describe(state.value) + L", " + describe(supports.value), L"I4 9, BOOL false");
 
     const ComPtr<IDispatch> command = createAdo(fake_ado::Kind::Command);
     Arguments execute;
@@ -150,7 +147,7 @@ void checkAnswers(FakeAdo& fake) {
     check(L"fake Execute with no connection fails as ADO does",
           unconnected.status == DISP_E_EXCEPTION &&
               unconnected.exception.scode == static_cast<SCODE>(0x800A0E7D),
-          summary(unconnected));
+          hex(DISP_E_EXCEPTION) + L" scode 0x800A0E7D", summary(unconnected));
     const ComPtr<IDispatch> connection = createAdo(fake_ado::Kind::Connection);
     Arguments active;
     active.object(connection.get());
@@ -159,10 +156,12 @@ void checkAnswers(FakeAdo& fake) {
     {
         Outcome rows;
         call(command.get(), L"Execute", execute, rows);
-        check(L"fake Execute returns a recordset",
-              rows.value.vt == VT_DISPATCH && fake.liveObjects(L"Recordset") == 2, summary(rows));
+        checkShown(L"fake Execute returns a recordset",
+                   describe(rows.value) + L", " + std::to_wstring(fake.liveObjects(L"Recordset")) +
+                       L" recordsets alive",
+                   L"DISPATCH, 2 recordsets alive");
     }
-    check(L"fake counts live objects", fake.liveObjects(L"Recordset") == 1);
+    checkNumber(L"fake counts live objects", fake.liveObjects(L"Recordset"), 1);
     checkLines(L"fake journals an omitted argument and the returned recordset", fake.journal(),
                {
                    L"Recordset#1 new",

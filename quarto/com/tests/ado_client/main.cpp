@@ -15,7 +15,7 @@ int wmain() {
     quarto::testing::MessageCapture capture;
     FakeAdo fake;
     const bool loaded = fake.load();
-    check(L"fake ADO registered for ADO's classes", loaded, fake.problem());
+    check(L"fake ADO registered for ADO's classes", loaded, L"loaded", fake.problem());
     if (loaded) {
         checkFakeAdo(fake);
         checkConnectToDatabase(fake, capture);

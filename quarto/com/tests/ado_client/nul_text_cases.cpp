@@ -57,11 +57,18 @@ void checkNulInSqlText(FakeAdo& fake, quarto::testing::MessageCapture& capture) 
         const auto shown = session.messages(odd);
         long number = 0;
         const bool oneMessage = shown.size() == 1 && odd.empty() && leadingNumber(shown[0], number);
-        check(row.name,
-              !carriesText(session.calls()) && oneMessage && number != 0 &&
-                  outcome.status == S_OK && outcome.value.vt == VT_I4 &&
-                  outcome.value.lVal == row.result(number),
-              summary(outcome) + L" " + (shown.empty() ? L"no message" : shown[0]));
+        const bool reachedAdo = carriesText(session.calls());
+        const bool numbered = oneMessage && number != 0;
+        // The result is the number the message shows, as each method gives it.
+        const std::wstring expected =
+            L"kept from ADO; one numbered message; " + hex(S_OK) + L" I4 " +
+            (numbered ? std::to_wstring(row.result(number)) : std::wstring(L"(its number)"));
+        const std::wstring got =
+            std::wstring(reachedAdo ? L"reached ADO; " : L"kept from ADO; ") +
+            (numbered ? std::wstring(L"one numbered message; ")
+                      : std::to_wstring(shown.size()) + L" messages" + odd + L"; ") +
+            summary(outcome);
+        check(row.name, got == expected, expected, got);
     }
 }
 

@@ -37,7 +37,7 @@ void Session::connect(Outcome& outcome, const std::wstring& dsn, Credentials cre
 void Session::createRecordset(Outcome& outcome, IDispatch** slot, long lockType, long cursorType,
                               const std::wstring& source) {
     Arguments arguments;
-    arguments.variant(slotArgument(slot)).i4(lockType).i4(cursorType).text(source);
+    arguments.variant(referenceTo(slot)).i4(lockType).i4(cursorType).text(source);
     call(database(), L"CreateRecordset", arguments, outcome);
 }
 
@@ -114,22 +114,21 @@ namespace {
 std::wstring joined(const std::vector<std::wstring>& lines) {
     std::wstring text;
     for (const auto& line : lines)
-        text += (text.empty() ? L"" : L" | ") + line;
+        text += (text.empty() ? L"" : L" | ") + comkit::testing::quoted(line);
     return text;
 }
 
 } // namespace
 
-void checkStep(const std::wstring& name, Session& session, const Outcome& outcome,
+void checkStep(const Named& name, Session& session, const Outcome& outcome,
                const std::wstring& expectedValue, const std::vector<std::wstring>& expectedCalls,
                const std::vector<std::wstring>& expectedMessages) {
-    check(name + L": result", summary(outcome) == expectedValue,
-          L"got " + summary(outcome) + L" want " + expectedValue);
-    checkLines(name + L": calls", session.calls(), expectedCalls);
+    checkShown({name.text + ": result", name.where}, summary(outcome), expectedValue);
+    checkLines({name.text + ": calls", name.where}, session.calls(), expectedCalls);
     std::wstring odd;
     const auto shown = session.messages(odd);
-    check(name + L": message", shown == expectedMessages && odd.empty(),
-          L"got [" + joined(shown) + L"] want [" + joined(expectedMessages) + L"] " + odd);
+    checkShown({name.text + ": message", name.where}, joined(shown) + odd,
+               joined(expectedMessages));
 }
 
 } // namespace ado_client

@@ -6,6 +6,7 @@
 #include "dispatch_call.h"
 #include "fake_ado_link.h"
 #include "message_capture.h"
+#include "report.h"
 
 #include <optional>
 #include <string>
@@ -65,7 +66,7 @@ std::wstring returnsI4(long value);
 std::wstring raises(HRESULT scode, const std::wstring& description);
 
 // Checks `name`'s result value, calls and messages as a group.
-void checkStep(const std::wstring& name, Session& session, const Outcome& outcome,
+void checkStep(const Named& name, Session& session, const Outcome& outcome,
                const std::wstring& expectedValue, const std::vector<std::wstring>& expectedCalls,
                const std::vector<std::wstring>& expectedMessages);
 

@@ -169,7 +169,7 @@ void checkTable(FakeAdo& fake, quarto::testing::MessageCapture& capture) {
     for (const auto& row : rows) {
         Session session(fake, capture, row.connected);
         if (!session.ready()) {
-            check(row.name, false, L"no Quarto.clsDatabase");
+            check(row.name, false, L"a Quarto.clsDatabase", L"none");
             continue;
         }
         // The caller's rsName already holds a recordset of its own: Recordset#1.
@@ -182,13 +182,13 @@ void checkTable(FakeAdo& fake, quarto::testing::MessageCapture& capture) {
                                 L"SELECT * FROM Books");
         checkStep(row.name, session, outcome, row.result, row.calls, row.messages);
         if (row.rsName == RsName::Untouched)
-            check(std::wstring(row.name) + L": rsName untouched", rsName.get() == before);
+            comkit::testing::checkObject(std::wstring(row.name) + L": rsName untouched",
+                                         rsName.get(), before);
         else
-            check(std::wstring(row.name) + L": rsName holds the new recordset",
-                  session.nameOf(rsName.get()) == L"Recordset#2", session.nameOf(rsName.get()));
+            checkText(std::wstring(row.name) + L": rsName holds the new recordset",
+                      session.nameOf(rsName.get()), L"Recordset#2");
     }
-    check(L"CreateRecordset leaves no ADO object behind", fake.liveTotal() == 0,
-          std::to_wstring(fake.liveTotal()) + L" alive");
+    checkNumber(L"CreateRecordset leaves no ADO object behind", fake.liveTotal(), 0);
 }
 
 // An empty rsName receives the recordset, which then belongs to the caller alone.
@@ -203,11 +203,11 @@ void checkEmptyRsName(FakeAdo& fake, quarto::testing::MessageCapture& capture) {
             line.replace(0, 11, L"Recordset#1");
     calls.pop_back();
     checkStep(L"CreateRecordset into an empty rsName", session, outcome, returnsI2(0), calls, {});
-    check(L"CreateRecordset into an empty rsName: rsName holds it",
-          session.nameOf(rsName.get()) == L"Recordset#1");
+    checkText(L"CreateRecordset into an empty rsName: rsName holds it",
+              session.nameOf(rsName.get()), L"Recordset#1");
     rsName.reset();
-    check(L"CreateRecordset: the caller's release ends the recordset",
-          fake.liveObjects(L"Recordset") == 0);
+    checkNumber(L"CreateRecordset: the caller's release ends the recordset",
+                fake.liveObjects(L"Recordset"), 0);
 }
 
 } // namespace
