@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using namespace quillmoor;
@@ -153,6 +155,28 @@ TEST_F(WorkbookFixture, CloseSavesAndLetsGo) {
     EXPECT_EQ(book->saves, 1);
 }
 
+// Each row's end stores the workbook: closing after it has nothing to add,
+// but a mark or a status written since is saved.
+TEST_F(WorkbookFixture, CloseSavesOnlyWhatChangedSinceTheLastStore) {
+    const struct {
+        const char* what;
+        std::function<void()> since;
+        int savesAtClose;
+    } rows[] = {
+        {"nothing since the store", [] {}, 0},
+        {"a mark since", [this] { source.markPosted(1); }, 1},
+        {"another workbook placed since", [this] { source.OpenWorkbook(1); }, 1},
+    };
+    for (const auto& row : rows) {
+        source.OpenWorkbook(1);
+        ASSERT_TRUE(source.SaveWorkbook());
+        row.since();
+        const int before = book->saves;
+        source.CloseWorkbook();
+        EXPECT_EQ(book->saves - before, row.savesAtClose) << row.what;
+    }
+}
+
 TEST_F(WorkbookFixture, CloseWithoutOpenSavesNothingAndSaysNothing) {
     source.CloseWorkbook();
     EXPECT_TRUE(messages.shown.empty());
@@ -185,6 +209,7 @@ TEST_F(WorkbookFixture, ASecondWorkbookKeepsTheFirstOpenAndBothAreSaved) {
     EXPECT_EQ(source.workbookPath(), "/data/more.xls");
     EXPECT_TRUE(source.SaveWorkbook());
     EXPECT_EQ((std::vector<int>{book->saves, second->saves}), (std::vector<int>{1, 1}));
+    source.markPosted(1); // marks since: closing stores again, both of them
     source.CloseWorkbook();
     EXPECT_EQ((std::vector<int>{book->saves, second->saves}), (std::vector<int>{2, 2}));
 }

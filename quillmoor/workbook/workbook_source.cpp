@@ -82,6 +82,7 @@ void WorkbookSource::adoptWorkbook(OpenedWorkbook opened) {
     std::erase(earlierWorkbooks_, opened.workbook);
     objWorkbook = std::move(opened.workbook);
     objWorksheet = std::move(opened.worksheet);
+    storedUnchanged_ = false;
     workbookPath_ = std::filesystem::absolute(opened.path).lexically_normal().string();
 }
 
@@ -105,6 +106,7 @@ std::optional<std::string> WorkbookSource::readCell(std::int16_t row, std::int16
 }
 
 void WorkbookSource::markCell(std::int16_t row, std::int16_t column, std::int32_t colour) {
+    storedUnchanged_ = false;
     try {
         objWorksheet->setCellBold(row, column);
         objWorksheet->setCellColour(row, column, colour);
@@ -229,6 +231,7 @@ bool WorkbookSource::writeStatus(std::int16_t row, const std::string& text) {
     if (column == 0 || !objWorksheet)
         return true;
     try {
+        storedUnchanged_ = false;
         objWorksheet->setCellText(row, column, text);
         return true;
     } catch (const AutomationError& error) {
@@ -249,6 +252,7 @@ bool WorkbookSource::SaveWorkbook() {
         saved = saveOne(*workbook) && saved;
     if (objWorkbook)
         saved = saveOne(*objWorkbook) && saved;
+    storedUnchanged_ = saved;
     return saved;
 }
 
@@ -264,8 +268,9 @@ bool WorkbookSource::saveOne(Workbook& workbook) {
 
 void WorkbookSource::CloseWorkbook() {
     // A failed save is told (the marks would be lost without a word), but
-    // closing is never refused.
-    SaveWorkbook();
+    // closing is never refused. What each row's end stored needs no second store.
+    if (!storedUnchanged_)
+        SaveWorkbook();
     objWorksheet.reset();
     objExcel.reset();
     objWorkbook.reset();

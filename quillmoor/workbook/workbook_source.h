@@ -129,6 +129,9 @@ private:
     std::vector<std::shared_ptr<Workbook>> earlierWorkbooks_;
     std::string workbookPath_;
     bool storing_ = true;
+    // Every open workbook was stored by us and nothing was marked or written
+    // since: closing has nothing to save.
+    bool storedUnchanged_ = false;
     std::function<void(const automation::AutomationError&)> errorListener_;
     std::int16_t intCityColumn = 0;
     std::int16_t intMailColumn = 0;

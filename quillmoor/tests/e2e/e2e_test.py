@@ -754,12 +754,12 @@ def office_opens(quillmoor, path, work):
     check(code in (0, 3) and "Error!" not in err, "the office cannot open %s: %s" % (path, err))
 
 
-def full_disk_run(quillmoor, site, work, kind, rows, free=None, fill_after=None):
+def full_disk_run(quillmoor, site, work, kind, rows, free=None, fill_after=None, fails=True):
     """One batch onto a small disk that runs full: exit 1, the lack of space told,
     the workbook whole with the marks of every row whose store succeeded.
     `free`: bytes left at the start; `fill_after`: the disk fills once that many
-    rows are recorded (all of them: only the closing store is left). Returns the
-    rows marked on disk."""
+    rows are recorded (all of them: nothing is left to store, and with `fails`
+    false the batch ends well). Returns the rows marked on disk."""
     disk = os.path.join(work, "disk")
     os.mkdir(disk)
     # As root, here and in CI: a test that cannot mount one fails.
@@ -782,8 +782,9 @@ def full_disk_run(quillmoor, site, work, kind, rows, free=None, fill_after=None)
             time.sleep(1)  # the row's store ends well inside the pause
             fill_disk(disk)
         code, _, err = finish(program, timeout=180)
-        check(code == 1, "quillmoor exited %d, not 1" % code)
-        check("no space left on the disk holding it" in err, "the lack of space was not told")
+        check(code == (1 if fails else 0), "quillmoor exited %d, not %d" % (code, 1 if fails else 0))
+        check(("no space left on the disk holding it" in err) == fails,
+              "the lack of space was %stold" % ("not " if fails else ""))
 
         published = [r["row"] for r in record_lines(path) if r["outcome"] == "published"]
         after = dumped_cells(path)
@@ -808,12 +809,13 @@ def full_disk_run(quillmoor, site, work, kind, rows, free=None, fill_after=None)
 
 
 def case_full_disk(quillmoor, site, work, kind):
-    """The first, a middle and the closing store each fail for want of space."""
+    """The first and a middle store each fail for want of space; a disk that fills
+    after every row was stored costs nothing, since closing has nothing more to store."""
     rows = FIVE_ROWS
     runs = [
         ("the first store", dict(free=8192), lambda marked: marked == []),
         ("a middle store", dict(fill_after=2), lambda marked: marked == [1, 2]),
-        ("the closing store", dict(fill_after=len(rows)),
+        ("a disk full after the last store", dict(fill_after=len(rows), fails=False),
          lambda marked: marked == list(range(1, len(rows) + 1))),
     ]
     # Measured with a 30-row .xlsx of about 5 KiB: each left it destroyed or unmarked.
