@@ -429,7 +429,10 @@ def case_kill_publishing(quillmoor, site, work):
     # The site publishes row 1's ad and holds its answer: the kill lands in between.
     program = run_program(quillmoor, site, work, path, extra=status)
     wait_for(lambda: site.entries("post") or program.poll() is not None, 120, "row 1's ad on the site")
-    check(program.poll() is None, "quillmoor ended before it was killed")
+    if program.poll() is not None:
+        out, err = program.communicate()
+        raise Failure("quillmoor ended (exit %d) before it was killed:\n%s%s"
+                      % (program.returncode, out, err))
     program.kill()
     program.communicate()
     wait_for(lambda: not offices_of(program.pid), 20, "the office to end")
