@@ -8,6 +8,10 @@ namespace quillmoor {
 // Removes leading and trailing blanks (code 32) only; tabs and line breaks stay.
 std::string_view trimBlanks(std::string_view text);
 
+// `text` cut to at most `limit` bytes, never inside a UTF-8 character, with
+// "..." after it when it was cut.
+std::string cutAtCharacter(std::string_view text, std::size_t limit);
+
 // The text between double quotes, as messages quote what they name.
 std::string inQuotes(std::string_view text);
 

@@ -31,16 +31,10 @@ const FlowPage* countedPage(const Flow& flow, PostingStep step) {
 
 // Long values are cut, and put on one line, in what a rehearsal reports.
 std::string shortened(std::string_view text) {
-    constexpr std::size_t kShown = 40;
     std::string line(text);
     std::replace_if(
         line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
-    if (line.size() <= kShown)
-        return line;
-    std::size_t cut = kShown;
-    while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80)
-        --cut; // not inside a UTF-8 character
-    return line.substr(0, cut) + "...";
+    return cutAtCharacter(line, 40);
 }
 
 constexpr const char* kAccountHeading = "Account";
@@ -246,7 +240,7 @@ void PostingEngine::runRecognisedPage() {
         reachOutcome(*page);
         return;
     }
-    if (posting_->mode == PostingMode::Rehearse) {
+    if (rehearsing()) {
         browser_.lookAgain();
         return;
     }
@@ -310,7 +304,7 @@ void PostingEngine::reachOutcome(const FlowPage& page) {
         break;
     case FlowOutcome::Awaiting:
         posting_->published = true;
-        if (events_.rowEnded && posting_->mode == PostingMode::Publish) {
+        if (events_.rowEnded && !rehearsing()) {
             RowOutcome outcome = outcomeOf(*posting_, RowResult::Awaiting);
             outcome.reason = words;
             events_.rowEnded(outcome);
@@ -346,7 +340,7 @@ std::string PostingEngine::siteWords(const FlowPage& page) {
         blank = false;
         line += c;
     }
-    return shortened(line).size() > 300 ? line.substr(0, 300) : line;
+    return cutAtCharacter(line, 300);
 }
 
 std::string PostingEngine::pageName() const {
@@ -369,8 +363,11 @@ void PostingEngine::finishPosting() {
 }
 
 void PostingEngine::moveToNextRow(std::int16_t postingRow) {
-    if (state_.intCurrentRow != postingRow)
-        return;
+    if (state_.intCurrentRow == postingRow)
+        advanceRowCounter();
+}
+
+void PostingEngine::advanceRowCounter() {
     rowsExhausted_ = state_.intCurrentRow == INT16_MAX;
     state_.intCurrentRow = nextCount(state_.intCurrentRow);
 }
@@ -584,7 +581,7 @@ void PostingEngine::endPosting(const std::string& reasonIfUnfailed) {
         return;
     tellPageWalked();
     // A rehearsal leaves nothing on record; a failed one moves on to the next row.
-    if (posting_->mode == PostingMode::Rehearse) {
+    if (rehearsing()) {
         if (!posting_->published)
             moveToNextRow(posting_->row);
         posting_.reset();
@@ -691,7 +688,7 @@ PostingEngine::ActionResult PostingEngine::pressAction(const FlowAction& action)
     const auto& way = *std::find_if(std::begin(kWays), std::end(kWays) - 1,
                                     [&](const auto& entry) { return entry.by == action.by; });
     // A rehearsal ends here, with the ad unpublished.
-    if (action.publishes && posting_ && posting_->mode == PostingMode::Rehearse) {
+    if (action.publishes && rehearsing()) {
         tellPageWalked();
         if (events_.rehearsalEnded)
             events_.rehearsalEnded(posting_->row, action.target);
@@ -790,14 +787,13 @@ PostingEngine::ActionResult PostingEngine::goHomeAction(const FlowAction&) {
 }
 
 PostingEngine::ActionResult PostingEngine::nextRowAction(const FlowAction&) {
-    rowsExhausted_ = state_.intCurrentRow == INT16_MAX;
-    state_.intCurrentRow = nextCount(state_.intCurrentRow);
+    advanceRowCounter();
     return {};
 }
 
 PostingEngine::ActionResult PostingEngine::readCityAction(const FlowAction&) {
     // A rehearsal reads the cells without marking them.
-    if (posting_ && posting_->mode == PostingMode::Rehearse) {
+    if (rehearsing()) {
         const auto cells = workbook_.peekRow(state_.intCurrentRow);
         state_.strCity = cells ? cells->city : std::string();
     } else {
@@ -813,7 +809,7 @@ PostingEngine::ActionResult PostingEngine::readCityAction(const FlowAction&) {
 }
 
 PostingEngine::ActionResult PostingEngine::readEmailAction(const FlowAction&) {
-    if (posting_ && posting_->mode == PostingMode::Rehearse) {
+    if (rehearsing()) {
         const auto cells = workbook_.peekRow(state_.intCurrentRow);
         state_.strFromEMail = cells ? cells->email : std::string();
     } else {

@@ -188,8 +188,6 @@ private:
     ActionResult pressAction(const FlowAction& action);
     ActionResult waitForAction(const FlowAction& action);
     ActionResult waitGoneAction(const FlowAction& action);
-    // Whether the page shows `target` (a text, or an element by selector).
-    std::optional<bool> pageShows(const FlowAction& action, std::string& target, Missing& missing);
     ActionResult waitAction(const FlowAction& action, bool untilGone);
     ActionResult uploadPicturesAction(const FlowAction& action);
     ActionResult leaveToUserAction(const FlowAction& action);
@@ -216,6 +214,8 @@ private:
     void tellPageWalked();
     // The next posting takes the next row, unless this one's has moved it already.
     void moveToNextRow(std::int16_t postingRow);
+    // The row counter moves on, and says when it has reached its last value.
+    void advanceRowCounter();
     // Ends the posting under way; failed unless it was published.
     void endPosting(const std::string& reasonIfUnfailed);
     void goHome();

@@ -260,6 +260,25 @@ TEST_F(RecognisedFlowFixture, OutcomePagesEndTheRowWithTheSitesOwnWords) {
     }
 }
 
+// The site's words go into a cell: on one line, and cut after 300 bytes.
+TEST_F(RecognisedFlowFixture, TheSitesWordsComeOnOneLineAndCutShort) {
+    const std::string sentence = "Please supply the postal code.\n  ";
+    std::string words;
+    while (words.size() < 400)
+        words += sentence;
+    rig.posting.startPosting();
+    complete(pageWithHeading("DIV", "error-list", words), "http://site/k/7?s=edit");
+    ASSERT_EQ(rig.failures.size(), 1u);
+    const std::string prefix = "refused: the site refused the form: ";
+    const std::string& reason = rig.failures[0].reason;
+    ASSERT_EQ(reason.rfind(prefix, 0), 0u) << reason;
+    const std::string told = reason.substr(prefix.size(), reason.find(" on http") - prefix.size());
+    EXPECT_EQ(told.size(), 303u) << told;
+    EXPECT_EQ(told.find('\n'), std::string::npos);
+    EXPECT_EQ(told.find("  "), std::string::npos);
+    EXPECT_TRUE(told.ends_with("...")) << told;
+}
+
 TEST_F(RecognisedFlowFixture, ARehearsalStopsBeforeThePressThatPublishesAndRecordsNothing) {
     rig.posting.setMode(PostingMode::Rehearse);
     rig.posting.startPosting();

@@ -321,3 +321,23 @@ TEST(AddressPatterns, AStarStandsForAnyRunOfCharacters) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(CutAtCharacter, CutsLongTextsBetweenCharactersOnly) {
+    const struct {
+        std::string text;
+        std::size_t limit;
+        std::string cut;
+    } rows[] = {
+        {"short", 40, "short"},
+        {"exactly", 7, "exactly"},
+        {"one too long", 11, "one too lon..."},
+        {"caf\xC3\xA9 au lait", 4, "caf..."}, // é is two bytes: not halved
+        {"\xE2\x80\xA6\xE2\x80\xA6", 4, "\xE2\x80\xA6..."},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(quillmoor::cutAtCharacter(row.text, row.limit), row.cut) << row.text;
+}
+
+} // namespace
