@@ -170,25 +170,32 @@ void WebBrowserPane::look() {
         lookWanted_.reset();
         return;
     }
-    // After the page's answer to what was sent, and never in another's step.
-    if (inStep_ || awaited_ || upload_ || sequencer_.running() || sequencer_.answering() ||
-        sequencer_.waiting() > 0 || rendererEnding_) {
+    if (busyForALook()) {
         lookTimer_.start();
         return;
     }
     const std::uint64_t page = *std::exchange(lookWanted_, std::nullopt);
     const std::uint64_t generation = ++generation_;
+    askSnapshot(generation, [this, generation, page](const QByteArray& json) {
+        onLook(page, generation, json);
+    });
+}
+
+bool WebBrowserPane::busyForALook() const {
+    // After the page's answer to what was sent, and never in another's step.
+    return inStep_ || awaited_ || upload_ || sequencer_.running() || sequencer_.answering() ||
+           sequencer_.waiting() > 0 || rendererEnding_;
+}
+
+void WebBrowserPane::askSnapshot(std::uint64_t generation,
+                                 std::function<void(const QByteArray&)> then) {
     std::weak_ptr<char> alive = alive_;
     page_->runJavaScript(snapshotScript(generation), QWebEngineScript::ApplicationWorld,
-                         [this, alive, generation, page](const QVariant& result) {
+                         [this, alive, then = std::move(then)](const QVariant& result) {
                              if (alive.expired())
                                  return;
-                             // From the toolkit's own event loop, as a step runs.
                              QMetaObject::invokeMethod(
-                                 this,
-                                 [this, generation, page, json = result.toString().toUtf8()] {
-                                     onLook(page, generation, json);
-                                 },
+                                 this, [then, json = result.toString().toUtf8()] { then(json); },
                                  Qt::QueuedConnection);
                          });
 }
@@ -197,7 +204,7 @@ void WebBrowserPane::onLook(std::uint64_t page, std::uint64_t generation, const 
     if (page != sequencer_.page())
         return;
     // Something else came first: the look is asked for again.
-    if (inStep_ || awaited_ || sequencer_.running() || sequencer_.answering()) {
+    if (busyForALook()) {
         lookAgain();
         return;
     }
@@ -294,18 +301,9 @@ void WebBrowserPane::startNextStep() {
         return;
     }
     snapshotTimer_.start();
-    std::weak_ptr<char> alive = alive_;
-    page_->runJavaScript(snapshotScript(generation), QWebEngineScript::ApplicationWorld,
-                         [this, alive, generation](const QVariant& result) {
-                             if (alive.expired())
-                                 return;
-                             QMetaObject::invokeMethod(
-                                 this,
-                                 [this, generation, json = result.toString().toUtf8()] {
-                                     onSnapshot(generation, json, false);
-                                 },
-                                 Qt::QueuedConnection);
-                         });
+    askSnapshot(generation, [this, generation](const QByteArray& json) {
+        onSnapshot(generation, json, false);
+    });
 }
 
 void WebBrowserPane::onSnapshot(std::uint64_t generation, const QByteArray& json, bool carried) {

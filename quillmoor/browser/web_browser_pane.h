@@ -99,6 +99,11 @@ private:
     // The page is read again for the look handler, once nothing else is under way.
     void look();
     void onLook(std::uint64_t page, std::uint64_t generation, const QByteArray& json);
+    // A step, a batch's answer or a completion is under way: a look waits.
+    bool busyForALook() const;
+    // The page's snapshot under `generation`, handed to `then` from the
+    // toolkit's own event loop (a step that waits must not hold up the browser).
+    void askSnapshot(std::uint64_t generation, std::function<void(const QByteArray&)> then);
     void startNextStep();
     // `carried`: the snapshot came with the completion instead of being asked for.
     void onSnapshot(std::uint64_t generation, const QByteArray& json, bool carried);
