@@ -114,13 +114,14 @@ std::optional<std::size_t> BatchRows::ended(const RowOutcome& outcome, Clock::ti
     if (!at || outcome.result == RowResult::Publishing)
         return at;
     BatchRow& row = rows_[*at];
-    const bool wasRunning = !isEnd(row.state) || outcome.result == RowResult::Skipped;
+    // A skip is no row this batch posted: it counts in no time per row.
+    const bool endedThisBatch = !isEnd(row.state) && outcome.result != RowResult::Skipped;
     row.state = stateOf(outcome.result);
     row.address = outcome.address;
     row.detail = outcome.result == RowResult::Published
                      ? text::utcTimestamp(outcome.ended) + " " + outcome.address
                      : outcome.reason;
-    if (wasRunning && outcome.result != RowResult::Skipped) {
+    if (endedThisBatch) {
         ++endedThisBatch_;
         lastEnded_ = now;
     }
@@ -190,16 +191,18 @@ BatchRows::Progress BatchRows::progress() const {
 std::string BatchRows::progressText() const {
     const Progress p = progress();
     std::string text = std::to_string(p.done) + " of " + std::to_string(p.total) + " \u2014 ";
-    const std::pair<int, const char*> counts[] = {{p.published, "published"},
-                                                  {p.awaiting, "awaiting"},
-                                                  {p.rehearsed, "rehearsed"},
-                                                  {p.failed, "failed"},
-                                                  {p.skipped, "skipped"}};
+    // Published and failed are always told; the others once there are any.
+    const struct {
+        int count;
+        const char* word;
+        bool always;
+    } counts[] = {{p.published, "published", true},
+                  {p.awaiting, "awaiting", false},
+                  {p.rehearsed, "rehearsed", false},
+                  {p.failed, "failed", true},
+                  {p.skipped, "skipped", false}};
     bool first = true;
-    for (const auto& [count, word] : counts) {
-        // Published and failed are always told; the others once there are any.
-        const bool always =
-            std::string_view(word) == "published" || std::string_view(word) == "failed";
+    for (const auto& [count, word, always] : counts) {
         if (count == 0 && !always)
             continue;
         text += (first ? "" : ", ") + std::to_string(count) + " " + word;

@@ -82,9 +82,10 @@ void WindowBatch::fill(std::int16_t firstRow) {
     firstRow_ = firstRow;
     WorkbookSource& workbook = window_.workbook();
     std::vector<BatchRow> rows;
-    for (std::int16_t row = firstRow; workbook.rowHasCity(row); row = nextCount(row)) {
+    // Up to the first row without a city, as the batch goes: one read of each row's cells.
+    for (std::int16_t row = firstRow;; row = nextCount(row)) {
         const auto cells = workbook.peekRow(row);
-        if (!cells)
+        if (!cells || cells->cityCell.empty())
             break;
         rows.push_back({.row = row, .place = cells->cityCell, .title = rowTitle(window_, row)});
         if (row == INT16_MAX)
