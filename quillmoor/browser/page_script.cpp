@@ -68,6 +68,8 @@ constexpr const char* kSnapshot = R"js(
   const rectsOf = Element.prototype.getClientRects;
   const styleOf = window.getComputedStyle;
   const labelled = [HTMLInputElement, HTMLSelectElement, HTMLTextAreaElement, HTMLButtonElement];
+  // Each kind's getter once, not once an element.
+  const labelsOf = labelled.map((type) => [type, getter(type, 'labels')]);
   const worded = ['BUTTON', 'OPTION', 'LABEL', 'LEGEND', 'H1', 'H2', 'H3', 'P', 'LI'];
   const XHTML = 'http://www.w3.org/1999/xhtml';
   const text = (v) => (typeof v === 'string' ? v : typeof v === 'number' ? String(v) : '');
@@ -81,10 +83,10 @@ constexpr const char* kSnapshot = R"js(
     const aria = attribute.call(element, 'aria-label');
     if (aria)
       return words(aria);
-    const type = labelled.find((t) => element instanceof t);
-    if (!type)
+    const kind = labelsOf.find(([type]) => element instanceof type);
+    if (!kind)
       return '';
-    const labels = getter(type, 'labels').call(element);
+    const labels = kind[1].call(element);
     return labels ? words(Array.prototype.map.call(labels, (l) => contentOf.call(l)).join(' ')) : '';
   };
   const shown = (element) =>
