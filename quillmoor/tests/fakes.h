@@ -7,6 +7,7 @@
 #include "posting_step.h"
 #include "spreadsheet.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -189,6 +190,12 @@ public:
         ++reads;
         const auto found = cells.find({row, column});
         return found == cells.end() ? std::string() : found->second;
+    }
+    std::int16_t usedColumns() override {
+        int last = 1;
+        for (const auto& [position, text] : cells)
+            last = std::max(last, position.second);
+        return static_cast<std::int16_t>(last);
     }
     void setCellText(std::int16_t row, std::int16_t column, const std::string& text) override {
         if (failWrites)

@@ -191,6 +191,18 @@ TEST_F(WorkbookFixture, FailedSaveIsToldButCloseGoesOn) {
     EXPECT_FALSE(source.hasWorksheet());
 }
 
+TEST_F(WorkbookFixture, HeadingsAreReadUpToTheLastUsedColumn) {
+    // Headings row 1, the postings from row 2; a heading after blanks still counts.
+    sheet().cells[{1, 5}] = "Title";
+    sheet().cells[{1, 9}] = "Status";
+    source.OpenWorkbook(1);
+    const int readsBefore = sheet().reads;
+    source.findAdColumns(2, {});
+    EXPECT_EQ(source.adColumns().of(AdField::Title), 5);
+    EXPECT_EQ(source.adColumns().of(AdField::Status), 9);
+    EXPECT_EQ(sheet().reads - readsBefore, 9); // none of the empty cells past the last
+}
+
 } // namespace
 
 namespace {

@@ -14,6 +14,7 @@ std::unique_ptr<SpreadsheetEngine> makeOfficeSpreadsheetEngine() {
     if (qEnvironmentVariable("QUILLMOOR_OFFICE_PROFILE") == "throwaway") {
         options.profile = OfficeProfile::Throwaway;
         options.pipeName = "quillmoor-" + std::to_string(getpid());
+        options.watcherEndsOffice = true;
     }
     return std::make_unique<UnoSpreadsheetEngine>(options);
 }

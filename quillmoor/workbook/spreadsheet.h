@@ -16,6 +16,9 @@ public:
     // The cell's displayed text; an empty cell gives the empty text. Rows and
     // columns count from 1; a position outside the sheet raises AutomationError.
     virtual std::string cellText(std::int16_t row, std::int16_t column) = 0;
+    // The last column that holds anything (or is formatted), at least 1:
+    // every cell to its right is empty.
+    virtual std::int16_t usedColumns() = 0;
     // Replaces the cell's content with `text`, kept as text (never a formula).
     virtual void setCellText(std::int16_t row, std::int16_t column, const std::string& text) = 0;
     virtual void setCellBold(std::int16_t row, std::int16_t column) = 0;

@@ -187,9 +187,17 @@ std::vector<std::string> WorkbookSource::readHeadings(std::int16_t row) {
     std::vector<std::string> headings;
     if (row < 1)
         return headings;
+    // Past the used columns every cell is empty: asking for them costs a call each.
+    std::int16_t used = 0;
+    try {
+        used = objWorksheet ? objWorksheet->usedColumns() : 0;
+    } catch (const AutomationError& error) {
+        reportError(error);
+        return headings;
+    }
+    const int last = std::min<int>(kLastHeadingColumn, used);
     int emptyRun = 0;
-    for (int column = 1; column <= kLastHeadingColumn && emptyRun < kEmptyCellsAfterHeadings;
-         ++column) {
+    for (int column = 1; column <= last && emptyRun < kEmptyCellsAfterHeadings; ++column) {
         const auto text = adCell(row, static_cast<std::int16_t>(column));
         if (!text)
             break;

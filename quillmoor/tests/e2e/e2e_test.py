@@ -519,9 +519,11 @@ def case_sigterm(quillmoor, site, work):
     lines = out.rstrip().splitlines()
     check("quillmoor: ended by signal 15" in lines, "no word of the signal")
     check(lines[-1].startswith("quillmoor: done: "), "last line: " + lines[-1])
-    check(not offices_of(program.pid), "the office outlived the program")
     check(not os.path.exists(os.path.join(work, ".~lock.ads.xls#")), "the lock file stayed")
-    check(not [n for n in os.listdir(tmp) if n.startswith("quillmoor-office-")], "the profile stayed")
+    # Told to end, the office goes a moment after the program, and its profile with it.
+    wait_for(lambda: not offices_of(program.pid)
+             and not [n for n in os.listdir(tmp) if n.startswith("quillmoor-office-")], 10,
+             "the office and its profile to go")
     check_published_rows_marked(path)
 
 

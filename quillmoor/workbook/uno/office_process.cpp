@@ -14,7 +14,8 @@ extern char** environ;
 namespace quillmoor::uno {
 namespace {
 
-constexpr std::chrono::milliseconds kPollInterval{20};
+// An office ends 10–20 ms after it is told to: look often.
+constexpr std::chrono::milliseconds kPollInterval{2};
 
 // posix_spawn wants a mutable, null-terminated argv.
 std::vector<char*> argumentVector(std::string& program, std::vector<std::string>& arguments) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -50,6 +51,44 @@ bool isNumber(const std::string& text) {
 }
 
 } // namespace
+
+std::optional<std::string> officeVersion(const std::string& programDir) {
+    std::ifstream in(std::filesystem::path(programDir) / "bootstraprc");
+    constexpr std::string_view kKey = "ProductKey=";
+    for (std::string line; std::getline(in, line);) {
+        if (!line.starts_with(kKey))
+            continue;
+        const std::string version = line.substr(line.find_last_of(' ') + 1);
+        const std::size_t dot = version.find('.');
+        const bool majorMinor = dot != std::string::npos && dot > 0 && dot + 1 < version.size() &&
+                                isNumber(version.substr(0, dot)) &&
+                                isNumber(version.substr(dot + 1));
+        return majorMinor ? std::optional(version) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+void seedNewProfile(const std::string& folder, const std::string& version) {
+    const std::filesystem::path user = std::filesystem::path(folder) / "user";
+    std::error_code error;
+    if (!std::filesystem::create_directories(user, error))
+        return; // there already, or not to be made: the office sees to it
+    // "x": a file that appeared meanwhile is the office's own.
+    std::FILE* out = std::fopen((user / "registrymodifications.xcu").c_str(), "wx");
+    if (!out)
+        return;
+    const std::string settings =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
+        "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
+        "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+        "<item oor:path=\"/org.openoffice.Setup/Product\"><prop oor:name=\"ooSetupLastVersion\" "
+        "oor:op=\"fuse\"><value>" +
+        version + "</value></prop></item>\n</oor:items>\n";
+    // Half written, the office reads no settings and starts all the same.
+    std::fwrite(settings.data(), 1, settings.size(), out);
+    std::fclose(out);
+}
 
 std::string temporaryFolder() {
     const std::string folder = environment("TMPDIR");

@@ -19,6 +19,17 @@ std::string throwawayProfilePattern();
 // Whether `folder` is a throwaway profile made from that pattern in `temporary`.
 bool isThrowawayProfile(const std::string& folder, const std::string& temporary);
 
+// The office's version as "MAJOR.MINOR", read from the ProductKey of its
+// program folder's bootstraprc ("LibreOffice 7.4"); nothing when unreadable.
+std::optional<std::string> officeVersion(const std::string& programDir);
+
+// Makes the profile `folder` with `version` as the office version that last
+// ran there, unless it has a "user" folder already. An office that finds no
+// such version runs its graphics self-tests before it takes connections, half
+// a second of every start, and only a start with a window records one. A
+// profile that exists is the user's and stays as it is.
+void seedNewProfile(const std::string& folder, const std::string& version);
+
 // The profile an office started without -env:UserInstallation uses:
 // $XDG_CONFIG_HOME when that folder exists, else $HOME/.config, then libreoffice/4.
 std::string defaultProfileDir();

@@ -2,12 +2,14 @@
 
 #include "office_lock.h"
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <set>
@@ -21,6 +23,9 @@ namespace {
 
 // How long an office gets to end after SIGTERM before SIGKILL.
 constexpr auto kTermGrace = std::chrono::seconds(10);
+// How long an office told to end gets before SIGTERM: it ends within 20 ms.
+constexpr auto kEndingGrace = std::chrono::seconds(5);
+constexpr auto kLookInterval = std::chrono::milliseconds(5);
 
 int messagePipe = -1;
 std::mutex messageMutex;
@@ -53,17 +58,53 @@ void send(const char* operation, const std::string& first, const std::string& se
     }
 }
 
-bool groupRuns(pid_t group) {
-    return ::kill(-group, 0) == 0 || errno == EPERM;
+// A member that ended but was not reaped yet (ours are reaped by whoever
+// took them over when the program went) has nothing left to end.
+bool livingMember(const std::filesystem::path& process, pid_t group) {
+    std::ifstream in(process / "stat");
+    std::string stat;
+    std::getline(in, stat);
+    // "pid (name) state ppid pgrp ...": the name may hold anything, ')' included.
+    const std::size_t nameEnd = stat.rfind(')');
+    if (nameEnd == std::string::npos)
+        return false;
+    std::istringstream fields(stat.substr(nameEnd + 1));
+    char state = 0;
+    long parent = 0;
+    long processGroup = 0;
+    fields >> state >> parent >> processGroup;
+    return fields && processGroup == group && state != 'Z' && state != 'X';
 }
 
-void endGroup(pid_t group) {
+bool groupRuns(pid_t group) {
+    if (::kill(-group, 0) != 0 && errno != EPERM)
+        return false;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error))
+        if (std::isdigit(static_cast<unsigned char>(entry.path().filename().string()[0])) &&
+            livingMember(entry.path(), group))
+            return true;
+    return error.value() != 0; // unreadable: count it as running
+}
+
+// Whether the group ended within `limit`.
+bool groupEndsWithin(pid_t group, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (groupRuns(group))
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        else
+            std::this_thread::sleep_for(kLookInterval);
+    return true;
+}
+
+void endGroup(pid_t group, bool toldToEnd) {
+    if (toldToEnd && groupEndsWithin(group, kEndingGrace))
+        return;
     if (!groupRuns(group))
         return;
     ::kill(-group, SIGTERM);
-    const auto deadline = std::chrono::steady_clock::now() + kTermGrace;
-    while (groupRuns(group) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    groupEndsWithin(group, kTermGrace);
     ::kill(-group, SIGKILL);
 }
 
@@ -87,6 +128,7 @@ void endGroup(pid_t group) {
     }
 
     std::set<pid_t> groups;
+    std::set<pid_t> ending;
     std::set<std::string> folders;
     std::map<std::string, std::string> locks;
     std::map<std::string, std::string> profileLocks;
@@ -109,6 +151,8 @@ void endGroup(pid_t group) {
                 groups.insert(static_cast<pid_t>(std::stol(a)));
             else if (operation == "group-")
                 groups.erase(static_cast<pid_t>(std::stol(a)));
+            else if (operation == "group~")
+                ending.insert(static_cast<pid_t>(std::stol(a)));
             else if (operation == "folder+")
                 folders.insert(a);
             else if (operation == "folder-")
@@ -125,7 +169,7 @@ void endGroup(pid_t group) {
         }
     }
     for (const pid_t group : groups)
-        endGroup(group);
+        endGroup(group, ending.contains(group));
     for (const auto& [path, content] : locks)
         if (officeLockText(path) == content)
             std::remove(path.c_str());
@@ -173,6 +217,10 @@ void OfficeWatcher::watchProcessGroup(pid_t group) {
 
 void OfficeWatcher::forgetProcessGroup(pid_t group) {
     send("group-", std::to_string(group));
+}
+
+void OfficeWatcher::groupEnding(pid_t group) {
+    send("group~", std::to_string(group));
 }
 
 void OfficeWatcher::watchFolder(const std::string& path) {

@@ -20,6 +20,9 @@ public:
 
     static void watchProcessGroup(pid_t group);
     static void forgetProcessGroup(pid_t group);
+    // The program told the office of `group` to end and goes without waiting:
+    // it gets a moment to end by itself before it is made to.
+    static void groupEnding(pid_t group);
     // Removed with everything in it.
     static void watchFolder(const std::string& path);
     static void forgetFolder(const std::string& path);

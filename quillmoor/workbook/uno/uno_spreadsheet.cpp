@@ -33,7 +33,8 @@ namespace css = ::com::sun::star;
 
 namespace {
 
-constexpr auto kRetryInterval = std::chrono::milliseconds(100);
+// A starting office takes connections within 0.1–0.2 s: look often.
+constexpr auto kRetryInterval = std::chrono::milliseconds(5);
 // An office that forwarded our request to one already running on the same
 // profile exits at once; that one needs a moment to take the pipe.
 constexpr auto kForwardedGrace = std::chrono::seconds(5);
@@ -160,6 +161,7 @@ void UnoSpreadsheetEngine::State::stopOffice() noexcept {
     if (!process)
         return;
     bool othersOpen = false;
+    bool toldToEnd = false;
     for (const auto& workbook : workbooks->all())
         workbook->close();
     try {
@@ -180,14 +182,25 @@ void UnoSpreadsheetEngine::State::stopOffice() noexcept {
                     if (closeable.is())
                         closeable->close(true);
                 }
-                if (!othersOpen)
-                    connection->desktop()->terminate();
+                if (othersOpen)
+                    return;
+                toldToEnd = true;
+                connection->desktop()->terminate();
             });
         }
     } catch (...) {
         // The bridge drops while the office ends; the wait below decides.
     }
     processConnection.reset();
+    if (toldToEnd && options.watcherEndsOffice && options.profile == OfficeProfile::Throwaway &&
+        uno::OfficeWatcher::started()) {
+        // Ours alone: the watcher waits for it and removes its profile.
+        uno::OfficeWatcher::groupEnding(process->id());
+        process->release();
+        process.reset();
+        profileDir.clear();
+        return;
+    }
     if (othersOpen) {
         process->release();
     } else if (!process->waitForExit(kTerminateWait)) {
@@ -252,6 +265,10 @@ std::shared_ptr<SpreadsheetApplication> UnoSpreadsheetEngine::start() {
         std::filesystem::create_directory(temporary, ignored);
         settings.push_back("TMPDIR=" + temporary);
     }
+    if (const auto version = uno::officeVersion(state.options.programDir))
+        uno::seedNewProfile(state.options.profile == OfficeProfile::User ? uno::defaultProfileDir()
+                                                                         : state.profileDir,
+                            *version);
     arguments.push_back("--accept=pipe,name=" + state.options.pipeName + ";urp;");
     const std::string program = state.options.programDir + "/soffice";
     try {

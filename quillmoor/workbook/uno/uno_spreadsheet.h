@@ -30,6 +30,11 @@ struct UnoEngineOptions {
     // killed, and the next start() starts a fresh one.
     std::chrono::milliseconds quickCallLimit = std::chrono::seconds(10);
     std::chrono::milliseconds lengthyCallLimit = std::chrono::seconds(60);
+    // At the end, an office of ours on a throwaway profile is told to end and
+    // left to the office watcher, which waits for it and removes its profile
+    // once the program is gone: the program's exit does not wait for the
+    // office's. For the engine that lives as long as the program.
+    bool watcherEndsOffice = false;
 };
 
 // Whether `workbook` (one this adapter opened) shows in a window of its office:

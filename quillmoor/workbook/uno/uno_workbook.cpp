@@ -27,7 +27,10 @@
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/IllegalArgumentException.hpp>
 #include <com/sun/star/lang/IndexOutOfBoundsException.hpp>
+#include <com/sun/star/sheet/XCellRangeAddressable.hpp>
+#include <com/sun/star/sheet/XSheetCellCursor.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/sheet/XUsedAreaCursor.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
 #include <com/sun/star/util/CellProtection.hpp>
@@ -351,6 +354,17 @@ std::string UnoWorksheet::cellText(std::int16_t row, std::int16_t column) {
     return workbook_->run([&] {
         return toUtf8(
             Reference<css::text::XTextRange>(cell(row, column), UNO_QUERY_THROW)->getString());
+    });
+}
+
+std::int16_t UnoWorksheet::usedColumns() {
+    return workbook_->run([&] {
+        const Reference<css::sheet::XSheetCellCursor> cursor = sheet_->createCursor();
+        Reference<css::sheet::XUsedAreaCursor>(cursor, UNO_QUERY_THROW)->gotoEndOfUsedArea(false);
+        const sal_Int32 last = Reference<css::sheet::XCellRangeAddressable>(cursor, UNO_QUERY_THROW)
+                                   ->getRangeAddress()
+                                   .EndColumn;
+        return static_cast<std::int16_t>(std::clamp<sal_Int32>(last + 1, 1, INT16_MAX));
     });
 }
 

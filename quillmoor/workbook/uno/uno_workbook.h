@@ -106,6 +106,7 @@ class UnoWorksheet final : public Worksheet {
 public:
     UnoWorksheet(std::shared_ptr<UnoWorkbook> workbook, Reference<css::sheet::XSpreadsheet> sheet);
     std::string cellText(std::int16_t row, std::int16_t column) override;
+    std::int16_t usedColumns() override;
     void setCellText(std::int16_t row, std::int16_t column, const std::string& text) override;
     void setCellBold(std::int16_t row, std::int16_t column) override;
     void setCellColour(std::int16_t row, std::int16_t column, std::int32_t colour) override;

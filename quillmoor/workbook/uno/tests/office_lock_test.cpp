@@ -12,6 +12,7 @@ namespace {
 
 using namespace quillmoor::uno;
 using namespace std::string_literals;
+using quillmoor::uno::testing::readFile;
 using quillmoor::uno::testing::TemporaryFolder;
 
 TEST(OfficeLock, SitsBesideTheDocument) {
@@ -206,6 +207,49 @@ TEST(OfficeProfiles, TheDefaultProfileFollowsTheConfigurationFolder) {
     }
     const EnvironmentChange config("XDG_CONFIG_HOME", std::nullopt);
     EXPECT_EQ(defaultProfileDir(), home / ".config/libreoffice/4");
+}
+
+TEST(OfficeProfiles, TheOfficeVersionIsReadFromItsProductKey) {
+    struct Row {
+        std::string bootstraprc; // nothing: no such file
+        std::optional<std::string> version;
+    };
+    const Row rows[] = {
+        {"[Bootstrap]\nInstallMode=<installmode>\nProductKey=LibreOffice 7.4\n", "7.4"},
+        {"ProductKey=LibreOffice 24.8\nUserInstallation=x\n", "24.8"},
+        {"ProductKey=LibreOffice\n", std::nullopt},
+        {"ProductKey=LibreOffice 7.4.7.2\n", std::nullopt}, // not the MAJOR.MINOR it records
+        {"ProductKey=LibreOffice 7.x\n", std::nullopt},
+        {"ProductKey=LibreOffice .4\n", std::nullopt},
+        {"InstallMode=<installmode>\n", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Row& row : rows) {
+        TemporaryFolder program;
+        std::ofstream(program.path() / "bootstraprc") << row.bootstraprc;
+        EXPECT_EQ(officeVersion(program.path().string()), row.version) << row.bootstraprc;
+    }
+    EXPECT_EQ(officeVersion("/nowhere"), std::nullopt);
+}
+
+TEST(OfficeProfiles, OnlyANewProfileIsSeeded) {
+    TemporaryFolder folder;
+    const std::filesystem::path fresh = folder / "fresh";
+    seedNewProfile(fresh.string(), "7.4");
+    const std::string settings = readFile(fresh / "user/registrymodifications.xcu");
+    EXPECT_NE(settings.find("<item oor:path=\"/org.openoffice.Setup/Product\"><prop "
+                            "oor:name=\"ooSetupLastVersion\" oor:op=\"fuse\"><value>7.4</value>"),
+              std::string::npos)
+        << settings;
+
+    // A profile in use, even one with no settings yet, is the user's.
+    const std::filesystem::path used = folder / "used";
+    std::filesystem::create_directories(used / "user");
+    seedNewProfile(used.string(), "7.4");
+    EXPECT_FALSE(std::filesystem::exists(used / "user/registrymodifications.xcu"));
+    std::ofstream(fresh / "user/registrymodifications.xcu") << "the user's";
+    seedNewProfile(fresh.string(), "7.4");
+    EXPECT_EQ(readFile(fresh / "user/registrymodifications.xcu"), "the user's");
 }
 
 } // namespace

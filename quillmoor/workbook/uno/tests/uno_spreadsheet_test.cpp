@@ -231,6 +231,16 @@ TEST_F(OfficeTest, StartedOfficeIsTheOneAttachedTo) {
     EXPECT_EQ(started->worksheet(1)->cellText(2, 1), "California > San Diego");
 }
 
+TEST_F(OfficeTest, AFreshProfileOfOursSparesTheOfficeItsSelfTests) {
+    std::string url = sharedOfficeProfileUrl();
+    ASSERT_TRUE(startsWith(url, "file://")) << url;
+    const std::filesystem::path profile = url.substr(std::string("file://").size());
+    EXPECT_NE(readFile(profile / "user/registrymodifications.xcu").find("ooSetupLastVersion"),
+              std::string::npos);
+    // Written by the graphics self-tests, half a second of a start.
+    EXPECT_FALSE(std::filesystem::exists(profile / "user/GraphicsRenderTests.log"));
+}
+
 TEST_F(OfficeTest, AttachingWithoutARunningOfficeFails) {
     UnoSpreadsheetEngine engine(throwawayOptions("-nobody"));
     const auto before = std::chrono::steady_clock::now();
@@ -320,6 +330,8 @@ TEST_F(OfficeTest, ReadsTheDisplayedTexts) {
         for (const TextRow& cell : common)
             EXPECT_EQ(sheet->cellText(cell.row, cell.column), cell.text)
                 << fixture << " " << cell.row << "," << cell.column;
+        // What lies to the right of it is empty: the headings are read up to there.
+        EXPECT_EQ(sheet->usedColumns(), fixture == "book.ods" ? 5 : 6) << fixture;
         if (fixture == "book.ods")
             continue; // the hand-written ODF fixture holds the common cells only
         for (const TextRow& cell : binary)
