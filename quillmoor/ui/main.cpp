@@ -32,12 +32,24 @@ void prepareWebEngine() {
     if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Each unless the user's own flags name it already.
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    const auto add = [&flags](const QByteArray& name, const QByteArray& flag) {
+        if (!flags.contains(name))
+            flags += " " + flag;
+    };
     // A batch goes through pages faster than a person does: past 200 page
     // loads in 10 s Chromium takes it for a page caught in a loop and stops
     // loading what the pane asks for. The step deadline covers such a page.
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    if (!flags.contains("--disable-ipc-flooding-protection"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags + " --disable-ipc-flooding-protection");
+    add("--disable-ipc-flooding-protection", "--disable-ipc-flooding-protection");
+    // The pages' scripts are small: a script heap kept small takes 45 MB off
+    // the page's process, at no cost in speed measured.
+    add("--js-flags", "--js-flags=--optimize-for-size");
+    // Without a sandbox to set up, the zygote processes only hold memory
+    // (35 MB): the page's process starts without them.
+    if (qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX") || flags.contains("--no-sandbox"))
+        add("--no-zygote", "--no-zygote");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
 }
 
 // What needs no window: help, the version and --check answer without a
