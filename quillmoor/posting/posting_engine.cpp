@@ -241,10 +241,22 @@ void PostingEngine::runRecognisedPage() {
         return;
     }
     if (rehearsing()) {
-        browser_.lookAgain();
+        keepPageThenLook();
         return;
     }
     goOnWithPage();
+}
+
+void PostingEngine::keepPageThenLook() {
+    if (!events_.keepPage || !posting_ || currentPage_ == nullptr) {
+        browser_.lookAgain();
+        return;
+    }
+    const std::weak_ptr<bool> alive = alive_;
+    events_.keepPage(posting_->row, currentPage_->name, [this, alive, page = pagesReached_] {
+        if (!alive.expired() && page == pagesReached_)
+            browser_.lookAgain();
+    });
 }
 
 const FlowPage* PostingEngine::recognisedPage() {
@@ -375,6 +387,7 @@ void PostingEngine::advanceRowCounter() {
 void PostingEngine::startPage(const FlowPage& page) {
     currentPage_ = &page;
     resumeAt_ = 0;
+    ++pagesReached_;
     if (posting_) {
         posting_->walked = {.page = page.name};
         posting_->walkedTold = false;

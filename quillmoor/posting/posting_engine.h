@@ -13,7 +13,9 @@
 #include "workbook_source.h"
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,10 +53,13 @@ struct PostingEvents {
     // Each page a posting walked, once its actions are done; and a
     // rehearsal's end, before the press that would publish (`stoppedBefore` names it).
     std::function<void(std::int16_t row, const RehearsedPage&)> pageWalked = {};
-    // A posting has reached a page (a rehearsal waits a moment before it
-    // acts, so that the page can be kept as it came: painted, not yet
-    // filled); and a page was left to the user.
+    // A posting has reached a page; and a page was left to the user.
     std::function<void(std::int16_t row, const std::string& page)> pageReached = {};
+    // In a rehearsal a recognised page is held until `goOn` is called, so
+    // that it can be kept as it came: drawn, not yet filled. Without it the
+    // page waits one look of the pane.
+    std::function<void(std::int16_t row, const std::string& page, std::function<void()> goOn)>
+        keepPage = {};
     std::function<void(std::int16_t row)> leftToUser = {};
     std::function<void(std::int16_t row, const std::string& stoppedBefore)> rehearsalEnded = {};
 };
@@ -210,6 +215,8 @@ private:
     void finishPosting();
     // `page` is the page under way from its first action.
     void startPage(const FlowPage& page);
+    // A rehearsal's page is kept before it acts.
+    void keepPageThenLook();
     // Tells the page under way as walked, once.
     void tellPageWalked();
     // The next posting takes the next row, unless this one's has moved it already.
@@ -239,6 +246,10 @@ private:
     // A recognised flow: the page under way and the action it goes on from.
     const FlowPage* currentPage_ = nullptr;
     std::size_t resumeAt_ = 0;
+    // Counts the pages reached: a page kept late goes on only if it is still the one.
+    std::uint64_t pagesReached_ = 0;
+    // Gone with the engine: what the window calls back later does nothing then.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     // What the page under way waits to show (or lose), for the deadline's message.
     std::string waitingOn_;
     // The browser profile in use, by the rows' Account column; the start

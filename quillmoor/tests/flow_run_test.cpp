@@ -302,6 +302,31 @@ TEST_F(RecognisedFlowFixture, ARehearsalStopsBeforeThePressThatPublishesAndRecor
     EXPECT_TRUE(rig.sheet().marks.empty());
 }
 
+TEST_F(RecognisedFlowFixture, ARehearsedPageActsOnlyOnceItIsKeptAndOnlyWhileItIsThere) {
+    rig.holdPages = true;
+    rig.posting.setMode(PostingMode::Rehearse);
+    rig.posting.startPosting();
+    const Page area = areaPage();
+    complete(area, "http://site/k/7?s=area");
+    ASSERT_EQ(rig.heldPages.size(), 1u);
+    EXPECT_EQ(rig.heldPages[0].first, "area page");
+    EXPECT_EQ(browser.looksAsked, 0); // held: its picture is not taken yet
+    rig.heldPages[0].second();
+    EXPECT_EQ(browser.looksAsked, 1);
+    rig.posting.onPageLooked();
+    EXPECT_EQ(area->at(1).clicks, 1);
+
+    // Kept only after another page came, it lets nothing run on that one.
+    complete(imagesPage(), "http://site/k/7?s=images");
+    const Page again = areaPage();
+    complete(again, "http://site/k/7?s=area");
+    ASSERT_EQ(rig.heldPages.size(), 3u);
+    rig.heldPages[1].second();
+    EXPECT_EQ(browser.looksAsked, 1);
+    rig.heldPages[2].second();
+    EXPECT_EQ(browser.looksAsked, 2);
+}
+
 TEST_F(RecognisedFlowFixture, ARowOfAnotherAccountStartsFromThatAccountsOwnHomePage) {
     rig.sheet().cells = {
         {{1, 1}, "City"},           {{1, 2}, "E-mail"},          {{1, 3}, "Account"},

@@ -20,14 +20,23 @@ struct PostingRig {
                Flow flow = classicFlow())
         : posting(
               state, browser, controls, workbook, upperCase, std::move(homePage),
-              PostingEvents{.activity = {},
-                            .stepFailed = [this](const StepFailure& f) { failures.push_back(f); },
-                            .rowEnded = [this](const RowOutcome& o) { outcomes.push_back(o); },
-                            .publishing =
-                                [this](const RowOutcome& o) {
-                                    publishing.push_back(o);
-                                    return recordWritable;
-                                }},
+              PostingEvents{
+                  .activity = {},
+                  .stepFailed = [this](const StepFailure& f) { failures.push_back(f); },
+                  .rowEnded = [this](const RowOutcome& o) { outcomes.push_back(o); },
+                  .publishing =
+                      [this](const RowOutcome& o) {
+                          publishing.push_back(o);
+                          return recordWritable;
+                      },
+                  .keepPage =
+                      [this](std::int16_t, const std::string& page, std::function<void()> goOn) {
+                          if (!holdPages) {
+                              goOn();
+                              return;
+                          }
+                          heldPages.emplace_back(page, std::move(goOn));
+                      }},
               afterFailure, [this] { return now; }, std::move(flow)) {
         controls.texts = {
             {TextControl::AdCategory, " for sale / wanted "},
@@ -66,6 +75,9 @@ struct PostingRig {
     // What the record heard before each press that publishes, and whether it took it.
     std::vector<RowOutcome> publishing;
     bool recordWritable = true;
+    // A rehearsal's pages held to be kept, when the rig holds them.
+    bool holdPages = false;
+    std::vector<std::pair<std::string, std::function<void()>>> heldPages;
     std::chrono::system_clock::time_point now{std::chrono::seconds(1'800'000'000)};
     PostingEngine posting;
 };

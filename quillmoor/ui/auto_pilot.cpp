@@ -37,9 +37,12 @@ AutoPilot::AutoPilot(frmAdPlacer& window, PostingState& state, BatchSettings set
         [this](const RowOutcome& outcome, bool durable) { rowEnded(outcome, durable); });
     window_.workbook().setErrorListener(
         [this](const automation::AutomationError& error) { workbookFailed(error.description()); });
-    window_.afterPageRehearsed = [this](std::int16_t row, const std::string& page) {
+    window_.afterPageRehearsed = [this](std::int16_t row, const std::string& page,
+                                        std::function<void()> kept) {
         if (!finished_ && settings_.rehearse)
-            savePageEvidence(row, page, false);
+            savePageEvidence(row, page, false, std::move(kept));
+        else if (kept)
+            kept();
     };
     window_.afterRehearsal = [this](std::int16_t row, const std::string& line, bool reachedEnd) {
         if (finished_)
@@ -207,7 +210,8 @@ QString AutoPilot::evidenceFolder() const {
            (settings_.rehearse ? ".quillmoor-rehearsal" : ".quillmoor-evidence");
 }
 
-void AutoPilot::savePageEvidence(std::int16_t row, const std::string& page, bool thenLeave) {
+void AutoPilot::savePageEvidence(std::int16_t row, const std::string& page, bool thenLeave,
+                                 std::function<void()> kept) {
     const QString folder = evidenceFolder();
     const QString name = QString("row-%1-%2")
                              .arg(row, 5, 10, QChar('0'))
@@ -215,11 +219,13 @@ void AutoPilot::savePageEvidence(std::int16_t row, const std::string& page, bool
     const QString base = QDir(folder).filePath(name);
     QPointer<AutoPilot> self(this);
     // A rehearsal keeps every page it reached; a failure's evidence says where it went.
-    auto done = [self, base, thenLeave, row](const QStringList& problems) {
+    auto done = [self, base, thenLeave, row, kept](const QStringList& problems) {
         if (!self)
             return;
         for (const QString& problem : problems)
             say("evidence: " + problem.toStdString());
+        if (kept)
+            kept();
         if (!thenLeave)
             return;
         if (problems.isEmpty()) {
@@ -233,8 +239,10 @@ void AutoPilot::savePageEvidence(std::int16_t row, const std::string& page, bool
         done({"cannot make the folder " + folder});
         return;
     }
-    browser::savePageEvidence(window_.browserPane(), base + ".png", base + ".html", kEvidenceLimit,
-                              done);
+    // What holds still (a failed posting, a held page) is pictured once it is drawn.
+    const auto picture = thenLeave || kept ? browser::Picture::OnceDrawn : browser::Picture::AtOnce;
+    browser::savePageEvidence(window_.browserPane(), base + ".png", base + ".html", picture,
+                              kEvidenceLimit, done);
 }
 
 void AutoPilot::rowEnded(const RowOutcome& outcome, bool durable) {

@@ -216,10 +216,18 @@ void frmAdPlacer::buildEngine(const Flow& flow) {
                 },
             .pageReached =
                 [this](std::int16_t row, const std::string& page) {
-                    if (afterPageRehearsed)
-                        afterPageRehearsed(row, page);
+                    // A counted flow's page acts at once: nothing holds it for its picture.
+                    if (afterPageRehearsed && engine_->rehearsing() && walkedFlow_.counted)
+                        afterPageRehearsed(row, page, nullptr);
                     if (batch_ != nullptr)
                         batch_->pageReached(row, page);
+                },
+            .keepPage =
+                [this](std::int16_t row, const std::string& page, std::function<void()> goOn) {
+                    if (afterPageRehearsed)
+                        afterPageRehearsed(row, page, std::move(goOn));
+                    else
+                        goOn();
                 },
             .leftToUser =
                 [this](std::int16_t row) {

@@ -519,11 +519,11 @@ def case_sigterm(quillmoor, site, work):
     lines = out.rstrip().splitlines()
     check("quillmoor: ended by signal 15" in lines, "no word of the signal")
     check(lines[-1].startswith("quillmoor: done: "), "last line: " + lines[-1])
-    check(not os.path.exists(os.path.join(work, ".~lock.ads.xls#")), "the lock file stayed")
-    # Told to end, the office goes a moment after the program, and its profile with it.
+    # Told to end, the office goes a moment after the program, its lock and profile with it.
     wait_for(lambda: not offices_of(program.pid)
+             and not os.path.exists(os.path.join(work, ".~lock.ads.xls#"))
              and not [n for n in os.listdir(tmp) if n.startswith("quillmoor-office-")], 10,
-             "the office and its profile to go")
+             "the office, the lock file and the profile to go")
     check_published_rows_marked(path)
 
 
@@ -1007,6 +1007,14 @@ def case_rehearse(quillmoor, site, work):
     for page in ("area-page", "sub-area-page", "posting-form", "images-page", "preview-page"):
         check("row-00002-%s.png" % page in kept and "row-00002-%s.html" % page in kept,
               "no picture and page of row 2's %s: %r" % (page, kept))
+    # Each page pictured as it came, not the one before or after: no two alike.
+    pictures = {}
+    for name in kept:
+        if name.startswith("row-00002-") and name.endswith(".png"):
+            with open(os.path.join(path + ".quillmoor-rehearsal", name), "rb") as picture:
+                pictures.setdefault(hashlib.sha256(picture.read()).hexdigest(), []).append(name)
+    alike = [names for names in pictures.values() if len(names) > 1]
+    check(not alike, "pictures alike: %r" % alike)
 
 
 def case_retry_failed(quillmoor, site, work):
