@@ -95,7 +95,7 @@ void afterTheNextFrames(QPointer<QWebEngineView> view, std::function<void()> the
 } // namespace
 
 void savePageEvidence(WebBrowserPane& pane, const QString& picturePath, const QString& markupPath,
-                      Picture when, std::chrono::milliseconds limit,
+                      std::chrono::milliseconds limit,
                       std::function<void(const QStringList& problems)> done) {
     struct Pending {
         QStringList problems;
@@ -138,18 +138,14 @@ void savePageEvidence(WebBrowserPane& pane, const QString& picturePath, const QS
         markupEnds(writeMarkup(markup.toUtf8()) ? QString() : "cannot write " + markupPath);
     });
     const QPointer<QWebEngineView> view(pane.view());
-    auto takePicture = [pending, tell, view, picturePath] {
+    afterTheNextFrames(view, [pending, tell, view, picturePath] {
         pending->pictured = true;
         if (!view)
             pending->problems << "the pane went away before its picture";
         else if (!view->grab().save(picturePath, "PNG"))
             pending->problems << "cannot write " + picturePath;
         tell();
-    };
-    if (when == Picture::OnceDrawn)
-        afterTheNextFrames(view, takePicture);
-    else
-        takePicture();
+    });
 }
 
 } // namespace quillmoor::browser

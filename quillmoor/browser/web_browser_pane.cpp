@@ -274,6 +274,9 @@ void WebBrowserPane::setUnarmedFileChooser(QuillmoorWebPage& page) const {
 void WebBrowserPane::onDocumentCompleted(const QString& frameAddress, const QByteArray& snapshot,
                                          bool topLevel) {
     trace::mark(topLevel ? "page complete" : "frame complete");
+    // A page that came by itself: what the page before held is moot.
+    if (topLevel && std::exchange(actionsHeld_, false))
+        pendingLoad_ = {};
     sequencer_.arrived(frameAddress.toStdString(), snapshot.toStdString(), topLevel);
     startNextStep();
 }
@@ -364,7 +367,11 @@ void WebBrowserPane::runHandler(const std::function<void()>& handler,
     }
     inStep_ = false;
     sendActions();
-    if (pendingLoad_ && !rendererEnding_)
+    loadIfFree();
+}
+
+void WebBrowserPane::loadIfFree() {
+    if (pendingLoad_ && !inStep_ && !rendererEnding_ && !actionsHeld_)
         std::exchange(pendingLoad_, {})();
 }
 
@@ -372,7 +379,7 @@ void WebBrowserPane::leavePage(std::function<void()> load) {
     sequencer_.pageLeft();
     // From inside a step the load waits for the step's batch, so the batch
     // acts on the page the step read; after an abandoned page, for its renderer to go.
-    if (inStep_ || rendererEnding_)
+    if (inStep_ || rendererEnding_ || actionsHeld_)
         pendingLoad_ = std::move(load);
     else
         load();
@@ -426,8 +433,7 @@ void WebBrowserPane::rendererGone() {
         return;
     rendererEnding_ = false;
     rendererTimer_.stop();
-    if (pendingLoad_ && !inStep_)
-        std::exchange(pendingLoad_, {})();
+    loadIfFree();
 }
 
 void WebBrowserPane::actionRecorded() {
@@ -445,8 +451,20 @@ void WebBrowserPane::actionRecorded() {
         Qt::QueuedConnection);
 }
 
+std::function<void()> WebBrowserPane::holdActions() {
+    actionsHeld_ = true;
+    std::weak_ptr<char> alive = alive_;
+    return [this, alive, hold = ++actionHolds_] {
+        if (alive.expired() || hold != actionHolds_ || !actionsHeld_)
+            return;
+        actionsHeld_ = false;
+        sendActions();
+        loadIfFree();
+    };
+}
+
 void WebBrowserPane::sendActions() {
-    if (outbox_->actions.empty())
+    if (actionsHeld_ || outbox_->actions.empty())
         return;
     std::vector<PageAction> actions = std::exchange(outbox_->actions, {});
     // The page keeps a carried snapshot beside the last one asked for, so the

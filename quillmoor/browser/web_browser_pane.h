@@ -80,6 +80,11 @@ public:
     QWebEngineView* view() const { return view_; }
     QuillmoorWebPage* page() const { return page_; }
 
+    // The next action batch, and a load a step asks for, wait until the
+    // returned call: a rehearsal keeps a page as it came before anything
+    // changes it. A page that completes meanwhile drops them.
+    std::function<void()> holdActions();
+
 Q_SIGNALS:
     // After each batch the page ran: actions done, and actions skipped because
     // their snapshot was no longer the page's latest or their element failed.
@@ -113,6 +118,8 @@ private:
     // Where a step's actions go until its batch is sent.
     ActionSink actionSink();
     void leavePage(std::function<void()> load);
+    // The load a step asked for, once no step, ending renderer or hold is in its way.
+    void loadIfFree();
     void rendererGone();
     void actionRecorded();
     void sendActions();
@@ -152,6 +159,8 @@ private:
     bool rendererEnding_ = false;
     QTimer rendererTimer_;
     bool sendQueued_ = false;
+    bool actionsHeld_ = false;
+    std::uint64_t actionHolds_ = 0;
     QString completingFrame_;
     std::function<void()> pendingLoad_;
     // A batch with a file choice is answered once the choice has sent its form.

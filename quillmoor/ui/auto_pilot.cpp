@@ -239,10 +239,8 @@ void AutoPilot::savePageEvidence(std::int16_t row, const std::string& page, bool
         done({"cannot make the folder " + folder});
         return;
     }
-    // What holds still (a failed posting, a held page) is pictured once it is drawn.
-    const auto picture = thenLeave || kept ? browser::Picture::OnceDrawn : browser::Picture::AtOnce;
-    browser::savePageEvidence(window_.browserPane(), base + ".png", base + ".html", picture,
-                              kEvidenceLimit, done);
+    browser::savePageEvidence(window_.browserPane(), base + ".png", base + ".html", kEvidenceLimit,
+                              done);
 }
 
 void AutoPilot::rowEnded(const RowOutcome& outcome, bool durable) {

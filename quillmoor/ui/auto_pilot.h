@@ -103,7 +103,7 @@ private:
     void saveEvidenceThenLeave(const StepFailure& failure);
     // The page shown, as a picture and its markup, in the evidence folder. A
     // failure's evidence ends by leaving the posting; a rehearsal's page held
-    // for it goes on with `kept`, one that went on already has none.
+    // for it goes on with `kept`.
     void savePageEvidence(std::int16_t row, const std::string& page, bool thenLeave,
                           std::function<void()> kept = nullptr);
     void stop(const std::string& why, int exitCode);

@@ -216,9 +216,10 @@ void frmAdPlacer::buildEngine(const Flow& flow) {
                 },
             .pageReached =
                 [this](std::int16_t row, const std::string& page) {
-                    // A counted flow's page acts at once: nothing holds it for its picture.
+                    // A counted flow's page runs its step at once: what the step
+                    // does reaches the page once the page is kept.
                     if (afterPageRehearsed && engine_->rehearsing() && walkedFlow_.counted)
-                        afterPageRehearsed(row, page, nullptr);
+                        afterPageRehearsed(row, page, WebBrowser1->holdActions());
                     if (batch_ != nullptr)
                         batch_->pageReached(row, page);
                 },

@@ -104,10 +104,9 @@ public:
     std::function<void(const StepFailure& failure)> afterStepFailure;
     // Start Placement has ended: its workbook is open, or it told why not.
     std::function<void()> afterPlacement;
-    // A rehearsal reached a page (for its evidence), and a rehearsed row ended
-    // with its report line: at the press that would publish, or failed. A
-    // page that waits to be kept goes on once `kept` is called; one that does
-    // not (a counted flow's) comes with none.
+    // A rehearsal reached a page (for its evidence): the page waits until
+    // `kept` is called. And a rehearsed row ended with its report line: at
+    // the press that would publish, or failed.
     std::function<void(std::int16_t row, const std::string& page, std::function<void()> kept)>
         afterPageRehearsed;
     std::function<void(std::int16_t row, const std::string& line, bool reachedTheEnd)>

@@ -203,6 +203,27 @@ TEST_F(WebBrowserPaneTest, AFrameLoadedLaterCompletesOnItsOwn) {
     EXPECT_EQ(frames(), (std::vector<QString>{url("/frame-1"), url("/reframe"), url("/plain")}));
 }
 
+TEST_F(WebBrowserPaneTest, WhatAHeldStepDoesReachesThePageOnlyOnceReleased) {
+    server.page("/next", "<!DOCTYPE html><title>next</title>");
+    std::function<void()> release;
+    onStep = [&](std::size_t count) {
+        if (count == 1) {
+            release = pane.holdActions();
+            pane.navigate(url("/next").toStdString());
+        }
+    };
+    open("/plain");
+    ASSERT_TRUE(waitForCompletions(1));
+    QTest::qWait(kQuietMs);
+    EXPECT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(server.requestsFor("/next").isEmpty());
+    release();
+    ASSERT_TRUE(waitForCompletions(2));
+    EXPECT_EQ(server.requestsFor("/next").size(), 1);
+    release(); // once is all it does
+    expectCompletions(2);
+}
+
 TEST_F(WebBrowserPaneTest, TheSnapshotCarriesEveryElementInDocumentOrder) {
     server.page("/contents",
                 "<!DOCTYPE html><html><head><title>Contents</title></head><body>"
