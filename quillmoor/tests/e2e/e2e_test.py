@@ -511,8 +511,11 @@ def case_sigterm(quillmoor, site, work):
     os.mkdir(tmp)
     path = os.path.join(work, "ads.xls")
     write_xls(path, FIVE_ROWS)
-    program = run_program(quillmoor, site, work, path, tmpdir=tmp)
+    # A pause between postings: the five rows take under a second, and the
+    # signal must come before they are all done.
+    program = run_program(quillmoor, site, work, path, extra=["--pause", "3"], tmpdir=tmp)
     wait_for(lambda: record_lines(path) or program.poll() is not None, 180, "a published row")
+    check(program.poll() is None, "quillmoor ended before the signal: %r" % (program.poll(),))
     program.send_signal(signal.SIGTERM)
     code, out, _ = finish(program, timeout=60)
     check(code == 128 + signal.SIGTERM, "quillmoor exited %d" % code)

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <pwd.h>
 #include <unistd.h>
 #include <utility>
@@ -40,17 +41,32 @@ std::string homeFolder() {
     return userEntry().second;
 }
 
-std::string fileText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 bool isNumber(const std::string& text) {
     return !text.empty() &&
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 } // namespace
+
+std::string processFileText(const std::string& path) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return {};
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            text.clear(); // gone mid-read: what was read is not the whole
+        if (count <= 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(count));
+    }
+    ::close(descriptor);
+    return text;
+}
 
 std::optional<std::string> officeVersion(const std::string& programDir) {
     std::ifstream in(std::filesystem::path(programDir) / "bootstraprc");
@@ -145,11 +161,11 @@ std::optional<std::vector<RunningOffice>> runningOffices(const std::string& proc
         const std::string pid = entry.path().filename().string();
         if (!isNumber(pid))
             continue;
-        std::string name = fileText(entry.path() / "comm");
+        std::string name = processFileText(entry.path() / "comm");
         if (!name.empty() && name.back() == '\n')
             name.pop_back();
         // A zombie has an empty command line: that office is gone.
-        const std::string commandLine = fileText(entry.path() / "cmdline");
+        const std::string commandLine = processFileText(entry.path() / "cmdline");
         if (name != kOfficeProgram || commandLine.empty())
             continue;
         const RunningOffice office{static_cast<pid_t>(std::stol(pid)), std::nullopt};

@@ -7,6 +7,10 @@
 
 namespace quillmoor::uno {
 
+// A file of /proc (or any small file), or nothing when it cannot be read
+// whole: such a file goes with its process, in the middle of a read too.
+std::string processFileText(const std::string& path);
+
 // Where temporary files and throwaway profiles go: $TMPDIR, else /tmp.
 std::string temporaryFolder();
 // This machine's name, and our login name, as an office writes them in its locks.

@@ -1,6 +1,7 @@
 #include "office_watcher.h"
 
 #include "office_lock.h"
+#include "office_profiles.h"
 
 #include <cctype>
 #include <cerrno>
@@ -9,7 +10,6 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <set>
@@ -61,9 +61,7 @@ void send(const char* operation, const std::string& first, const std::string& se
 // A member that ended but was not reaped yet (ours are reaped by whoever
 // took them over when the program went) has nothing left to end.
 bool livingMember(const std::filesystem::path& process, pid_t group) {
-    std::ifstream in(process / "stat");
-    std::string stat;
-    std::getline(in, stat);
+    const std::string stat = processFileText(process / "stat");
     // "pid (name) state ppid pgrp ...": the name may hold anything, ')' included.
     const std::size_t nameEnd = stat.rfind(')');
     if (nameEnd == std::string::npos)

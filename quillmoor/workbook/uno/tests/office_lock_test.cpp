@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <unistd.h>
 
 namespace {
 
@@ -207,6 +208,13 @@ TEST(OfficeProfiles, TheDefaultProfileFollowsTheConfigurationFolder) {
     }
     const EnvironmentChange config("XDG_CONFIG_HOME", std::nullopt);
     EXPECT_EQ(defaultProfileDir(), home / ".config/libreoffice/4");
+}
+
+TEST(OfficeProfiles, AProcessFileIsReadWholeOrNotAtAll) {
+    const std::string ours = std::to_string(getpid()) + " (";
+    EXPECT_EQ(processFileText("/proc/self/stat").rfind(ours, 0), 0u);
+    EXPECT_EQ(processFileText("/proc/999999999/stat"), "");
+    EXPECT_EQ(processFileText("/proc/self"), ""); // a folder gives nothing, throws nothing
 }
 
 TEST(OfficeProfiles, TheOfficeVersionIsReadFromItsProductKey) {
