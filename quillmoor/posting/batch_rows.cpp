@@ -90,22 +90,22 @@ std::optional<std::size_t> BatchRows::started(std::int16_t row) {
     return at;
 }
 
-std::optional<std::size_t> BatchRows::reached(std::int16_t row, const std::string& page) {
+std::optional<std::size_t> BatchRows::showUnderWay(std::int16_t row, BatchRowState state,
+                                                   const std::string& detail) {
     const auto at = positionOf(row);
     if (at && !isEnd(rows_[*at].state)) {
-        rows_[*at].state = BatchRowState::Posting;
-        rows_[*at].detail = page;
+        rows_[*at].state = state;
+        rows_[*at].detail = detail;
     }
     return at;
 }
 
+std::optional<std::size_t> BatchRows::reached(std::int16_t row, const std::string& page) {
+    return showUnderWay(row, BatchRowState::Posting, page);
+}
+
 std::optional<std::size_t> BatchRows::leftToUser(std::int16_t row, const std::string& countdown) {
-    const auto at = positionOf(row);
-    if (at && !isEnd(rows_[*at].state)) {
-        rows_[*at].state = BatchRowState::WaitingForUser;
-        rows_[*at].detail = countdown;
-    }
-    return at;
+    return showUnderWay(row, BatchRowState::WaitingForUser, countdown);
 }
 
 std::optional<std::size_t> BatchRows::ended(const RowOutcome& outcome, Clock::time_point now) {

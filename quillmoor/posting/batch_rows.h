@@ -78,6 +78,10 @@ public:
     std::string progressText() const;
 
 private:
+    // A row still under way shows `state` and `detail`; one that ended keeps its end.
+    std::optional<std::size_t> showUnderWay(std::int16_t row, BatchRowState state,
+                                            const std::string& detail);
+
     std::vector<BatchRow> rows_;
     Clock::time_point started_ = {};
     Clock::time_point lastEnded_ = {};

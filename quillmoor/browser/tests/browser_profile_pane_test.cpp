@@ -1,4 +1,5 @@
 #include "browser_profiles.h"
+#include "pane_test_pages.h"
 #include "quillmoor_web_page.h"
 #include "test_server.h"
 #include "web_browser_pane.h"
@@ -23,12 +24,10 @@ void PrintTo(const QString& text, std::ostream* out);
 namespace quillmoor::browser {
 namespace {
 
+using testing::kPlain;
+using testing::kQuietMs;
+using testing::kWaitMs;
 using testing::TestServer;
-
-constexpr int kWaitMs = 30000;
-constexpr int kQuietMs = 300;
-
-const QByteArray kPlain = "<!DOCTYPE html><title>plain</title><p>Plain page.</p>";
 
 std::set<QString> entriesOf(const QString& folder) {
     const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |

@@ -1,5 +1,6 @@
 #include "icu_case_mapping.h"
 #include "page_operations.h"
+#include "pane_test_pages.h"
 #include "posting_state.h"
 #include "quillmoor_web_page.h"
 #include "test_server.h"
@@ -43,15 +44,11 @@ void PrintTo(const QUrl& address, std::ostream* out) {
 namespace quillmoor::browser {
 namespace {
 
+using testing::kPlain;
+using testing::kQuietMs;
+using testing::kWaitMs;
 using testing::TestServer;
 
-// Generous: a loaded machine can take seconds per page, and a passing wait
-// ends as soon as its condition holds.
-constexpr int kWaitMs = 30000;
-// How long a page is watched for completions that should not come.
-constexpr int kQuietMs = 300;
-
-const QByteArray kPlain = "<!DOCTYPE html><title>plain</title><p>Plain page.</p>";
 const QByteArray kFrameOne = "<!DOCTYPE html><p>frame one</p>";
 const QByteArray kFrameSlow = "<!DOCTYPE html><p>slow frame</p>";
 

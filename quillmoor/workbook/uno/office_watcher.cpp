@@ -23,9 +23,11 @@ namespace {
 
 // How long an office gets to end after SIGTERM before SIGKILL.
 constexpr auto kTermGrace = std::chrono::seconds(10);
-// How long an office told to end gets before SIGTERM: it ends within 20 ms.
+// How long an office told to end gets before SIGTERM: it ends within 20 ms,
+// so it is looked at often; after SIGTERM, seldom (each look reads /proc).
 constexpr auto kEndingGrace = std::chrono::seconds(5);
-constexpr auto kLookInterval = std::chrono::milliseconds(5);
+constexpr auto kEndingLook = std::chrono::milliseconds(5);
+constexpr auto kTermLook = std::chrono::milliseconds(50);
 
 int messagePipe = -1;
 std::mutex messageMutex;
@@ -85,24 +87,25 @@ bool groupRuns(pid_t group) {
     return error.value() != 0; // unreadable: count it as running
 }
 
-// Whether the group ended within `limit`.
-bool groupEndsWithin(pid_t group, std::chrono::milliseconds limit) {
+// Whether the group ended within `limit`, looked at every `interval`.
+bool groupEndsWithin(pid_t group, std::chrono::milliseconds limit,
+                     std::chrono::milliseconds interval) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (groupRuns(group))
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
         else
-            std::this_thread::sleep_for(kLookInterval);
+            std::this_thread::sleep_for(interval);
     return true;
 }
 
 void endGroup(pid_t group, bool toldToEnd) {
-    if (toldToEnd && groupEndsWithin(group, kEndingGrace))
+    if (toldToEnd && groupEndsWithin(group, kEndingGrace, kEndingLook))
         return;
     if (!groupRuns(group))
         return;
     ::kill(-group, SIGTERM);
-    groupEndsWithin(group, kTermGrace);
+    groupEndsWithin(group, kTermGrace, kTermLook);
     ::kill(-group, SIGKILL);
 }
 
