@@ -56,6 +56,7 @@ constexpr const char* kSnapshot = R"js(
   const namespaceOf = getter(Element, 'namespaceURI');
   const innerOf = getter(Element, 'innerHTML');
   const attribute = Element.prototype.getAttribute;
+  const attributeNamesOf = Element.prototype.getAttributeNames;
   const typeOf = getter(HTMLInputElement, 'type');
   const checkedOf = getter(HTMLInputElement, 'checked');
   const multipleOf = getter(HTMLInputElement, 'multiple');
@@ -74,6 +75,18 @@ constexpr const char* kSnapshot = R"js(
   const XHTML = 'http://www.w3.org/1999/xhtml';
   const text = (v) => (typeof v === 'string' ? v : typeof v === 'number' ? String(v) : '');
   const words = (v) => text(v).replace(/\s+/g, ' ').trim().slice(0, wordCap);
+  // Every attribute a selector may test beyond the columns of their own, as
+  // name, value, name, value...
+  const ownColumns = ['name', 'id', 'class', 'role', 'value', 'type'];
+  const attributesOf = (element) => {
+    const flat = [];
+    for (const name of attributeNamesOf.call(element).slice(0, 64)) {
+      const lower = name.toLowerCase();
+      if (!ownColumns.includes(lower))
+        flat.push(lower, text(attribute.call(element, name)).slice(0, wordCap));
+    }
+    return flat;
+  };
   // Elements a flow may name: form controls, links, and blocks marked out by the page.
   const marked = (element, tag) =>
     worded.includes(tag) || labelled.some((type) => element instanceof type) || tag === 'A' ||
@@ -123,6 +136,7 @@ constexpr const char* kSnapshot = R"js(
       tag.toUpperCase() === 'A' ? innerOf.call(element) : '',
       namespaceOf.call(element) === XHTML ? 1 : 0,
       element instanceof HTMLInputElement ? typeOf.call(element) : '',
+      attributesOf(element),
     ];
     if (marked(element, tag.toUpperCase())) {
       const input = element instanceof HTMLInputElement;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quillmoor::browser {
@@ -21,6 +22,9 @@ struct ElementRecord {
     std::string type = {};
     // In the HTML namespace: only those take part in lookup by name.
     bool html = true;
+    // The attributes that have no field of their own above, by lower-case
+    // name, as the page wrote them (values cut after 2000 characters).
+    std::vector<std::pair<std::string, std::string>> attributes = {};
     std::string className = {};
     std::string role = {};
     std::string label = {}; // a form control's own labels, or its aria-label

@@ -148,4 +148,11 @@ void SnapshotElement::chooseFiles(const std::vector<std::string>& paths) {
     document_->record({PageAction::Kind::ChooseFiles, document_->generation(), index_, {}, paths});
 }
 
+std::optional<std::string> SnapshotElement::attribute(std::string_view attributeName) const {
+    for (const auto& [name, value] : record().attributes)
+        if (name == attributeName)
+            return value;
+    return Element::attribute(attributeName);
+}
+
 } // namespace quillmoor::browser

@@ -37,6 +37,7 @@ public:
     std::vector<SelectOption> options() const override;
     void setChecked(bool checked) override;
     void chooseFiles(const std::vector<std::string>& paths) override;
+    std::optional<std::string> attribute(std::string_view attributeName) const override;
 
 private:
     const ElementRecord& record() const;

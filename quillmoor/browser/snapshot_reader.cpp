@@ -9,7 +9,7 @@ namespace quillmoor::browser {
 namespace {
 
 // Column order of one element row, as page_script writes it.
-// The columns after kType are a flow's: a row without them reads them as empty.
+// The columns after kAttributes are a flow's: a row without them reads them as empty.
 enum Column {
     kTag,
     kName,
@@ -19,6 +19,7 @@ enum Column {
     kInner,
     kHtml,
     kType,
+    kAttributes,
     kClass,
     kRole,
     kLabel,
@@ -29,7 +30,7 @@ enum Column {
     kOptions,
     kColumns
 };
-constexpr int kFormColumns = kType + 1;
+constexpr int kFormColumns = kAttributes + 1;
 
 std::vector<SelectOption> options(const QJsonArray& row) {
     std::vector<SelectOption> read;
@@ -38,6 +39,15 @@ std::vector<SelectOption> options(const QJsonArray& row) {
         read.push_back(
             {option.at(0).toString().toStdString(), option.at(1).toString().toStdString()});
     }
+    return read;
+}
+
+std::vector<std::pair<std::string, std::string>> attributes(const QJsonArray& row) {
+    std::vector<std::pair<std::string, std::string>> read;
+    const QJsonArray flat = row.at(kAttributes).toArray();
+    for (qsizetype i = 0; i + 1 < flat.size(); i += 2)
+        read.emplace_back(flat.at(i).toString().toStdString(),
+                          flat.at(i + 1).toString().toStdString());
     return read;
 }
 
@@ -61,6 +71,7 @@ ElementRecord readElement(const QJsonValue& value) {
     element.innerHTML = text(row, kInner);
     element.html = row.at(kHtml).toInt(1) != 0;
     element.type = text(row, kType);
+    element.attributes = attributes(row);
     if (row.size() < kColumns)
         return element;
     element.className = text(row, kClass);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quillmoor {
@@ -54,6 +56,24 @@ public:
     // For a file input that takes several: the chooser is answered with all
     // of `paths` at once and the page is left to send them (no form is sent).
     virtual void chooseFiles(const std::vector<std::string>& paths) { (void)paths; }
+    // An attribute by its lower-case name, as the page wrote it; nothing when
+    // the element has none. `value` and `type` read what it holds now. A
+    // page that tells only the readers above gives what they give.
+    virtual std::optional<std::string> attribute(std::string_view attributeName) const {
+        static constexpr struct {
+            std::string_view name;
+            std::string (Element::*read)() const;
+        } kReaders[] = {{"name", &Element::name},       {"id", &Element::id},
+                        {"class", &Element::className}, {"type", &Element::type},
+                        {"value", &Element::value},     {"role", &Element::role},
+                        {"href", &Element::href}};
+        for (const auto& [name, read] : kReaders)
+            if (name == attributeName) {
+                std::string value = (this->*read)();
+                return value.empty() ? std::nullopt : std::optional(std::move(value));
+            }
+        return std::nullopt;
+    }
 };
 
 // The page's elements in document order, and its named lookup.

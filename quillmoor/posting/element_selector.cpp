@@ -3,10 +3,14 @@
 #include "document.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <utility>
 
 namespace quillmoor {
 namespace {
+
+using Match = AttributeTest::Match;
 
 bool isNameCharacter(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '_';
@@ -27,31 +31,83 @@ std::string_view takeName(std::string_view& text) {
     return name;
 }
 
-bool hasClass(std::string_view classes, std::string_view wanted) {
-    while (!classes.empty()) {
-        const std::size_t start = classes.find_first_not_of(" \t\n\f\r");
+bool hasWord(std::string_view words, std::string_view wanted) {
+    while (!words.empty()) {
+        const std::size_t start = words.find_first_not_of(" \t\n\f\r");
         if (start == std::string_view::npos)
             return false;
-        classes.remove_prefix(start);
-        const std::size_t end = std::min(classes.find_first_of(" \t\n\f\r"), classes.size());
-        if (classes.substr(0, end) == wanted)
+        words.remove_prefix(start);
+        const std::size_t end = std::min(words.find_first_of(" \t\n\f\r"), words.size());
+        if (words.substr(0, end) == wanted)
             return true;
-        classes.remove_prefix(end);
+        words.remove_prefix(end);
     }
     return false;
 }
 
-std::string attributeOf(const Element& element, std::string_view attribute) {
-    static constexpr struct {
-        std::string_view name;
-        std::string (Element::*read)() const;
-    } kAttributes[] = {{"name", &Element::name},       {"id", &Element::id},
-                       {"class", &Element::className}, {"type", &Element::type},
-                       {"value", &Element::value},     {"role", &Element::role}};
-    for (const auto& [name, read] : kAttributes)
-        if (name == attribute)
-            return (element.*read)();
-    return {};
+// The operators of a bracket, longest first so that "*=" is not read as "=".
+constexpr std::array<std::pair<std::string_view, Match>, 4> kOperators{{
+    {"*=", Match::Contains},
+    {"^=", Match::StartsWith},
+    {"$=", Match::EndsWith},
+    {"=", Match::Equals},
+}};
+
+// `[attribute]` or `[attribute OP value]` after its `[`, at the start of
+// `text`, which it shortens by it. A quoted value may hold anything but its quote.
+std::optional<AttributeTest> takeBracket(std::string_view& text) {
+    AttributeTest test{.attribute = lowerAscii(takeName(text))};
+    if (test.attribute.empty() || text.empty())
+        return std::nullopt;
+    if (text.front() == ']') {
+        text.remove_prefix(1);
+        test.match = Match::Present;
+        return test;
+    }
+    const auto op = std::find_if(kOperators.begin(), kOperators.end(),
+                                 [&](const auto& entry) { return text.starts_with(entry.first); });
+    if (op == kOperators.end())
+        return std::nullopt;
+    text.remove_prefix(op->first.size());
+    test.match = op->second;
+    std::size_t end = 0;
+    if (!text.empty() && (text.front() == '"' || text.front() == '\'')) {
+        const std::size_t quote = text.find(text.front(), 1);
+        if (quote == std::string_view::npos || quote + 1 >= text.size() || text[quote + 1] != ']')
+            return std::nullopt;
+        test.value = std::string(text.substr(1, quote - 1));
+        end = quote + 1;
+    } else {
+        end = text.find_first_of("\"'[]");
+        if (end == std::string_view::npos || text[end] != ']')
+            return std::nullopt;
+        test.value = std::string(text.substr(0, end));
+    }
+    text.remove_prefix(end + 1);
+    return test;
+}
+
+bool passes(const AttributeTest& test, const Element& element) {
+    const std::optional<std::string> value = element.attribute(test.attribute);
+    if (!value)
+        return false;
+    const std::string_view have = *value;
+    // As in CSS, an empty value to look for within another finds nothing.
+    switch (test.match) {
+    case Match::Present:
+        return true;
+    case Match::Equals:
+        return have == test.value;
+    case Match::Contains:
+        return !test.value.empty() && have.find(test.value) != std::string_view::npos;
+    case Match::StartsWith:
+        return !test.value.empty() && have.starts_with(test.value);
+    case Match::EndsWith:
+        return !test.value.empty() && have.ends_with(test.value);
+    case Match::HasWord:
+        return hasWord(have, test.value);
+    }
+    return false;
 }
 
 } // namespace
@@ -59,39 +115,34 @@ std::string attributeOf(const Element& element, std::string_view attribute) {
 std::optional<ElementSelector> parseElementSelector(std::string_view text) {
     ElementSelector selector;
     selector.tag = lowerAscii(takeName(text));
-    if (text.empty())
-        return selector.tag.empty() ? std::nullopt : std::optional(selector);
-    const char kind = text.front();
-    text.remove_prefix(1);
-    if (kind == '#' || kind == '.') {
-        const std::string_view name = takeName(text);
-        if (name.empty() || !text.empty())
+    while (!text.empty()) {
+        const char kind = text.front();
+        text.remove_prefix(1);
+        if (kind == '#' || kind == '.') {
+            const std::string_view name = takeName(text);
+            if (name.empty())
+                return std::nullopt;
+            selector.tests.push_back(
+                kind == '#' ? AttributeTest{"id", Match::Equals, std::string(name)}
+                            : AttributeTest{"class", Match::HasWord, std::string(name)});
+        } else if (kind == '[') {
+            auto test = takeBracket(text);
+            if (!test)
+                return std::nullopt;
+            selector.tests.push_back(std::move(*test));
+        } else {
             return std::nullopt;
-        (kind == '#' ? selector.id : selector.className) = std::string(name);
-        return selector;
+        }
     }
-    if (kind != '[' || text.empty() || text.back() != ']')
+    if (selector.tag.empty() && selector.tests.empty())
         return std::nullopt;
-    text.remove_suffix(1);
-    selector.attribute = lowerAscii(takeName(text));
-    if (selector.attribute.empty() || text.empty() || text.front() != '=')
-        return std::nullopt;
-    text.remove_prefix(1);
-    if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') &&
-        text.back() == text.front())
-        text = text.substr(1, text.size() - 2);
-    else if (text.find_first_of("\"'[]") != std::string_view::npos)
-        return std::nullopt;
-    selector.value = std::string(text);
     return selector;
 }
 
 bool selects(const ElementSelector& selector, const Element& element) {
     return (selector.tag.empty() || lowerAscii(element.tagName()) == selector.tag) &&
-           (selector.id.empty() || element.id() == selector.id) &&
-           (selector.className.empty() || hasClass(element.className(), selector.className)) &&
-           (selector.attribute.empty() ||
-            attributeOf(element, selector.attribute) == selector.value);
+           std::all_of(selector.tests.begin(), selector.tests.end(),
+                       [&](const AttributeTest& test) { return passes(test, element); });
 }
 
 bool addressMatches(std::string_view pattern, std::string_view address) {

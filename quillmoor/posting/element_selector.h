@@ -3,18 +3,35 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillmoor {
 
-// The small selectors a flow names elements by: `tag`, `#id`, `.class`,
-// `[attribute=value]` (the value may be quoted), or a tag followed by one of
-// the others: `select[name=n]`, `div.error-list`, `button#doneWithImages`.
+// One test a selector makes of an element's attribute.
+struct AttributeTest {
+    enum class Match {
+        Present,    // [attr]
+        Equals,     // [attr=value], #id
+        Contains,   // [attr*=value]
+        StartsWith, // [attr^=value]
+        EndsWith,   // [attr$=value]
+        HasWord,    // .class: one of its blank-separated words
+    };
+    std::string attribute; // lower case
+    Match match = Match::Equals;
+    std::string value = {};
+
+    bool operator==(const AttributeTest&) const = default;
+};
+
+// The small selectors a flow names elements by: a tag, then any of `#id`,
+// `.class` and `[attribute]`, `[attribute=value]`, `[attribute*=value]`
+// (contains), `[attribute^=value]` (starts with), `[attribute$=value]` (ends
+// with), the value quoted or not: `select[name=n]`, `div.error-list`,
+// `iframe[src*=captcha]`, `a[href*=/d/]`.
 struct ElementSelector {
     std::string tag = {}; // lower case; empty for any
-    std::string id = {};
-    std::string className = {};
-    std::string attribute = {}; // lower case
-    std::string value = {};
+    std::vector<AttributeTest> tests = {};
 
     bool operator==(const ElementSelector&) const = default;
 };
@@ -24,8 +41,7 @@ std::optional<ElementSelector> parseElementSelector(std::string_view text);
 
 class Element;
 
-// Whether `element` is one that `selector` names. Attributes a page snapshot
-// carries: name, id, class, type, value, role.
+// Whether `element` is one that `selector` names.
 bool selects(const ElementSelector& selector, const Element& element);
 
 // Whether `address` matches `pattern`, in which `*` stands for any run of

@@ -12,6 +12,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quillmoor {
@@ -41,6 +42,8 @@ struct ElementSpec {
     bool visible = true;
     bool multiple = false;
     std::vector<SelectOption> options = {};
+    // Attributes beyond the fields above, by lower-case name.
+    std::vector<std::pair<std::string, std::string>> attributes = {};
 };
 
 class FakeElement final : public Element {
@@ -69,6 +72,12 @@ public:
     void setChecked(bool checked) override { props.checked = checked; }
     void chooseFiles(const std::vector<std::string>& paths) override {
         chosenFiles.insert(chosenFiles.end(), paths.begin(), paths.end());
+    }
+    std::optional<std::string> attribute(std::string_view attributeName) const override {
+        for (const auto& [name, value] : props.attributes)
+            if (name == attributeName)
+                return value;
+        return Element::attribute(attributeName);
     }
 
     ElementSpec props;

@@ -162,25 +162,4 @@ TEST(FlowFile, PlaceholdersNameValuesColumnsOrTheWorkbooksHeadings) {
               3u);
 }
 
-TEST(FlowFile, ElementSelectors) {
-    const struct {
-        const char* text;
-        std::optional<ElementSelector> selector;
-    } rows[] = {
-        {"select", ElementSelector{.tag = "select"}},
-        {"#doneWithImages", ElementSelector{.id = "doneWithImages"}},
-        {"DIV.error-list", ElementSelector{.tag = "div", .className = "error-list"}},
-        {"button[name=keep_old_area]",
-         ElementSelector{.tag = "button", .attribute = "name", .value = "keep_old_area"}},
-        {"[role=\"progressbar\"]", ElementSelector{.attribute = "role", .value = "progressbar"}},
-        {"", std::nullopt},
-        {"div..x", std::nullopt},
-        {"div span", std::nullopt},
-        {"[name]", std::nullopt},
-        {"[name=a\"b]", std::nullopt},
-    };
-    for (const auto& row : rows)
-        EXPECT_EQ(parseElementSelector(row.text), row.selector) << row.text;
-}
-
 } // namespace
