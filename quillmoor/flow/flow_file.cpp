@@ -7,11 +7,13 @@
 
 #include <yaml-cpp/yaml.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <utility>
 
 namespace quillmoor {
 namespace {
@@ -70,6 +72,7 @@ public:
             fail(root, "the flow has no name: give it one with \"flow: NAME\"");
         if (!paged)
             fail(root, "the flow has no pages: list them under \"pages:\"");
+        requirePublishingMark(flow);
         if (!flow.counted)
             for (const FlowPage& page : flow.pages)
                 if (page.recognise.empty())
@@ -82,6 +85,29 @@ public:
     }
 
 private:
+    // A flow that can publish says where: a rehearsal stops there, and a
+    // batch notes the row first.
+    void requirePublishingMark(const Flow& flow) {
+        const auto marked = [](const std::vector<FlowAction>& actions) {
+            return std::any_of(actions.begin(), actions.end(),
+                               [](const FlowAction& action) { return action.publishes; });
+        };
+        if (marked(flow.start) ||
+            std::any_of(flow.pages.begin(), flow.pages.end(),
+                        [&](const FlowPage& page) { return marked(page.actions); }))
+            return;
+        const auto publishing =
+            std::find_if(flow.pages.begin(), flow.pages.end(), [](const FlowPage& page) {
+                return page.outcome == FlowOutcome::Published ||
+                       page.outcome == FlowOutcome::Awaiting;
+            });
+        if (publishing != flow.pages.end())
+            errors_.push_back({publishing->place,
+                               "no press is marked \"publishes: true\": a rehearsal would not know "
+                               "where to stop, and a batch could not note the row before it "
+                               "publishes"});
+    }
+
     // A node the file does not hold (an empty file's) has no mark: its start then.
     FlowPlace placeOf(const YAML::Mark& mark) const {
         if (mark.line < 0)
@@ -153,9 +179,44 @@ private:
 
     void selector(const YAML::Node& node, std::string& into) {
         if (scalar(node, into) && !parseElementSelector(into))
-            fail(node, quoted(into) +
-                           " is no element this program can look for (write tag, #id, .class, "
-                           "[attribute=value], or a tag with one of the others)");
+            fail(node,
+                 quoted(into) +
+                     " is no element this program can look for (write a tag, then any of #id, "
+                     ".class, [attribute], [attribute=value], [attribute*=value], "
+                     "[attribute^=value] or [attribute$=value])");
+    }
+
+    // A text, or a list of texts tried in order: the first, and the others.
+    using ReadOne = void (FlowReader::*)(const YAML::Node&, std::string&);
+    void alternatives(const YAML::Node& node, ReadOne readOne, std::string& first,
+                      std::vector<std::string>& others) {
+        if (!node.IsSequence()) {
+            (this->*readOne)(node, first);
+            return;
+        }
+        if (node.size() == 0) {
+            fail(node, "an empty list names nothing: give one or more, tried in order");
+            return;
+        }
+        bool firstRead = false;
+        for (const YAML::Node& entry : node) {
+            if (!counted(entry))
+                return;
+            std::string text;
+            (this->*readOne)(entry, text);
+            if (std::exchange(firstRead, true))
+                others.push_back(std::move(text));
+            else
+                first = std::move(text);
+        }
+    }
+
+    void wordsElements(const YAML::Node& node, std::vector<std::string>& into) {
+        std::string first;
+        std::vector<std::string> others;
+        alternatives(node, &FlowReader::selector, first, others);
+        into.push_back(std::move(first));
+        into.insert(into.end(), others.begin(), others.end());
     }
 
     bool pages(const YAML::Node& node, std::vector<FlowPage>& into) {
@@ -193,7 +254,7 @@ private:
             else if (key == "outcome")
                 outcome(value, page.outcome);
             else if (key == "words")
-                selector(value, page.words);
+                wordsElements(value, page.words);
             else
                 unknownKey("unknown key " + quoted(key) +
                            " (a page has: page, when, do, outcome, words)");
@@ -270,6 +331,7 @@ private:
         std::optional<YAML::Node> by;
         std::optional<YAML::Node> to;
         std::optional<YAML::Node> in;
+        std::optional<YAML::Node> condition;
         const std::size_t toldBefore = errors_.size();
         forEachKey(node, [&](const std::string& key, const YAML::Node& value) {
             if (key == "by")
@@ -282,7 +344,13 @@ private:
                 boolean(value, action.optional);
             else if (key == "publishes")
                 boolean(value, action.publishes);
-            else if (const FlowVerbForm* verb = flowVerbNamed(key)) {
+            else if (key == "if" || key == "unless") {
+                if (condition)
+                    unknownKey("an action runs \"if\" or \"unless\", not both");
+                condition = value;
+                action.condition = FlowCondition{.value = {}, .unless = key == "unless"};
+                placeholderText(value, action.condition->value);
+            } else if (const FlowVerbForm* verb = flowVerbNamed(key)) {
                 if (form != nullptr) {
                     unknownKey("one action per entry: " + quoted(key) + " follows " +
                                quoted(form->key) + " (start another with \"- \")");
@@ -295,10 +363,11 @@ private:
                 if (verb->target == FlowVerbForm::Target::None && !bare)
                     fail(value, quoted(key) + " takes nothing after it");
                 else if (verb->target == FlowVerbForm::Target::Required || !bare)
-                    placeholderText(value, action.target);
+                    alternatives(value, &FlowReader::placeholderText, action.target,
+                                 action.otherTargets);
             } else
                 unknownKey("unknown action " + quoted(key) + " (the actions: " + verbList() +
-                           "; with them: to, in, by, optional, publishes)");
+                           "; with them: to, in, by, optional, publishes, if, unless)");
         });
         if (form == nullptr) {
             // Unless an unknown verb in it was told already.
@@ -325,7 +394,7 @@ private:
         if (in && !form.takesGroup)
             fail(*in, verb + " takes no \"in\"");
         else if (in)
-            placeholderText(*in, action.in);
+            alternatives(*in, &FlowReader::placeholderText, action.in, action.otherGroups);
         if (by) {
             std::string name;
             if (!scalar(*by, name))
@@ -342,10 +411,14 @@ private:
             else
                 action.by = *match;
         }
-        if (action.by == FlowMatch::Element && !action.target.empty() &&
-            !parseElementSelector(action.target))
-            errors_.push_back(
-                {action.place, quoted(action.target) + " is no element this program can look for"});
+        if (action.by != FlowMatch::Element)
+            return;
+        std::vector<std::string> targets{action.target};
+        targets.insert(targets.end(), action.otherTargets.begin(), action.otherTargets.end());
+        for (const std::string& target : targets)
+            if (!target.empty() && !parseElementSelector(target))
+                errors_.push_back(
+                    {action.place, quoted(target) + " is no element this program can look for"});
     }
 
     // The key being read, for the message about a key that is unknown.

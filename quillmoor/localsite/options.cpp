@@ -89,124 +89,131 @@ struct OptionEntry {
     Apply apply;
 };
 
-constexpr std::array<OptionEntry, 18> kOptions = {{
-    {"--port", true,
-     [](Options& options, std::string_view, std::string_view value) -> std::string {
-         const auto port = parseNumber(value, 65535);
-         if (!port)
-             return "bad port '" + std::string(value) + "' (0 to 65535)";
-         options.port = static_cast<int>(*port);
-         return {};
-     }},
-    {"--verification", true,
-     [](Options& options, std::string_view, std::string_view value) -> std::string {
-         const auto policy = parseVerification(value);
-         if (!policy)
-             return "bad verification '" + std::string(value) +
-                    "' (always, never or every-N with N from 1)";
-         options.verification = *policy;
-         return {};
-     }},
-    {"--journal", true,
-     [](Options& options, std::string_view, std::string_view value) -> std::string {
-         if (value.empty())
-             return "option --journal needs a file name";
-         options.journalPath = std::string(value);
-         return {};
-     }},
-    {"--frames", false,
-     [](Options& options, std::string_view, std::string_view) -> std::string {
-         options.frames = true;
-         return {};
-     }},
-    {"--picture-bytes", true,
-     [](Options& options, std::string_view, std::string_view value) {
-         return setLimit(options.pictures.maxBytes, value, kMaxPictureBytes, "picture size",
-                         " bytes");
-     }},
-    {"--pictures", true,
-     [](Options& options, std::string_view, std::string_view value) {
-         return setLimit(options.pictures.maxCount, value, kMaxPictures, "picture count", "");
-     }},
-    {"--flow", true,
-     [](Options& options, std::string_view, std::string_view value) -> std::string {
-         if (value == "classic")
-             options.flow = SiteFlow::Classic;
-         else if (value == "today")
-             options.flow = SiteFlow::Today;
-         else
-             return "bad flow '" + std::string(value) + "' (classic or today)";
-         return {};
-     }},
-    {"--refuse-field", true,
-     [](Options& options, std::string_view name, std::string_view value) -> std::string {
-         if (editFieldNamed(value) == nullptr)
-             return "bad field '" + std::string(value) + "' for --refuse-field (one of " +
-                    editFieldNames() + ")";
-         options.today.refusedFields.emplace_back(value);
-         todayOnly(options, name);
-         return {};
-     }},
-    {"--mail-confirm", false,
-     [](Options& options, std::string_view name, std::string_view) -> std::string {
-         options.today.mailConfirm = true;
-         todayOnly(options, name);
-         return {};
-     }},
-    {"--post-limit", true,
-     [](Options& options, std::string_view name, std::string_view value) -> std::string {
-         const auto limit = parseNumber(value, kMaxEvery);
-         if (!limit)
-             return "bad post limit '" + std::string(value) + "' (0 to " +
-                    std::to_string(kMaxEvery) + ")";
-         options.today.postLimit = *limit;
-         todayOnly(options, name);
-         return {};
-     }},
-    {"--returning", false,
-     [](Options& options, std::string_view name, std::string_view) -> std::string {
-         options.today.returning = true;
-         todayOnly(options, name);
-         return {};
-     }},
-    {"--outside-area", true,
-     [](Options& options, std::string_view name, std::string_view value) -> std::string {
-         if (trim(value).empty())
-             return "option --outside-area needs a postal code";
-         options.today.outsideArea.emplace_back(value);
-         todayOnly(options, name);
-         return {};
-     }},
-    {"--omit-link", true,
-     [](Options& options, std::string_view, std::string_view value) -> std::string {
-         if (value.empty())
-             return "option --omit-link needs the text of a link";
-         options.faults.omittedLinks.emplace_back(value);
-         return {};
-     }},
-    {"--stall", true,
-     [](Options& options, std::string_view name, std::string_view value) {
-         return addPath(options.faults.stalledPaths, name, value);
-     }},
-    {"--alert-loop", true,
-     [](Options& options, std::string_view name, std::string_view value) {
-         return addPath(options.faults.alertLoopPaths, name, value);
-     }},
-    {"--hold-post", true,
-     [](Options& options, std::string_view name, std::string_view value) {
-         return addPath(options.faults.heldPostPaths, name, value);
-     }},
-    {"--help", false,
-     [](Options& options, std::string_view, std::string_view) -> std::string {
-         options.help = true;
-         return {};
-     }},
-    {"--version", false,
-     [](Options& options, std::string_view, std::string_view) -> std::string {
-         options.version = true;
-         return {};
-     }},
-}};
+constexpr std::array<OptionEntry, 19> kOptions = {
+    {
+        {"--port", true,
+         [](Options& options, std::string_view, std::string_view value) -> std::string {
+             const auto port = parseNumber(value, 65535);
+             if (!port)
+                 return "bad port '" + std::string(value) + "' (0 to 65535)";
+             options.port = static_cast<int>(*port);
+             return {};
+         }},
+        {"--verification", true,
+         [](Options& options, std::string_view, std::string_view value) -> std::string {
+             const auto policy = parseVerification(value);
+             if (!policy)
+                 return "bad verification '" + std::string(value) +
+                        "' (always, never or every-N with N from 1)";
+             options.verification = *policy;
+             return {};
+         }},
+        {"--journal", true,
+         [](Options& options, std::string_view, std::string_view value) -> std::string {
+             if (value.empty())
+                 return "option --journal needs a file name";
+             options.journalPath = std::string(value);
+             return {};
+         }},
+        {"--frames", false,
+         [](Options& options, std::string_view, std::string_view) -> std::string {
+             options.frames = true;
+             return {};
+         }},
+        {"--picture-bytes", true,
+         [](Options& options, std::string_view, std::string_view value) {
+             return setLimit(options.pictures.maxBytes, value, kMaxPictureBytes, "picture size",
+                             " bytes");
+         }},
+        {"--pictures", true,
+         [](Options& options, std::string_view, std::string_view value) {
+             return setLimit(options.pictures.maxCount, value, kMaxPictures, "picture count", "");
+         }},
+        {"--flow", true,
+         [](Options& options, std::string_view, std::string_view value) -> std::string {
+             if (value == "classic")
+                 options.flow = SiteFlow::Classic;
+             else if (value == "today")
+                 options.flow = SiteFlow::Today;
+             else
+                 return "bad flow '" + std::string(value) + "' (classic or today)";
+             return {};
+         }},
+        {"--refuse-field", true,
+         [](Options& options, std::string_view name, std::string_view value) -> std::string {
+             if (editFieldNamed(value) == nullptr)
+                 return "bad field '" + std::string(value) + "' for --refuse-field (one of " +
+                        editFieldNames() + ")";
+             options.today.refusedFields.emplace_back(value);
+             todayOnly(options, name);
+             return {};
+         }},
+        {"--mail-confirm", false,
+         [](Options& options, std::string_view name, std::string_view) -> std::string {
+             options.today.mailConfirm = true;
+             todayOnly(options, name);
+             return {};
+         }},
+        {"--post-limit", true,
+         [](Options& options, std::string_view name, std::string_view value) -> std::string {
+             const auto limit = parseNumber(value, kMaxEvery);
+             if (!limit)
+                 return "bad post limit '" + std::string(value) + "' (0 to " +
+                        std::to_string(kMaxEvery) + ")";
+             options.today.postLimit = *limit;
+             todayOnly(options, name);
+             return {};
+         }},
+        {"--plain-outcomes", false,
+         [](Options& options, std::string_view name, std::string_view) -> std::string {
+             options.today.plainOutcomes = true;
+             todayOnly(options, name);
+             return {};
+         }},
+        {"--returning", false,
+         [](Options& options, std::string_view name, std::string_view) -> std::string {
+             options.today.returning = true;
+             todayOnly(options, name);
+             return {};
+         }},
+        {"--outside-area", true,
+         [](Options& options, std::string_view name, std::string_view value) -> std::string {
+             if (trim(value).empty())
+                 return "option --outside-area needs a postal code";
+             options.today.outsideArea.emplace_back(value);
+             todayOnly(options, name);
+             return {};
+         }},
+        {"--omit-link", true,
+         [](Options& options, std::string_view, std::string_view value) -> std::string {
+             if (value.empty())
+                 return "option --omit-link needs the text of a link";
+             options.faults.omittedLinks.emplace_back(value);
+             return {};
+         }},
+        {"--stall", true,
+         [](Options& options, std::string_view name, std::string_view value) {
+             return addPath(options.faults.stalledPaths, name, value);
+         }},
+        {"--alert-loop", true,
+         [](Options& options, std::string_view name, std::string_view value) {
+             return addPath(options.faults.alertLoopPaths, name, value);
+         }},
+        {"--hold-post", true,
+         [](Options& options, std::string_view name, std::string_view value) {
+             return addPath(options.faults.heldPostPaths, name, value);
+         }},
+        {"--help", false,
+         [](Options& options, std::string_view, std::string_view) -> std::string {
+             options.help = true;
+             return {};
+         }},
+        {"--version", false,
+         [](Options& options, std::string_view, std::string_view) -> std::string {
+             options.version = true;
+             return {};
+         }},
+    }};
 
 } // namespace
 
@@ -248,7 +255,8 @@ std::string usageText() {
            "                           [--alert-loop PATH] [--hold-post PATH]\n"
            "                           [--refuse-field NAME] [--mail-confirm]\n"
            "                           [--post-limit N] [--returning]\n"
-           "                           [--outside-area POSTAL] [--help] [--version]\n"
+           "                           [--outside-area POSTAL] [--plain-outcomes]\n"
+           "                           [--help] [--version]\n"
            "\n"
            "Serves the local classifieds site on 127.0.0.1 and prints\n"
            "'listening on http://127.0.0.1:PORT/' once it accepts connections.\n"
@@ -285,6 +293,8 @@ std::string usageText() {
            "  --returning            every session starts with s=copyfromanother\n"
            "  --outside-area POSTAL  the map asks to keep the area for this postal code\n"
            "                         (may be repeated)\n"
+           "  --plain-outcomes       the pages a posting ends on hold their words in\n"
+           "                         paragraphs and the posting's address as a plain link\n"
            "\n"
            "SIGINT or SIGTERM stops the server.\n";
 }

@@ -47,6 +47,9 @@ struct TodaySwitches {
     std::optional<std::uint32_t> postLimit; // published ads before "posting too rapidly"
     bool returning = false;                 // every session starts with copyfromanother
     std::vector<std::string> outsideArea;   // postal codes the map finds outside the area
+    // The pages a posting ends on in another site's markup: their words in
+    // paragraphs, the posting's address as a plain link.
+    bool plainOutcomes = false;
 };
 
 // What one ad may carry in pictures.

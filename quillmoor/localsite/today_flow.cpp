@@ -10,6 +10,16 @@
 
 namespace quillmoor::localsite {
 namespace {
+// A published ad's own address, as the site's are: /d/ID.html, the IDs
+// counting on from a ten-digit start.
+constexpr std::string_view kPostingPrefix = "/d/";
+constexpr std::string_view kPostingSuffix = ".html";
+constexpr std::uint64_t kFirstPostingId = 7000000000;
+
+std::string postingPath(std::uint64_t number) {
+    return std::string(kPostingPrefix) + std::to_string(kFirstPostingId + number) +
+           std::string(kPostingSuffix);
+}
 
 // The store's placement for every session of today's pages: they all share one address form.
 constexpr std::string_view kTodayPlacement = "today";
@@ -199,15 +209,20 @@ const std::array<StepEntry, 12> kSteps = {{
      reviewDraft},
     {TodayStep::Posted, "posted",
      [](const StepContext& c, const Problems&) {
-         return thanksPage(c.w, "/posting/" + std::to_string(c.session.today.number),
-                           c.session.today);
+         return thanksPage(c.w, postingPath(c.session.today.number), c.session.today,
+                           c.switches.plainOutcomes);
      },
      nullptr},
     {TodayStep::MailLoop, "mailoop",
-     [](const StepContext& c, const Problems&) { return mailLoopPage(c.w, c.session.today); },
+     [](const StepContext& c, const Problems&) {
+         return mailLoopPage(c.w, c.session.today, c.switches.plainOutcomes);
+     },
      nullptr},
     {TodayStep::PostCount, "postcount",
-     [](const StepContext& c, const Problems&) { return postCountPage(c.w); }, nullptr},
+     [](const StepContext& c, const Problems&) {
+         return postCountPage(c.w, c.switches.plainOutcomes);
+     },
+     nullptr},
 }};
 
 const StepEntry& entryOf(TodayStep step) {
@@ -270,9 +285,10 @@ std::optional<SiteResponse> TodayFlow::handle(const SiteRequest& request, const 
         return only(isGet(request), "GET, HEAD", [&] { return ok(todayHomePage(w)); });
     if (path == "/post")
         return only(isGet(request), "GET, HEAD", [&] { return start(request, w); });
-    if (path.starts_with("/posting/")) {
-        const std::string_view number = path.substr(std::string_view("/posting/").size());
-        return only(isGet(request), "GET, HEAD", [&] { return published(w, number); });
+    if (path.starts_with(kPostingPrefix) && path.ends_with(kPostingSuffix)) {
+        const std::string_view id = path.substr(
+            kPostingPrefix.size(), path.size() - kPostingPrefix.size() - kPostingSuffix.size());
+        return only(isGet(request), "GET, HEAD", [&] { return published(w, id); });
     }
     if (!path.starts_with("/k/"))
         return std::nullopt;
@@ -363,7 +379,7 @@ SiteResponse TodayFlow::publish(const PageWriter& w, PostingSession& session,
                      session.pictures};
     const std::uint64_t number = published_ + 1;
     if (!switches_.mailConfirm)
-        ad.address = w.url("/posting/" + std::to_string(number));
+        ad.address = w.url(postingPath(number));
     const std::string_view event = switches_.mailConfirm ? "awaiting" : "post";
     if (!journal_.append(todayPostEntry(ad, event, now())))
         return notRecorded(w, "posting");
@@ -380,15 +396,17 @@ SiteResponse TodayFlow::publish(const PageWriter& w, PostingSession& session,
     return response;
 }
 
-SiteResponse TodayFlow::published(const PageWriter& w, std::string_view number) {
-    std::uint64_t n = 0;
-    const auto read = std::from_chars(number.data(), number.data() + number.size(), n);
+SiteResponse TodayFlow::published(const PageWriter& w, std::string_view id) {
+    std::uint64_t read = 0;
+    const auto parsed = std::from_chars(id.data(), id.data() + id.size(), read);
     std::lock_guard lock(mutex_);
-    // The number as the thanks page wrote it: no leading zeros, nothing after it.
-    if (read.ec != std::errc{} || read.ptr != number.data() + number.size() || n == 0 ||
-        n > published_ || std::to_string(n) != number)
-        return notFound(w, "/posting/" + std::string(number));
-    return ok(publishedAdPage(w, n));
+    // The posting's ID as the thanks page wrote it: no leading zeros, nothing after it.
+    const bool whole = parsed.ec == std::errc{} && parsed.ptr == id.data() + id.size() &&
+                       std::to_string(read) == id;
+    if (!whole || read <= kFirstPostingId || read - kFirstPostingId > published_)
+        return notFound(w, std::string(kPostingPrefix) + std::string(id) +
+                               std::string(kPostingSuffix));
+    return ok(publishedAdPage(w, read - kFirstPostingId));
 }
 
 } // namespace quillmoor::localsite

@@ -36,7 +36,7 @@ private:
     SiteResponse step(const SiteRequest& request, const PageWriter& w, std::string_view key);
     SiteResponse upload(const SiteRequest& request, const PageWriter& w, std::string_view key);
     SiteResponse publish(const PageWriter& w, PostingSession& session, std::string_view key);
-    SiteResponse published(const PageWriter& w, std::string_view number);
+    SiteResponse published(const PageWriter& w, std::string_view id);
 
     const TodaySwitches switches_;
     const PictureLimits pictures_;

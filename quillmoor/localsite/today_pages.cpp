@@ -267,24 +267,31 @@ std::string draftPage(const PageWriter& w, const TodayForm& form, const TodayPro
 }
 
 std::string thanksPage(const PageWriter& w, std::string_view addressPath,
-                       const TodayProgress& progress) {
-    return w.page("posted", "<h1>thanks for posting</h1>\n<p>Your posting \"" +
-                                escapeText(valueOrBlank(progress.edit, kTitleField)) +
+                       const TodayProgress& progress, bool plain) {
+    const std::string title = escapeText(valueOrBlank(progress.edit, kTitleField));
+    if (plain)
+        return w.page("posted", "<p>thanks for posting! Your posting \"" + title +
+                                    "\" is live.</p>\n<p>" +
+                                    w.link(addressPath, "view your posting") + "</p>\n");
+    return w.page("posted", "<h1>thanks for posting</h1>\n<p>Your posting \"" + title +
                                 "\" is published at <span class=\"posting-address\">" +
                                 w.link(addressPath, w.url(addressPath)) + "</span>.</p>\n");
 }
 
-std::string mailLoopPage(const PageWriter& w, const TodayProgress& progress) {
+std::string mailLoopPage(const PageWriter& w, const TodayProgress& progress, bool plain) {
+    const std::string words = "check your email for a link to publish";
     return w.page("check your email",
-                  "<h1>check your email for a link to publish</h1>\n<p>We sent it to " +
-                      escapeText(valueOrBlank(progress.edit, kEmailField)) +
+                  (plain ? "<p>" + words + "</p>" : "<h1>" + words + "</h1>") +
+                      "\n<p>We sent it to " + escapeText(valueOrBlank(progress.edit, kEmailField)) +
                       ". Your posting is not published until you follow that link.</p>\n");
 }
 
-std::string postCountPage(const PageWriter& w) {
-    return w.page("posting limit", "<h1>you are posting too rapidly</h1>\n<p>Please wait a "
-                                   "while before you post again. This posting was not "
-                                   "published.</p>\n");
+std::string postCountPage(const PageWriter& w, bool plain) {
+    const std::string words = "you are posting too rapidly";
+    return w.page("posting limit",
+                  (plain ? "<p>" + words + ".</p>" : "<h1>" + words + "</h1>") +
+                      "\n<p>Please wait a while before you post again. This posting was not "
+                      "published.</p>\n");
 }
 
 std::string publishedAdPage(const PageWriter& w, std::uint64_t number) {

@@ -42,6 +42,13 @@ struct FlowPlace {
     int column = 0; // from 1
 };
 
+// When an action runs: its value, placeholders filled, reads as yes (not
+// empty, not "no", "false", "0", "n" or "-"), or with `unless` as no.
+struct FlowCondition {
+    std::string value;
+    bool unless = false;
+};
+
 struct FlowAction {
     FlowVerb verb = FlowVerb::GoHome;
     // Texts with placeholders ({City}, {Title}, a column's letters, a heading).
@@ -49,6 +56,11 @@ struct FlowAction {
     FlowMatch by = FlowMatch::Text;
     std::string value = {};
     std::string in = {}; // the <select> or radio group, by name
+    // The other ways to find the target and the group, tried in order when
+    // the first is not on the page: `press: [Continue, Next]`.
+    std::vector<std::string> otherTargets = {};
+    std::vector<std::string> otherGroups = {};
+    std::optional<FlowCondition> condition = {};
     // Skipped, not failed, when its target is not on the page.
     bool optional = false;
     // The press that publishes the ad: a rehearsal stops before it, and the
@@ -80,9 +92,9 @@ struct FlowPage {
     PageRecognition recognise = {};
     std::vector<FlowAction> actions = {};
     std::optional<FlowOutcome> outcome = {};
-    // The element holding the site's own words for the outcome
-    // (FlowMatch::Element); the page's text when empty.
-    std::string words = {};
+    // The elements that may hold the site's own words for the outcome
+    // (FlowMatch::Element), tried in order; the page's text when none is there.
+    std::vector<std::string> words = {};
     FlowPlace place = {};
 };
 

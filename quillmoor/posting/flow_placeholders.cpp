@@ -47,9 +47,16 @@ void checkText(const std::string& text, const FlowPlace& place, const IsHeading&
 
 void checkActions(const std::vector<FlowAction>& actions, const IsHeading& isHeading,
                   std::vector<std::string>& into) {
-    for (const FlowAction& action : actions)
-        for (const std::string* text : {&action.target, &action.value, &action.in})
+    for (const FlowAction& action : actions) {
+        std::vector<const std::string*> texts{&action.target, &action.value, &action.in};
+        for (const auto* others : {&action.otherTargets, &action.otherGroups})
+            for (const std::string& other : *others)
+                texts.push_back(&other);
+        if (action.condition)
+            texts.push_back(&action.condition->value);
+        for (const std::string* text : texts)
             checkText(*text, action.place, isHeading, into);
+    }
 }
 
 } // namespace

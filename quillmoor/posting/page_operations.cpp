@@ -92,9 +92,9 @@ bool PageOperations::SetFieldValue(std::string_view fieldName, const std::string
     return set;
 }
 
-bool PageOperations::PressButton(std::string_view text, ButtonLookup lookup) {
+std::vector<Element*> PageOperations::buttons(std::string_view text, ButtonLookup lookup) {
     const std::string wanted = upper(text);
-    bool pressed = false;
+    std::vector<Element*> found;
     walk([&](Element& element) {
         const std::string tag = upper(element.tagName());
         const bool button = tag == "BUTTON";
@@ -109,14 +109,24 @@ bool PageOperations::PressButton(std::string_view text, ButtonLookup lookup) {
             target = &element;
         else if (lookup == ButtonLookup::ByName && upper(element.name()) == wanted)
             target = button ? &element : namedElement(text);
-        if (target != nullptr) {
-            target->click();
-            report("pressed " + std::string(text));
-            pressed = true;
-        }
+        if (target != nullptr)
+            found.push_back(target);
         return false;
     });
-    return pressed;
+    return found;
+}
+
+bool PageOperations::PressButton(std::string_view text, ButtonLookup lookup) {
+    const std::vector<Element*> pressed = buttons(text, lookup);
+    for (Element* button : pressed) {
+        button->click();
+        report("pressed " + std::string(text));
+    }
+    return !pressed.empty();
+}
+
+bool PageOperations::HoldsButton(std::string_view text, ButtonLookup lookup) {
+    return !buttons(text, lookup).empty();
 }
 
 bool PageOperations::HasNoVerificationWord() {
@@ -245,15 +255,15 @@ bool PageOperations::HoldsElement(const ElementSelector& selector) {
     return walk([&](Element& element) { return selects(selector, element); });
 }
 
-std::optional<std::string> PageOperations::TextOf(const ElementSelector& selector) {
-    std::optional<std::string> text;
+Element* PageOperations::FindElement(const ElementSelector& selector) {
+    Element* found = nullptr;
     walk([&](Element& element) {
         if (!selects(selector, element))
             return false;
-        text = element.text();
+        found = &element;
         return true;
     });
-    return text;
+    return found;
 }
 
 bool PageOperations::Shows(std::string_view text) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillmoor {
 
@@ -42,6 +43,8 @@ public:
     // One click for every visible INPUT or BUTTON whose name, caption or
     // value matches `text`. Gives whether any was clicked.
     bool PressButton(std::string_view text, ButtonLookup lookup);
+    // Whether PressButton would find a button to press.
+    bool HoldsButton(std::string_view text, ButtonLookup lookup);
     // Chooses in the <select> named `list` the option `wanted`, and in the
     // radio group named `group` the button `wanted` (by its own label). A
     // text equal to the wanted one (ignoring case and surrounding blanks)
@@ -55,8 +58,8 @@ public:
     bool SetChecked(std::string_view name, bool checked);
     // The page holds an element `selector` names (visible or not).
     bool HoldsElement(const ElementSelector& selector);
-    // The text of the first element `selector` names, when there is one.
-    std::optional<std::string> TextOf(const ElementSelector& selector);
+    // The first element `selector` names, when there is one.
+    Element* FindElement(const ElementSelector& selector);
     // The page's visible text holds `text` (ignoring case), or a visible
     // element that `selector` names is on it.
     bool Shows(std::string_view text);
@@ -76,6 +79,8 @@ private:
     // whether it stopped there.
     bool walk(const std::function<bool(Element&)>& visit);
     Element* namedElement(std::string_view name);
+    // The buttons PressButton clicks, in order (one may come twice by its name).
+    std::vector<Element*> buttons(std::string_view text, ButtonLookup lookup);
     // The choice among `texts` that `wanted` names; its position.
     std::optional<std::size_t> bestChoice(const std::vector<std::string>& texts,
                                           std::string_view wanted) const;

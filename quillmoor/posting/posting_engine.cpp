@@ -4,6 +4,7 @@
 
 #include "ad_columns.h"
 #include "element_selector.h"
+#include "flow_condition.h"
 #include "flow_placeholders.h"
 #include "flow_verbs.h"
 #include "leading_number.h"
@@ -38,6 +39,24 @@ std::string shortened(std::string_view text) {
 }
 
 constexpr const char* kAccountHeading = "Account";
+
+// Waiting is what these do, optional or not.
+bool isWait(FlowVerb verb) {
+    return verb == FlowVerb::WaitFor || verb == FlowVerb::WaitGone;
+}
+
+// How a rehearsal names an action: "tick: negotiable".
+std::string actionText(const FlowAction& action) {
+    const std::string_view key = flowVerbForm(action.verb).key;
+    return action.target.empty() ? std::string(key) : std::string(key) + ": " + action.target;
+}
+
+std::string namesInQuotes(const std::vector<std::string>& names) {
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == names.size() ? " nor " : ", ") + inQuotes(names[i]);
+    return text;
+}
 
 } // namespace
 
@@ -206,6 +225,10 @@ void PostingEngine::runCountedPage() {
     if (page == nullptr)
         return;
     startPage(*page);
+    if (page->outcome == FlowOutcome::Published && rehearsing()) {
+        publishedInRehearsal(*page, RowResult::Published, {}, false);
+        return;
+    }
     if (page->outcome == FlowOutcome::Published)
         notePublished();
     if (auto missing = runActions(page->actions))
@@ -282,6 +305,14 @@ void PostingEngine::goOnWithPage() {
     while (resumeAt_ < actions.size()) {
         const FlowAction& action = actions[resumeAt_];
         ActionResult result = runAction(action);
+        // A target the page's script has not put there yet is waited for; an
+        // optional one is skipped at once, unless waiting is what it does.
+        if (result.absent && result.missing && (!action.optional || isWait(action.verb))) {
+            waitingOn_ = *result.missing;
+            browser_.lookAgain();
+            return;
+        }
+        waitingOn_.clear();
         if (result.missing && !action.optional) {
             // A recognised page stops at what it missed: what follows relies on it.
             noteFailure(currentPage_->name, *result.missing);
@@ -306,17 +337,31 @@ void PostingEngine::goOnWithPage() {
 }
 
 void PostingEngine::reachOutcome(const FlowPage& page) {
-    const std::string words = siteWords(page);
+    bool found = false;
+    const std::string words = siteWords(page, found);
+    // A rehearsal that got here went past a press the flow did not mark: what
+    // the site took is recorded as the truth, and nothing more is posted.
+    if (rehearsing() &&
+        (page.outcome == FlowOutcome::Published || page.outcome == FlowOutcome::Awaiting)) {
+        publishedInRehearsal(page,
+                             page.outcome == FlowOutcome::Published ? RowResult::Published
+                                                                    : RowResult::Awaiting,
+                             words, found);
+        return;
+    }
     switch (*page.outcome) {
     case FlowOutcome::Published:
-        if (!page.words.empty())
+        if (found)
             posting_->address = words;
+        else if (!page.words.empty() && events_.notice)
+            events_.notice(posting_->row, "no " + namesInQuotes(page.words) +
+                                              " on the page: its own address was recorded");
         notePublished();
         finishPosting();
         break;
     case FlowOutcome::Awaiting:
         posting_->published = true;
-        if (events_.rowEnded && !rehearsing()) {
+        if (events_.rowEnded) {
             RowOutcome outcome = outcomeOf(*posting_, RowResult::Awaiting);
             outcome.reason = words;
             events_.rowEnded(outcome);
@@ -332,11 +377,44 @@ void PostingEngine::reachOutcome(const FlowPage& page) {
     }
 }
 
-std::string PostingEngine::siteWords(const FlowPage& page) {
+void PostingEngine::publishedInRehearsal(const FlowPage& page, RowResult result,
+                                         const std::string& words, bool found) {
+    if (!posting_ || posting_->published)
+        return;
+    posting_->published = true;
+    if (result == RowResult::Published && found)
+        posting_->address = words;
+    RowOutcome outcome = outcomeOf(*posting_, result);
+    if (result == RowResult::Awaiting)
+        outcome.reason = words;
+    const std::string line =
+        "the rehearsal reached " + inQuotes(page.name) +
+        (posting_->lastSent.empty() ? "" : " after " + posting_->lastSent) + ": " +
+        (result == RowResult::Published ? "the site has published this row"
+                                        : "the site holds this row until its e-mail is confirmed") +
+        "; mark that press \"publishes: true\"";
+    if (events_.publishedInRehearsal)
+        events_.publishedInRehearsal(outcome, line);
+    finishPosting();
+}
+
+std::string PostingEngine::siteWords(const FlowPage& page, bool& found) {
     std::string words;
-    if (const auto selector = parseElementSelector(page.words); selector && !page.words.empty())
-        words = page_.TextOf(*selector).value_or("");
-    else
+    found = false;
+    for (const std::string& each : page.words) {
+        const auto selector = parseElementSelector(each);
+        Element* element = selector ? page_.FindElement(*selector) : nullptr;
+        if (element == nullptr)
+            continue;
+        // A published page's link is the posting's own address.
+        const bool link = page.outcome == FlowOutcome::Published &&
+                          equalIgnoringAsciiCase(element->tagName(), "A") &&
+                          !element->href().empty();
+        words = link ? element->href() : element->text();
+        found = true;
+        break;
+    }
+    if (!found)
         words = state_.docPage().text();
     // One line of at most a few hundred characters: it goes into a cell.
     std::string line;
@@ -423,6 +501,54 @@ PostingEngine::Missing PostingEngine::runActions(const std::vector<FlowAction>& 
 }
 
 PostingEngine::ActionResult PostingEngine::runAction(const FlowAction& action) {
+    if (action.condition) {
+        const FilledText value = fill(action.condition->value);
+        if (value.missing)
+            return {.missing = value.missing};
+        if (conditionHolds(value.text) == action.condition->unless)
+            return {.done = "skipped " + inQuotes(actionText(action)) + " (" +
+                            (action.condition->unless ? "unless " : "if ") +
+                            inQuotes(shortened(value.text)) + ")"};
+    }
+    if (action.otherTargets.empty() && action.otherGroups.empty())
+        return runVerb(action);
+    // Each way to find the target, in each group, in order: the first found wins.
+    std::vector<std::string> targets{action.target};
+    targets.insert(targets.end(), action.otherTargets.begin(), action.otherTargets.end());
+    std::vector<std::string> groups{action.in};
+    groups.insert(groups.end(), action.otherGroups.begin(), action.otherGroups.end());
+    ActionResult lacking;
+    std::vector<std::string> missed;
+    for (const std::string& target : targets)
+        for (const std::string& group : groups) {
+            FlowAction attempt = action;
+            attempt.target = target;
+            attempt.in = group;
+            ActionResult result = runVerb(attempt);
+            if (!result.absent) {
+                if (!result.done.empty() && target != action.target)
+                    result.done += " (instead of " + inQuotes(action.target) + ")";
+                if (!result.done.empty() && group != action.in)
+                    result.done +=
+                        " (in " + inQuotes(group) + " instead of " + inQuotes(action.in) + ")";
+                return result;
+            }
+            if (result.missing)
+                missed.push_back(*result.missing);
+            lacking = std::move(result);
+        }
+    // What each way lacked, once each.
+    std::string reason;
+    for (std::size_t i = 0; i < missed.size(); ++i)
+        if (std::find(missed.begin(), missed.begin() + static_cast<std::ptrdiff_t>(i), missed[i]) ==
+            missed.begin() + static_cast<std::ptrdiff_t>(i))
+            reason += (reason.empty() ? "" : "; ") + missed[i];
+    if (!reason.empty())
+        lacking.missing = reason;
+    return lacking;
+}
+
+PostingEngine::ActionResult PostingEngine::runVerb(const FlowAction& action) {
     // Each verb's page operation; a new verb is one more row.
     static constexpr struct {
         FlowVerb verb;
@@ -645,7 +771,11 @@ PostingEngine::ActionResult PostingEngine::followLinkAction(const FlowAction& ac
     FilledText text = fill(action.target);
     if (text.missing)
         return {.missing = text.missing, .stop = true};
-    return {.missing = followLink(text.text), .done = "followed " + inQuotes(text.text)};
+    if (Missing missing = followLink(text.text))
+        return {.missing = std::move(missing), .absent = true};
+    if (posting_)
+        posting_->lastSent = "following " + inQuotes(text.text);
+    return {.done = "followed " + inQuotes(text.text)};
 }
 
 PostingEngine::ActionResult PostingEngine::setFieldAction(const FlowAction& action) {
@@ -653,7 +783,7 @@ PostingEngine::ActionResult PostingEngine::setFieldAction(const FlowAction& acti
     if (value.missing)
         return {.missing = value.missing};
     if (!page_.SetFieldValue(action.target, value.text))
-        return {.missing = "no field named " + inQuotes(action.target)};
+        return {.missing = "no field named " + inQuotes(action.target), .absent = true};
     return {.done = "filled " + action.target + " with " + inQuotes(shortened(value.text))};
 }
 
@@ -674,19 +804,19 @@ PostingEngine::ActionResult PostingEngine::chooseAction(const FlowAction& action
         action.in, wanted.text,
         action.by == FlowMatch::Value ? ChoiceLookup::ByValue : ChoiceLookup::ByText, lacked);
     if (!chosen)
-        return {.missing = lacked};
+        return {.missing = lacked, .absent = true};
     return {.done = "chose " + inQuotes(*chosen)};
 }
 
 PostingEngine::ActionResult PostingEngine::tickAction(const FlowAction& action) {
     if (!page_.SetChecked(action.target, true))
-        return {.missing = "no checkbox named " + inQuotes(action.target)};
+        return {.missing = "no checkbox named " + inQuotes(action.target), .absent = true};
     return {.done = "ticked " + action.target};
 }
 
 PostingEngine::ActionResult PostingEngine::clearAction(const FlowAction& action) {
     if (!page_.SetChecked(action.target, false))
-        return {.missing = "no checkbox named " + inQuotes(action.target)};
+        return {.missing = "no checkbox named " + inQuotes(action.target), .absent = true};
     return {.done = "cleared " + action.target};
 }
 
@@ -700,6 +830,9 @@ PostingEngine::ActionResult PostingEngine::pressAction(const FlowAction& action)
                  {FlowMatch::Caption, ButtonLookup::ByCaption, "no button captioned "}};
     const auto& way = *std::find_if(std::begin(kWays), std::end(kWays) - 1,
                                     [&](const auto& entry) { return entry.by == action.by; });
+    // Neither a rehearsal's end nor the record's note before a press that is not there.
+    if (!page_.HoldsButton(action.target, way.lookup))
+        return {.missing = way.lacking + inQuotes(action.target), .absent = true};
     // A rehearsal ends here, with the ad unpublished.
     if (action.publishes && rehearsing()) {
         tellPageWalked();
@@ -714,9 +847,10 @@ PostingEngine::ActionResult PostingEngine::pressAction(const FlowAction& action)
         !events_.publishing(outcomeOf(*posting_, RowResult::Publishing)))
         return {.missing = "the run record could not say the row is being published, so it was not",
                 .stop = true};
-    if (page_.PressButton(action.target, way.lookup))
-        return {.done = "pressed " + inQuotes(action.target)};
-    return {.missing = way.lacking + inQuotes(action.target)};
+    page_.PressButton(action.target, way.lookup);
+    if (posting_)
+        posting_->lastSent = "pressing " + inQuotes(action.target);
+    return {.done = "pressed " + inQuotes(action.target)};
 }
 
 PostingEngine::ActionResult PostingEngine::waitForAction(const FlowAction& action) {
@@ -740,14 +874,12 @@ PostingEngine::ActionResult PostingEngine::waitAction(const FlowAction& action, 
     } else {
         shows = page_.Shows(target.text);
     }
-    if (shows != untilGone) {
-        waitingOn_.clear();
+    if (shows != untilGone)
         return {};
-    }
     // Within the page's deadline: the page is read again until it does.
-    waitingOn_ =
-        "the page did not " + std::string(untilGone ? "lose " : "show ") + inQuotes(target.text);
-    return {.look = ActionResult::Look::ThisAgain};
+    return {.missing = "the page did not " + std::string(untilGone ? "lose " : "show ") +
+                       inQuotes(target.text),
+            .absent = true};
 }
 
 PostingEngine::ActionResult PostingEngine::uploadPicturesAction(const FlowAction& action) {
@@ -758,6 +890,7 @@ PostingEngine::ActionResult PostingEngine::uploadPicturesAction(const FlowAction
     if (input == nullptr)
         return {.missing =
                     "no file input for the picture " + inQuotes(pictures[posting_->picturesSent]),
+                .absent = true,
                 .stop = true};
     // An input that takes several gets them all at once, and the page sends
     // them by itself: the page is read again before it goes on.
@@ -786,8 +919,9 @@ PostingEngine::ActionResult PostingEngine::leaveToUserAction(const FlowAction& a
     } else {
         holds = page_.HoldsInputNamed(action.target);
     }
+    // Not a failure: the page has nothing for the user (another way may find it).
     if (!holds)
-        return {};
+        return {.absent = true};
     leftToUser_ = true;
     if (posting_ && events_.leftToUser)
         events_.leftToUser(posting_->row);

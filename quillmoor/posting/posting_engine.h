@@ -62,6 +62,14 @@ struct PostingEvents {
         keepPage = {};
     std::function<void(std::int16_t row)> leftToUser = {};
     std::function<void(std::int16_t row, const std::string& stoppedBefore)> rehearsalEnded = {};
+    // A rehearsal reached a page that says the site took the posting (a press
+    // the flow did not mark published it): `outcome` is what a batch would
+    // record, `line` says what happened.
+    std::function<void(const RowOutcome& outcome, const std::string& line)> publishedInRehearsal =
+        {};
+    // Something the user should know of a row that is neither its end nor a
+    // failure: "no "span.posting-address" on the page: its own address was recorded".
+    std::function<void(std::int16_t row, const std::string& line)> notice = {};
 };
 
 // Whether a posting publishes, or walks its flow up to the press that would.
@@ -140,6 +148,8 @@ private:
         PostingMode mode = PostingMode::Publish;
         RehearsedPage walked = {}; // the page under way, told once it is done
         bool walkedTold = true;
+        // The last press or link of the posting: what may have sent it.
+        std::string lastSent = {};
     };
     // What a step looked for and did not find; nothing when it acted.
     using Missing = std::optional<std::string>;
@@ -148,6 +158,9 @@ private:
     // to come back).
     struct ActionResult {
         Missing missing = {};
+        // What it acts on is not on the page (yet): a recognised page reads
+        // the page again until it is, within the page's deadline.
+        bool absent = false;
         bool stop = false;
         // The page is read again before the page goes on: from this action
         // (a wait not yet over) or the next (an upload the page sends itself).
@@ -170,13 +183,21 @@ private:
     // Goes on with the recognised page under way from its next action.
     void goOnWithPage();
     void reachOutcome(const FlowPage& page);
-    // The site's own words on an outcome page.
-    std::string siteWords(const FlowPage& page);
+    // The site's own words on an outcome page: the first of its words
+    // elements on the page (a link's address for a published page's), else
+    // the page's text; `found` says whether an element held them.
+    std::string siteWords(const FlowPage& page, bool& found);
+    // A rehearsal reached `page`, whose outcome says the site took the posting.
+    void publishedInRehearsal(const FlowPage& page, RowResult result, const std::string& words,
+                              bool found);
     // The name failures give the page under way.
     std::string pageName() const;
     // Runs `actions` in order; what the first that failed looked for.
     Missing runActions(const std::vector<FlowAction>& actions);
+    // An action: its condition, then each way to find its target in turn.
     ActionResult runAction(const FlowAction& action);
+    // The verb's own handler, for one way to find its target.
+    ActionResult runVerb(const FlowAction& action);
     FilledText fill(const std::string& text);
     // The page operation of each verb.
     ActionResult followLinkAction(const FlowAction& action);

@@ -28,6 +28,11 @@ std::string RehearsalReport::reachedTheEnd(std::int16_t row, const std::string& 
     return take(row) + " stopped before \"" + stoppedBefore + "\"";
 }
 
+std::string RehearsalReport::publishedByMistake(std::int16_t row, const std::string& what) {
+    pages_.erase(row);
+    return "row " + std::to_string(row) + ": " + what;
+}
+
 std::string RehearsalReport::failed(const StepFailure& failure) {
     const bool walked = pages_.contains(failure.row);
     // The reason names its page too: once is enough.

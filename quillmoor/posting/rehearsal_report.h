@@ -19,6 +19,8 @@ public:
     std::string reachedTheEnd(std::int16_t row, const std::string& stoppedBefore);
     // The row's line once a page failed it (that page is told by its failure alone).
     std::string failed(const StepFailure& failure);
+    // The row's line when the site took it in a rehearsal: `what` alone says it.
+    std::string publishedByMistake(std::int16_t row, const std::string& what);
 
 private:
     std::string take(std::int16_t row);

@@ -74,8 +74,7 @@ TEST(FlowFile, ProblemsAreToldWithTheirLineAndColumn) {
          {"f.yaml:6:9: unknown action \"folow link\" (the actions: follow link, set field, "
           "choose option, choose radio, tick, clear, press, upload pictures, wait for, wait "
           "until gone, leave to user when, go home, next row, read city, read e-mail; with them: "
-          "to, in, by, optional, "
-          "publishes)"}},
+          "to, in, by, optional, publishes, if, unless)"}},
         {head + "      - set field: PostingTitle\n",
          {"f.yaml:6:9: \"set field\" needs the value to give: \"to: VALUE\""}},
         {head + "      - follow link: next\n        by: name\n",
@@ -94,7 +93,17 @@ TEST(FlowFile, ProblemsAreToldWithTheirLineAndColumn) {
         {head + "      - press\n", {"f.yaml:6:9: \"press\" needs what it acts on: \"press: ...\""}},
         {head + "      - follow link: a\n        publishes: true\n",
          {"f.yaml:6:9: only a press publishes"}},
-        {head + "      - follow link: [a, b]\n", {"f.yaml:6:22: expected a text here"}},
+        {head + "      - follow link: [a, {b: c}]\n", {"f.yaml:6:26: expected a text here"}},
+        {head + "      - press: []\n",
+         {"f.yaml:6:16: an empty list names nothing: give one or more, tried in order"}},
+        {head + "      - wait for: [\"#ok\", \"div[x\"]\n        by: element\n",
+         {"f.yaml:6:9: \"div[x\" is no element this program can look for"}},
+        {head + "      - tick: a\n        if: \"{C}\"\n        unless: \"{D}\"\n",
+         {"f.yaml:8:9: an action runs \"if\" or \"unless\", not both"}},
+        {"flow: mine\ncounted: true\npages:\n  - page: form\n    do:\n      - press: go\n"
+         "  - page: thanks\n    outcome: published\n",
+         {"f.yaml:7:5: no press is marked \"publishes: true\": a rehearsal would not know where to "
+          "stop, and a batch could not note the row before it publishes"}},
         {"flow: mine\npages:\n  - page: a\n    do: []\n",
          {"f.yaml:3:5: the page \"a\" says nothing to recognise it by: give it \"when:\" (or make "
           "the flow counted)"}},
@@ -124,6 +133,43 @@ TEST(FlowFile, ProblemsAreToldWithTheirLineAndColumn) {
     };
     for (const auto& row : rows)
         EXPECT_EQ(errorsOf(parseFlow(row.yaml, "f.yaml")), row.errors) << row.yaml;
+}
+
+TEST(FlowFile, TargetsMayHaveAlternativesAndActionsConditions) {
+    const FlowLoad load = parseFlow(R"(flow: mine
+pages:
+  - page: form
+    when: {address: "*/edit"}
+    do:
+      - choose option: Furniture
+        in: [kind, type]
+      - press: [Continue, Next]
+        publishes: true
+      - tick: negotiable
+        if: "{Negotiable}"
+      - choose option: "{Delivery}"
+        in: delivery
+        unless: "{Pick Up}"
+  - page: thanks
+    when: {holds text: thanks}
+    outcome: published
+    words: [span.posting-address, "a[href*=/d/]"]
+)",
+                                    "f.yaml");
+    ASSERT_TRUE(std::holds_alternative<Flow>(load)) << errorsOf(load).front();
+    const FlowPage& form = std::get<Flow>(load).pages[0];
+    EXPECT_EQ(form.actions[0].in, "kind");
+    EXPECT_EQ(form.actions[0].otherGroups, std::vector<std::string>{"type"});
+    EXPECT_EQ(form.actions[1].target, "Continue");
+    EXPECT_EQ(form.actions[1].otherTargets, std::vector<std::string>{"Next"});
+    ASSERT_TRUE(form.actions[2].condition);
+    EXPECT_EQ(form.actions[2].condition->value, "{Negotiable}");
+    EXPECT_FALSE(form.actions[2].condition->unless);
+    ASSERT_TRUE(form.actions[3].condition);
+    EXPECT_TRUE(form.actions[3].condition->unless);
+    EXPECT_FALSE(form.actions[1].condition);
+    EXPECT_EQ(std::get<Flow>(load).pages[1].words,
+              (std::vector<std::string>{"span.posting-address", "a[href*=/d/]"}));
 }
 
 // Aliases name one node many times over: the walk must stop, not explode.

@@ -1,6 +1,7 @@
 // A flow of the user's own, run by the engine: its optional actions, and
 // placeholders that name the headings row's headings.
 #include "fake_pages.h"
+#include "flow_condition.h"
 #include "flow_file.h"
 #include "posting_rig.h"
 #include "row_ledger.h"
@@ -344,6 +345,213 @@ TEST_F(RecognisedFlowFixture, ARowOfAnotherAccountStartsFromThatAccountsOwnHomeP
     rig.posting.startPosting();
     EXPECT_EQ(browser.accounts.size(), 1u);
     EXPECT_EQ(browser.navigations.back(), "http://site/post");
+}
+
+} // namespace
+
+namespace {
+
+using namespace quillmoor;
+using namespace quillmoor::testing;
+
+TEST(FlowCondition, ACellSaysYesUnlessItIsEmptyOrOneOfTheNoes) {
+    const struct {
+        const char* value;
+        bool holds;
+    } rows[] = {
+        {"yes", true}, {"Y", true},       {"1", true},   {"negotiable", true}, {"00", true},
+        {"", false},   {"  \t\n", false}, {"no", false}, {" NO ", false},      {"False", false},
+        {"0", false},  {"n", false},      {"-", false},  {" - ", false},       {"none", true},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(conditionHolds(row.value), row.holds) << '"' << row.value << '"';
+}
+
+// A site no shipped flow knows: a list filled by script, a tick for some rows
+// only, buttons renamed between visits, and a publishing mark on a press the
+// site never shows.
+const char* const kAdaptingFlow = R"(flow: adapting
+start:
+  - follow link: create a posting
+pages:
+  - page: form
+    when:
+      address: "*?s=edit"
+    do:
+      - choose option: Furniture
+        in: [kind, type]
+      - tick: negotiable
+        if: "{Negotiable}"
+      - press: [Continue, Next]
+  - page: preview
+    when:
+      address: "*?s=preview"
+    do:
+      - press: publish
+        by: value
+      - press: never there
+        publishes: true
+        optional: true
+  - page: live
+    when:
+      holds text: thanks for posting
+    outcome: published
+    words: [span.posting-address, "a[href*=/d/]"]
+)";
+
+struct AdaptingFlowFixture : ::testing::Test, FakeBrowserHolder {
+    PostingRig rig{browser, "http://site/", AfterStepFailure::HoldPosting, flowOf(kAdaptingFlow)};
+
+    AdaptingFlowFixture() {
+        rig.sheet().cells = {{{1, 1}, "City"},
+                             {{1, 2}, "E-mail"},
+                             {{1, 3}, "Negotiable"},
+                             {{2, 1}, "Texas > Austin"},
+                             {{2, 2}, "ann@example.com"},
+                             {{2, 3}, "yes"},
+                             {{3, 1}, "Texas > Dallas"},
+                             {{3, 2}, "bob@example.com"},
+                             {{4, 1}, "Texas > Waco"},
+                             {{4, 2}, "cy@example.com"},
+                             {{4, 3}, " No"}};
+        rig.posting.onWindowLoad();
+        rig.startPlacement();
+        rig.state.intCurrentRow = 2;
+        rig.workbook.findAdColumns(2, {});
+        complete(linkPage("create a posting", "http://site/post"), "http://site/");
+    }
+    void complete(Page page, std::string address) {
+        browser.show(std::move(page), std::move(address));
+        rig.posting.onDocumentComplete();
+    }
+    static Page form(const std::string& list, std::vector<SelectOption> options,
+                     const std::string& caption) {
+        return std::make_shared<FakeDocument>(std::initializer_list<ElementSpec>{
+            {.tag = "SELECT", .name = list, .options = std::move(options)},
+            {.tag = "INPUT", .name = "negotiable", .type = "checkbox"},
+            {.tag = "INPUT", .name = "go", .value = caption, .type = "submit"}});
+    }
+    static Page thanks(std::initializer_list<ElementSpec> elements) {
+        auto page = std::make_shared<FakeDocument>(elements);
+        page->pageText = "thanks for posting\nYour posting is live.";
+        return page;
+    }
+};
+
+TEST_F(AdaptingFlowFixture, ATickRunsOnlyForTheRowsWhoseCellSaysYes) {
+    const struct {
+        std::int16_t row;
+        bool ticked;
+    } rows[] = {{2, true}, {3, false}, {4, false}};
+    for (const auto& row : rows) {
+        rig.state.intCurrentRow = row.row;
+        rig.posting.startPosting();
+        const Page page = form("kind", {{"Furniture", "7"}}, "Continue");
+        complete(page, "http://site/k/1?s=edit");
+        EXPECT_EQ(page->at(1).props.checked, row.ticked) << "row " << row.row;
+        EXPECT_EQ(page->at(2).clicks, 1) << "row " << row.row;
+        rig.posting.leavePosting();
+        complete(linkPage("create a posting", "http://site/post"), "http://site/");
+    }
+    EXPECT_TRUE(rig.failures.empty()) << rig.failures.front().reason;
+}
+
+TEST_F(AdaptingFlowFixture, TheNextWayToFindATargetIsTriedWhenTheFirstIsNotThere) {
+    rig.posting.startPosting();
+    const Page page = form("type", {{"Furniture", "7"}}, "Next");
+    complete(page, "http://site/k/1?s=edit");
+    EXPECT_EQ(page->at(0).props.value, "7");
+    EXPECT_EQ(page->at(2).clicks, 1);
+    EXPECT_TRUE(rig.failures.empty()) << rig.failures.front().reason;
+}
+
+TEST_F(AdaptingFlowFixture, AnActionWaitsForWhatThePagesScriptPutsThereLater) {
+    rig.posting.startPosting();
+    const Page page = form("kind", {}, "Continue");
+    complete(page, "http://site/k/1?s=edit");
+    // The list is there but not its choice yet: the page is read again.
+    EXPECT_TRUE(rig.failures.empty());
+    EXPECT_EQ(browser.looksAsked, 1);
+    EXPECT_EQ(rig.posting.waitingFor(), Wait::Page);
+    rig.posting.onPageLooked();
+    EXPECT_EQ(browser.looksAsked, 2);
+    page->at(0).props.options = {{"choose", ""}, {"Furniture", "7"}};
+    rig.posting.onPageLooked();
+    EXPECT_EQ(page->at(0).props.value, "7");
+    EXPECT_EQ(page->at(2).clicks, 1);
+    EXPECT_TRUE(rig.failures.empty()) << rig.failures.front().reason;
+}
+
+TEST_F(AdaptingFlowFixture, ATargetThatNeverComesFailsThePageAtItsDeadlineNamingIt) {
+    rig.posting.startPosting();
+    complete(form("kind", {{"Chairs", "3"}}, "Continue"), "http://site/k/1?s=edit");
+    rig.posting.deadlinePassed(std::chrono::seconds(60));
+    ASSERT_EQ(rig.failures.size(), 1u);
+    EXPECT_EQ(rig.failures[0].reason,
+              "form: no choice \"Furniture\" in the list \"kind\"; no list named \"type\" within "
+              "60 s on http://site/k/1?s=edit");
+    EXPECT_FALSE(rig.failures[0].timedOut); // the page is there: it is not let go
+}
+
+TEST_F(AdaptingFlowFixture, ARehearsalThatReachesAPublishedPageTellsItAsTheTruth) {
+    rig.posting.setMode(PostingMode::Rehearse);
+    rig.posting.startPosting();
+    complete(form("kind", {{"Furniture", "7"}}, "Continue"), "http://site/k/1?s=edit");
+    rig.posting.onPageLooked(); // kept
+    const auto preview = std::make_shared<FakeDocument>(std::initializer_list<ElementSpec>{
+        {.tag = "BUTTON", .name = "go", .value = "publish", .text = "Publish my ad"}});
+    complete(preview, "http://site/k/1?s=preview");
+    rig.posting.onPageLooked();
+    // The marked press is not there: the rehearsal did not stop, and the site published.
+    EXPECT_EQ(preview->at(0).clicks, 1);
+    complete(thanks({{.tag = "A", .href = "http://site/d/7000000001.html", .text = "view it"}}),
+             "http://site/k/1?s=done");
+    ASSERT_EQ(rig.publishedInRehearsal.size(), 1u);
+    const auto& [outcome, line] = rig.publishedInRehearsal[0];
+    EXPECT_EQ(outcome.result, RowResult::Published);
+    EXPECT_EQ(outcome.row, 2);
+    EXPECT_EQ(outcome.address, "http://site/d/7000000001.html");
+    EXPECT_EQ(line, "the rehearsal reached \"live\" after pressing \"publish\": the site has "
+                    "published this row; mark that press \"publishes: true\"");
+    EXPECT_TRUE(rig.outcomes.empty()); // told once, as the rehearsal's own
+    EXPECT_TRUE(rig.publishing.empty());
+    EXPECT_EQ(browser.navigations.back(), "http://site/");
+    EXPECT_EQ(rig.state.intCurrentRow, 3);
+}
+
+TEST_F(AdaptingFlowFixture, APublishedPageWithoutItsWordsElementsGivesItsOwnAddress) {
+    const struct {
+        std::initializer_list<ElementSpec> elements;
+        std::string address;
+        bool told;
+    } rows[] = {
+        {{{.tag = "SPAN", .text = "http://site/d/1.html", .className = "posting-address"}},
+         "http://site/d/1.html",
+         false},
+        {{{.tag = "A", .href = "http://site/help"},
+          {.tag = "A", .href = "http://site/d/2.html", .text = "your posting"}},
+         "http://site/d/2.html",
+         false},
+        {{{.tag = "P", .text = "thanks for posting"}}, "http://site/k/1?s=done", true},
+    };
+    for (const auto& row : rows) {
+        rig.outcomes.clear();
+        rig.notices.clear();
+        rig.posting.startPosting();
+        browser.show(thanks(row.elements), "http://site/k/1?s=done");
+        rig.posting.onDocumentComplete();
+        ASSERT_EQ(rig.outcomes.size(), 1u);
+        EXPECT_EQ(rig.outcomes[0].address, row.address);
+        if (row.told)
+            EXPECT_EQ(rig.notices,
+                      (std::vector<std::pair<std::int16_t, std::string>>{
+                          {rig.outcomes[0].row, "no \"span.posting-address\" nor "
+                                                "\"a[href*=/d/]\" on the page: its own address "
+                                                "was recorded"}}));
+        else
+            EXPECT_TRUE(rig.notices.empty());
+        complete(linkPage("create a posting", "http://site/post"), "http://site/");
+    }
 }
 
 } // namespace

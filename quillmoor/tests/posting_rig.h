@@ -36,7 +36,13 @@ struct PostingRig {
                               return;
                           }
                           heldPages.emplace_back(page, std::move(goOn));
-                      }},
+                      },
+                  .publishedInRehearsal =
+                      [this](const RowOutcome& o, const std::string& line) {
+                          publishedInRehearsal.emplace_back(o, line);
+                      },
+                  .notice = [this](std::int16_t row,
+                                   const std::string& line) { notices.emplace_back(row, line); }},
               afterFailure, [this] { return now; }, std::move(flow)) {
         controls.texts = {
             {TextControl::AdCategory, " for sale / wanted "},
@@ -78,6 +84,9 @@ struct PostingRig {
     // A rehearsal's pages held to be kept, when the rig holds them.
     bool holdPages = false;
     std::vector<std::pair<std::string, std::function<void()>>> heldPages;
+    // What a rehearsal would have recorded had it been a batch, and its line.
+    std::vector<std::pair<RowOutcome, std::string>> publishedInRehearsal;
+    std::vector<std::pair<std::int16_t, std::string>> notices;
     std::chrono::system_clock::time_point now{std::chrono::seconds(1'800'000'000)};
     PostingEngine posting;
 };

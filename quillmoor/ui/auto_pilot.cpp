@@ -52,6 +52,18 @@ AutoPilot::AutoPilot(frmAdPlacer& window, PostingState& state, BatchSettings set
         if (listener_.rehearsed)
             listener_.rehearsed(row, line, reachedEnd);
     };
+    // The site took a row the rehearsal should have stopped short of: the
+    // flow's publishing mark is wrong, and every further row would be posted.
+    window_.afterPublishedInRehearsal = [this](std::int16_t, const std::string& line) {
+        if (finished_)
+            return;
+        ++publishedByMistakeCount_;
+        stop(line, kExitPublishedInRehearsal);
+    };
+    window_.afterNotice = [this](std::int16_t, const std::string& line) {
+        if (!finished_)
+            say(line);
+    };
     pauseTimer_.setInterval(1000);
     connect(&pauseTimer_, &QTimer::timeout, this, [this] {
         if (--pauseLeft_ > 0) {
@@ -117,6 +129,7 @@ void AutoPilot::resetCounts() {
     paused_ = false;
     exitCode_ = kExitAllPosted;
     publishedCount_ = failedCount_ = skippedCount_ = awaitingCount_ = rehearsedCount_ = 0;
+    publishedByMistakeCount_ = 0;
 }
 
 bool AutoPilot::takeRetryRows() {
@@ -392,13 +405,21 @@ void AutoPilot::stop(const std::string& why, int exitCode) {
     finish();
 }
 
+std::string AutoPilot::rehearsalSummary() const {
+    const std::string failed = std::to_string(failedCount_) + " failed";
+    if (publishedByMistakeCount_ == 0)
+        return "done: " + std::to_string(rehearsedCount_) + " rehearsed, " + failed;
+    return "done: " + std::to_string(rehearsedCount_) + " rehearsed, " +
+           std::to_string(publishedByMistakeCount_) + " published by mistake" +
+           (failedCount_ > 0 ? ", " + failed : std::string());
+}
+
 void AutoPilot::finish() {
     finished_ = true;
     trace::mark("batch done");
     pauseTimer_.stop();
     const std::string line = settings_.rehearse
-                                 ? "done: " + std::to_string(rehearsedCount_) + " rehearsed, " +
-                                       std::to_string(failedCount_) + " failed"
+                                 ? rehearsalSummary()
                                  : "done: " + std::to_string(publishedCount_) + " published, " +
                                        std::to_string(failedCount_) + " failed, " +
                                        std::to_string(skippedCount_) + " skipped" +
@@ -407,6 +428,7 @@ void AutoPilot::finish() {
                                                            : std::string());
     say(line);
     const int code = exitCode_ == kExitWorkbookFailed                  ? kExitWorkbookFailed
+                     : publishedByMistakeCount_ > 0                    ? kExitPublishedInRehearsal
                      : failedCount_ > 0 || exitCode_ == kExitRowFailed ? kExitRowFailed
                                                                        : kExitAllPosted;
     if (!settings_.exitWhenDone) {

@@ -58,6 +58,8 @@ struct BatchListener {
 // Exit codes of a batch run with --exit-when-done.
 inline constexpr int kExitAllPosted = 0;
 inline constexpr int kExitWorkbookFailed = 1;
+// A rehearsal's row was published all the same: the flow's marks are wrong.
+inline constexpr int kExitPublishedInRehearsal = 1;
 inline constexpr int kExitRowFailed = 3;
 
 // Unattended posting: once the placement has started and the home page is
@@ -108,6 +110,8 @@ private:
                           std::function<void()> kept = nullptr);
     void stop(const std::string& why, int exitCode);
     void finish();
+    // "done: 0 rehearsed, 1 published by mistake".
+    std::string rehearsalSummary() const;
     // Counters and marks of a batch that has not begun.
     void resetCounts();
     // The rows to retry, from the record; false (and stopped) when there are none.
@@ -131,6 +135,7 @@ private:
     int skippedCount_ = 0;
     int awaitingCount_ = 0;
     int rehearsedCount_ = 0;
+    int publishedByMistakeCount_ = 0;
     bool paused_ = false;
     // Retrying: the rows to post, and the next of them.
     std::optional<std::vector<std::int16_t>> retryRows_;

@@ -238,6 +238,17 @@ void frmAdPlacer::buildEngine(const Flow& flow) {
             .rehearsalEnded =
                 [this](std::int16_t row, const std::string& stoppedBefore) {
                     rehearsalEnded(row, rehearsal_.reachedTheEnd(row, stoppedBefore), true);
+                },
+            .publishedInRehearsal =
+                [this](const RowOutcome& outcome, const std::string& line) {
+                    publishedInRehearsal(outcome, line);
+                },
+            .notice =
+                [this](std::int16_t row, const std::string& line) {
+                    const std::string text = "row " + std::to_string(row) + ": " + line;
+                    showActivity(text);
+                    if (afterNotice)
+                        afterNotice(row, text);
                 }},
         settings_.unattended ? AfterStepFailure::HoldPosting : AfterStepFailure::KeepCounting,
         &std::chrono::system_clock::now, flow);
@@ -654,6 +665,19 @@ void frmAdPlacer::rehearsalEnded(std::int16_t row, const std::string& line, bool
         afterRehearsal(row, line, reachedTheEnd);
     else
         messages_.show(line, "Rehearsal", MessageIcon::Information);
+}
+
+void frmAdPlacer::publishedInRehearsal(const RowOutcome& outcome, const std::string& line) {
+    // What the site took is the truth: on record and in the workbook, as a
+    // batch would have it, so that no later batch posts the row again.
+    workbook_->setStoring(true);
+    ledger_->rowEnded(outcome);
+    const std::string text = rehearsal_.publishedByMistake(outcome.row, line);
+    showActivity(text);
+    if (afterPublishedInRehearsal)
+        afterPublishedInRehearsal(outcome.row, text);
+    else
+        messages_.show(text, "Rehearsal", MessageIcon::Exclamation);
 }
 
 void frmAdPlacer::stepFailed(const StepFailure& failure) {

@@ -111,6 +111,10 @@ public:
         afterPageRehearsed;
     std::function<void(std::int16_t row, const std::string& line, bool reachedTheEnd)>
         afterRehearsal;
+    // A rehearsal reached a page that says the site took the row; it is on
+    // record by then. And a line the user should read about a row.
+    std::function<void(std::int16_t row, const std::string& line)> afterPublishedInRehearsal;
+    std::function<void(std::int16_t row, const std::string& line)> afterNotice;
     // Walks the current row up to the press that would publish (Rehearse).
     void rehearseCurrentRow();
     // A batch from the window runs as an unattended one: failed postings are
@@ -143,6 +147,7 @@ private:
     void placed(OpenedWorkbook opened, std::int16_t startRow);
     void stepFailed(const StepFailure& failure);
     void rehearsalEnded(std::int16_t row, const std::string& line, bool reachedTheEnd);
+    void publishedInRehearsal(const RowOutcome& outcome, const std::string& line);
     void rowEnded(const RowOutcome& outcome, bool durable);
 
     PostingState& state_;

@@ -195,10 +195,10 @@ TEST_F(LocalSiteToday, WholePostingWithPictures) {
     ASSERT_EQ(step(), "posted");
     EXPECT_EQ(cookie_, "posted_before=1");
     EXPECT_TRUE(contains(thanks.html, "thanks for posting"));
-    const std::string address = origin_ + "/posting/1";
+    const std::string address = origin_ + "/d/7000000001.html";
     EXPECT_TRUE(contains(thanks.html, ">" + address + "</a>")) << thanks.html;
-    EXPECT_EQ(exchange("GET", "/posting/1").status, 200);
-    EXPECT_EQ(exchange("GET", "/posting/2").status, 404);
+    EXPECT_EQ(exchange("GET", "/d/7000000001.html").status, 200);
+    EXPECT_EQ(exchange("GET", "/d/7000000002.html").status, 404);
 
     const auto lines = journalLines();
     ASSERT_EQ(lines.size(), 1u);
@@ -419,6 +419,33 @@ TEST_F(LocalSiteToday, PostLimitEndsPublishing) {
     EXPECT_EQ(journalLines().size(), 1u);
 }
 
+// Another rendering of the same pages: no heading, no element of its own for
+// the posting's address.
+TEST_F(LocalSiteToday, PlainOutcomePagesHoldTheirWordsInParagraphsAndTheAddressAsALink) {
+    TodaySwitches switches;
+    switches.plainOutcomes = true;
+    switches.postLimit = 1;
+    ASSERT_NO_FATAL_FAILURE(start(today(switches)));
+    const Ad ad;
+    toEditPage(ad);
+    const Reply thanks = publishFrom(ad);
+    EXPECT_EQ(step(), "posted");
+    EXPECT_TRUE(
+        contains(thanks.html, "<p>thanks for posting! Your posting \"Oak table\" is live.</p>"))
+        << thanks.html;
+    EXPECT_TRUE(contains(thanks.html,
+                         "<a href=\"" + origin_ + "/d/7000000001.html\">view your posting</a>"))
+        << thanks.html;
+    toEditPage(ad);
+    const Reply limit = publishFrom(ad);
+    EXPECT_EQ(step(), "postcount");
+    EXPECT_TRUE(contains(limit.html, "<p>you are posting too rapidly.</p>")) << limit.html;
+    for (const Reply* page : {&thanks, &limit}) {
+        EXPECT_FALSE(contains(page->html, "<h1>")) << page->html;
+        EXPECT_FALSE(contains(page->html, "posting-address")) << page->html;
+    }
+}
+
 TEST_F(LocalSiteToday, OutOfOrderAndBadRequestsLoseNothing) {
     ASSERT_NO_FATAL_FAILURE(start(today()));
     open();
@@ -438,8 +465,10 @@ TEST_F(LocalSiteToday, OutOfOrderAndBadRequestsLoseNothing) {
         {"GET", key + "/upload", 405},
         {"POST", "/post", 405},
         {"POST", "/", 405},
-        {"GET", "/posting/0", 404},
-        {"GET", "/posting/01", 404},
+        {"GET", "/d/7000000000.html", 404},
+        {"GET", "/d/07000000001.html", 404},
+        {"GET", "/d/7000000001", 404},
+        {"GET", "/d/1.html", 404},
     };
     for (const Row& row : rows) {
         const Reply reply = exchange(row.method, row.path, "go=publish");

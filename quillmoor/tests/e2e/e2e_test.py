@@ -955,7 +955,7 @@ def case_today_outcome(quillmoor, site, work, outcome):
         check(len(site.entries("post")) == 1, "the limit did not stop the second posting")
         check("the site takes no more postings for now: the batch ends" in out, "no end told")
         check(statuses[1].startswith("failed: posting limit: the site takes no more postings "
-                                     "for now: you are posting too rapidly"),
+                                     "for now: ") and "you are posting too rapidly" in statuses[1],
               "status of the limited row: %r" % statuses[1])
         check([l["outcome"] for l in lines] == ["published", "failed"],
               "record: %r" % [l["outcome"] for l in lines])
@@ -987,8 +987,10 @@ def case_rehearse(quillmoor, site, work):
     write_per_row_xlsx(path, rows, headings=TODAY_HEADINGS)
     with open(path, "rb") as book:
         before = hashlib.sha256(book.read()).hexdigest()
+    # The row that cannot be walked waits for its choice within the deadline.
     process = run_program(quillmoor, site, work, path,
-                          extra=["--flow", "today", "--start-row", "2", "--rehearse"])
+                          extra=["--flow", "today", "--start-row", "2", "--rehearse",
+                                 "--step-timeout", "3"])
     code, out, _ = finish(process, timeout=180)
     check(code == 3, "quillmoor exited %d, not 3 for the row that cannot be walked" % code)
     check(site.entries("post") == [], "a rehearsal posted")
@@ -1002,8 +1004,8 @@ def case_rehearse(quillmoor, site, work):
                               'sub-area page \u2713 (chose "Austin"')
           and 'images page \u2713 (chose 1 picture(s), pressed "done with images")' in lines[0]
           and lines[0].endswith('preview page \u2713 stopped before "publish"'), lines[0])
-    check(lines[1].startswith('row 3: area page \u2717 no choice "Atlantis" in the list "n"'),
-          lines[1])
+    check(lines[1].startswith('row 3: area page \u2717 no choice "Atlantis" in the list "n" '
+                              'within 3 s'), lines[1])
     check("sub-area" not in lines[2] and lines[2].endswith('stopped before "publish"'), lines[2])
     check("done: 2 rehearsed, 1 failed" in out, "no summary")
     kept = sorted(os.listdir(path + ".quillmoor-rehearsal"))
@@ -1047,6 +1049,103 @@ def case_retry_failed(quillmoor, site, work):
         mended.stop()
 
 
+def today_flow_text():
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "flow", "flows",
+                        "today.yaml")
+    with open(path, encoding="utf-8") as source:
+        return source.read()
+
+
+PUBLISH_MARKED = """      - press: publish
+        by: value
+        publishes: true
+"""
+
+
+def write_flow(work, text):
+    mine = os.path.join(work, "mine.yaml")
+    with open(mine, "w", encoding="utf-8") as out:
+        out.write(text)
+    return mine
+
+
+def case_flow_unmarked(quillmoor, site, work):
+    """A flow that can publish but marks no press as the one that does is refused as it loads."""
+    text = today_flow_text()
+    check(PUBLISH_MARKED in text, "the today flow's publish press is not where it was")
+    unmarked = text.replace(PUBLISH_MARKED, "      - press: publish\n        by: value\n")
+    mine = write_flow(work, unmarked)
+    line = next(n for n, l in enumerate(unmarked.splitlines(), start=1)
+                if "page: confirmation by e-mail" in l)
+    path = os.path.join(work, "ads.xlsx")
+    write_per_row_xlsx(path, [["Texas > Austin", "ann@example.com", "78701"]],
+                       headings=TODAY_HEADINGS)
+    expected = ('%s:%d:5: no press is marked "publishes: true": a rehearsal would not know where '
+                "to stop, and a batch could not note the row before it publishes" % (mine, line))
+    for extra in (["--rehearse"], ["--check"]):
+        process = run_program(quillmoor, site, work, path,
+                              extra=["--flow", mine, "--start-row", "2", *extra])
+        code, _, err = finish(process, timeout=60)
+        check(code == 2, "%s: quillmoor exited %d, not 2" % (extra[0], code))
+        check(expected in err, "%s did not say: %s\n%s" % (extra[0], expected, err))
+    check(site.entries("post") == [], "a refused flow posted")
+
+
+def case_rehearse_unmarked(quillmoor, site, work):
+    """The press marked as publishing never shows, so the rehearsal publishes: it stops at once,
+    and the row is on record as published, so that a resumed batch posts only the others."""
+    mine = write_flow(work, today_flow_text().replace(
+        PUBLISH_MARKED, "      - press: publish\n        by: value\n"
+                        "      - press: publish my ad now\n        publishes: true\n"
+                        "        optional: true\n"))
+    rows = [["Texas > Austin", "ann@example.com", "78701", "like new", "Red sofa", None],
+            ["Ontario > Toronto", "bob@example.com", "M5V 2T6", "good", "Oak table", None],
+            ["Texas > Dallas", "cy@example.com", "75201", "good", "Lamp", None]]
+    path = os.path.join(work, "ads.xlsx")
+    write_per_row_xlsx(path, rows, headings=TODAY_HEADINGS)
+    code, out, _ = finish(run_program(quillmoor, site, work, path,
+                                      extra=["--flow", mine, "--start-row", "2", "--rehearse"]),
+                          timeout=120)
+    check(code == 1, "the rehearsal exited %d, not 1" % code)
+    check('quillmoor: row 2: the rehearsal reached "thanks for posting" after pressing "publish": '
+          'the site has published this row; mark that press "publishes: true"' in out,
+          "the rehearsal did not tell what happened")
+    check("done: 0 rehearsed, 1 published by mistake" in out, "no summary")
+    posts = site.entries("post")
+    check(len(posts) == 1, "the rehearsal went on: the site has %d posts" % len(posts))
+    lines = record_lines(path)
+    check([(l["row"], l["outcome"], l["address"]) for l in lines] ==
+          [(2, "published", posts[0]["address"])], "the record: %r" % lines)
+    statuses = status_cells(path)
+    check(statuses[0] and statuses[0].startswith("published ")
+          and statuses[0].endswith(posts[0]["address"]), "status cell: %r" % statuses[0])
+    check(statuses[1] is None and statuses[2] is None, "other status cells: %r" % statuses)
+    code, out, _ = finish(run_program(quillmoor, site, work, path,
+                                      extra=["--flow", mine, "--start-row", "2", "--resume"]),
+                          timeout=120)
+    check(code == 0 and "done: 2 published, 0 failed, 1 skipped" in out,
+          "the resumed batch: %d\n%s" % (code, out))
+    cities = [post["subarea"] or post["area"] for post in site.entries("post")]
+    check(len(cities) == 3 and len(set(cities)) == 3, "posted: %r" % cities)
+
+
+def case_today_plain(quillmoor, site, work):
+    """The pages a posting ends on in another markup: the limit still told in the site's words,
+    and the posting's own address recorded."""
+    rows = [["Texas > Austin", "ann@example.com", "78701", "good", "Red sofa", None],
+            ["Ontario > Toronto", "bob@example.com", "M5V 2T6", "good", "Oak table", None]]
+    path, code, out = run_today(quillmoor, site, work, rows)
+    check(code == 3, "quillmoor exited %d, not 3" % code)
+    posts = site.entries("post")
+    check(len(posts) == 1 and "/d/" in posts[0]["address"], "posts: %r" % posts)
+    statuses = status_cells(path)
+    check(statuses[0].startswith("published ") and statuses[0].endswith(posts[0]["address"]),
+          "status of the published row: %r" % statuses[0])
+    check("its own address was recorded" not in out, "the posting's link was not found")
+    check(statuses[1].startswith("failed: posting limit: the site takes no more postings for now: ")
+          and "you are posting too rapidly" in statuses[1], "status of the limited row: %r" % statuses[1])
+
+
 # Each case and the local site's options it runs against.
 CASES = {
     "xls": (lambda q, s, w: case_workbook(q, s, w, "xls"), []),
@@ -1080,6 +1179,9 @@ CASES = {
                    ["--flow", "today", "--mail-confirm"]),
     "rehearse": (case_rehearse, ["--flow", "today"]),
     "retry-failed": (case_retry_failed, ["--omit-link", "Dallas", "--omit-link", "Houston"]),
+    "flow-unmarked": (case_flow_unmarked, ["--flow", "today"]),
+    "rehearse-unmarked": (case_rehearse_unmarked, ["--flow", "today"]),
+    "today-plain": (case_today_plain, ["--flow", "today", "--plain-outcomes", "--post-limit", "1"]),
 }
 
 
