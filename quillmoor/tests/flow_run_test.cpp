@@ -13,12 +13,6 @@ namespace {
 using namespace quillmoor;
 using namespace quillmoor::testing;
 
-Flow flowOf(const std::string& yaml) {
-    FlowLoad load = parseFlow(yaml, "mine.yaml");
-    EXPECT_TRUE(std::holds_alternative<Flow>(load));
-    return std::holds_alternative<Flow>(load) ? std::get<Flow>(std::move(load)) : Flow{};
-}
-
 // F2 follows the region; the next page is a form with a postal field and one button.
 const char* const kFlow = R"(flow: mine
 counted: true
@@ -403,17 +397,7 @@ struct AdaptingFlowFixture : ::testing::Test, FakeBrowserHolder {
     PostingRig rig{browser, "http://site/", AfterStepFailure::HoldPosting, flowOf(kAdaptingFlow)};
 
     AdaptingFlowFixture() {
-        rig.sheet().cells = {{{1, 1}, "City"},
-                             {{1, 2}, "E-mail"},
-                             {{1, 3}, "Negotiable"},
-                             {{2, 1}, "Texas > Austin"},
-                             {{2, 2}, "ann@example.com"},
-                             {{2, 3}, "yes"},
-                             {{3, 1}, "Texas > Dallas"},
-                             {{3, 2}, "bob@example.com"},
-                             {{4, 1}, "Texas > Waco"},
-                             {{4, 2}, "cy@example.com"},
-                             {{4, 3}, " No"}};
+        fillNegotiableRows(rig.sheet());
         rig.posting.onWindowLoad();
         rig.startPlacement();
         rig.state.intCurrentRow = 2;

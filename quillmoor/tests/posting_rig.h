@@ -1,9 +1,12 @@
 #pragma once
 
 #include "fakes.h"
+#include "flow_file.h"
 #include "icu_case_mapping.h"
 #include "posting_engine.h"
 #include "workbook_source.h"
+
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
@@ -90,6 +93,28 @@ struct PostingRig {
     std::chrono::system_clock::time_point now{std::chrono::seconds(1'800'000'000)};
     PostingEngine posting;
 };
+
+// A flow written in a test; a broken one fails the test and gives an empty flow.
+inline Flow flowOf(const std::string& yaml) {
+    FlowLoad load = parseFlow(yaml, "mine.yaml");
+    EXPECT_TRUE(std::holds_alternative<Flow>(load));
+    return std::holds_alternative<Flow>(load) ? std::get<Flow>(std::move(load)) : Flow{};
+}
+
+// A headings row, then three rows whose Negotiable cell says yes, nothing and no.
+inline void fillNegotiableRows(FakeWorksheet& sheet) {
+    sheet.cells = {{{1, 1}, "City"},
+                   {{1, 2}, "E-mail"},
+                   {{1, 3}, "Negotiable"},
+                   {{2, 1}, "Texas > Austin"},
+                   {{2, 2}, "ann@example.com"},
+                   {{2, 3}, "yes"},
+                   {{3, 1}, "Texas > Dallas"},
+                   {{3, 2}, "bob@example.com"},
+                   {{4, 1}, "Texas > Waco"},
+                   {{4, 2}, "cy@example.com"},
+                   {{4, 3}, " No"}};
+}
 
 // Holds the fake pane so that it is made before a rig that drives it.
 struct FakeBrowserHolder {

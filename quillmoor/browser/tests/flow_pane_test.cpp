@@ -15,6 +15,8 @@
 namespace quillmoor::browser {
 namespace {
 
+using quillmoor::testing::fillNegotiableRows;
+using quillmoor::testing::flowOf;
 using quillmoor::testing::PostingRig;
 using testing::kWaitMs;
 using testing::TestServer;
@@ -69,12 +71,6 @@ const QByteArray kCheck = R"(<!DOCTYPE html><form method="post" action="/thanks"
 <iframe src="/frames/captcha?k=1" title="check"></iframe>
 <input type="submit" value="Publish"></form>)";
 
-Flow flowOf(const char* yaml) {
-    FlowLoad load = parseFlow(yaml, "pane.yaml");
-    EXPECT_TRUE(std::holds_alternative<Flow>(load));
-    return std::holds_alternative<Flow>(load) ? std::get<Flow>(std::move(load)) : Flow{};
-}
-
 class FlowPaneTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -83,17 +79,7 @@ protected:
         server.page("/check", kCheck);
         server.page("/frames/captcha", "<!DOCTYPE html><p>type the word</p>");
         server.page("/thanks", "<!DOCTYPE html><p>thanks for posting</p>");
-        rig.sheet().cells = {{{1, 1}, "City"},
-                             {{1, 2}, "E-mail"},
-                             {{1, 3}, "Negotiable"},
-                             {{2, 1}, "Texas > Austin"},
-                             {{2, 2}, "ann@example.com"},
-                             {{2, 3}, "yes"},
-                             {{3, 1}, "Texas > Dallas"},
-                             {{3, 2}, "bob@example.com"},
-                             {{4, 1}, "Texas > Waco"},
-                             {{4, 2}, "cy@example.com"},
-                             {{4, 3}, "no"}};
+        fillNegotiableRows(rig.sheet());
         pane.resize(800, 600);
         pane.show();
         pane.setCompletionHandler([this] {
