@@ -1,5 +1,6 @@
 #pragma once
 
+#include "action_context.h"
 #include "flow.h"
 
 #include <optional>
@@ -19,6 +20,8 @@ struct FlowVerbForm {
     FlowMatch match; // how the target is looked for unless "by:" says otherwise
     // The other ways "by:" may name; none when only `match` makes sense.
     std::span<const FlowMatch> alternatives;
+    // What it does on the page, for one way to find its target.
+    ActionResult (*run)(ActionContext& context, const FlowAction& action);
 };
 
 // Every verb, in the order the documentation lists them.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "action_context.h"
 #include "browser_pane.h"
 #include "case_mapping.h"
 #include "flow.h"
@@ -7,6 +8,7 @@
 #include "key_codes.h"
 #include "main_window_controls.h"
 #include "page_operations.h"
+#include "posting_row.h"
 #include "posting_state.h"
 #include "row_ad.h"
 #include "row_outcome.h"
@@ -70,6 +72,9 @@ struct PostingEvents {
     // Something the user should know of a row that is neither its end nor a
     // failure: "no "span.posting-address" on the page: its own address was recorded".
     std::function<void(std::int16_t row, const std::string& line)> notice = {};
+    // The home page has completed and no posting is under way: at the start,
+    // or after a posting's end.
+    std::function<void()> homeReached = {};
 };
 
 // Whether a posting publishes, or walks its flow up to the press that would.
@@ -87,8 +92,9 @@ enum class Wait { Nothing, Page, User };
 // The posting sequence: one page of a flow (the built-in one by default) for
 // every page load that completes in the browser pane. F2 starts a posting for
 // the current workbook row; F5 makes the next completion run its step
-// without advancing, so the same step runs again after it.
-class PostingEngine {
+// without advancing, so the same step runs again after it. The engine is the
+// one owner of the row counter.
+class PostingEngine : private ActionContext {
 public:
     using Clock = std::function<std::chrono::system_clock::time_point()>;
 
@@ -110,10 +116,25 @@ public:
     // A batch from the window holds a failed posting as an unattended one does.
     void setAfterStepFailure(AfterStepFailure afterFailure) { afterFailure_ = afterFailure; }
     PostingMode mode() const { return mode_; }
+    // The ad typed once, for an unattended run that was given it; without
+    // one each posting reads the data tab's boxes as it starts.
+    void setAd(std::optional<AdDefaults> ad) { ad_ = std::move(ad); }
     // The posting under way is a rehearsal.
-    bool rehearsing() const { return posting_ && posting_->mode == PostingMode::Rehearse; }
-    // What F2 does: start a posting for the current row. Unattended runs call it directly.
+    bool rehearsing() const override { return posting_ && posting_->mode == PostingMode::Rehearse; }
+    // What F2 does: start a posting for the current row, read as it starts.
     void startPosting();
+    // A batch's posting of a row it has read: the row counter moves to it.
+    void startPosting(PostingRow row);
+    // The row, read once with every cell a posting of this flow uses, and
+    // its ad; nothing when it cannot be read (told to the user).
+    std::optional<PostingRow> readRow(std::int16_t row);
+
+    // The row counter: the row the next posting takes. Start Placement puts
+    // it at its first row; a posting's end moves it on.
+    std::int16_t currentRow() const { return state_.intCurrentRow; }
+    void placeAt(std::int16_t row);
+    // The row counter has reached its last value and that row has been posted.
+    bool rowsExhausted() const { return state_.lastRowReached; }
 
     Wait waitingFor() const;
     // A posting is under way or the home page is on its way: something will
@@ -127,17 +148,11 @@ public:
     void leavePosting(const std::string& reason = {});
     // The window closes: a posting under way that was not published ends failed.
     void windowClosing();
-    // The row counter has reached its last value and that row has been posted.
-    bool rowsExhausted() const { return rowsExhausted_; }
 
 private:
     struct Posting {
-        std::int16_t row = 0;
-        std::string region = {};
-        std::string city = {};
-        std::string email = {};
+        PostingRow row;
         std::chrono::system_clock::time_point started = {};
-        RowAd ad = {};
         std::size_t picturesSent = 0;
         std::optional<StepFailure> failure = {};
         // Published, or held by the site for the user's confirmation: either
@@ -151,28 +166,21 @@ private:
         // The last press or link of the posting: what may have sent it.
         std::string lastSent = {};
     };
-    // What a step looked for and did not find; nothing when it acted.
-    using Missing = std::optional<std::string>;
-    // What one action of a page did: what it looked for and did not find, and
-    // whether the page's later actions wait (for the user, or for the page
-    // to come back).
-    struct ActionResult {
-        Missing missing = {};
-        // What it acts on is not on the page (yet): a recognised page reads
-        // the page again until it is, within the page's deadline.
-        bool absent = false;
-        bool stop = false;
-        // The page is read again before the page goes on: from this action
-        // (a wait not yet over) or the next (an upload the page sends itself).
-        enum class Look { No, ThisAgain, Next } look = Look::No;
-        // What a rehearsal reports of it: what was chosen or filled.
-        std::string done = {};
-    };
-    // An action's text with its placeholders filled, or why it cannot be.
-    struct FilledText {
-        std::string text = {};
-        Missing missing = {};
-    };
+
+    // What the verbs use (ActionContext).
+    PageOperations& page() override { return page_; }
+    FilledText fill(const std::string& text) override;
+    void sent(const std::string& how) override;
+    void endRehearsalBefore(const std::string& press) override;
+    bool notePublishing() override;
+    std::vector<std::string> picturesToSend() const override;
+    void picturesSent(std::size_t count) override;
+    void holdStep() override { state_.blnHoldStep = true; }
+    void leaveToUser() override;
+    void goHome() override;
+    void moveRowOn() override { advanceRowCounter(); }
+    Missing readCity() override;
+    void readEmail() override;
 
     void RunStep();
     // A counted flow: the page the step counter names.
@@ -182,6 +190,9 @@ private:
     const FlowPage* recognisedPage();
     // Goes on with the recognised page under way from its next action.
     void goOnWithPage();
+    // The home page came: the posting under way, if any, is over.
+    void arriveHome();
+    // The outcome pages (outcome_pages.cpp).
     void reachOutcome(const FlowPage& page);
     // The site's own words on an outcome page: the first of its words
     // elements on the page (a link's address for a published page's), else
@@ -196,38 +207,16 @@ private:
     Missing runActions(const std::vector<FlowAction>& actions);
     // An action: its condition, then each way to find its target in turn.
     ActionResult runAction(const FlowAction& action);
-    // The verb's own handler, for one way to find its target.
-    ActionResult runVerb(const FlowAction& action);
-    FilledText fill(const std::string& text);
-    // The page operation of each verb.
-    ActionResult followLinkAction(const FlowAction& action);
-    ActionResult setFieldAction(const FlowAction& action);
-    ActionResult chooseOptionAction(const FlowAction& action);
-    ActionResult chooseRadioAction(const FlowAction& action);
-    // A list's option or a radio group's button, by the page operation given.
-    using Choose = std::optional<std::string> (PageOperations::*)(std::string_view,
-                                                                  std::string_view, ChoiceLookup,
-                                                                  std::string&);
-    ActionResult chooseAction(const FlowAction& action, Choose choose);
-    ActionResult tickAction(const FlowAction& action);
-    ActionResult clearAction(const FlowAction& action);
-    ActionResult pressAction(const FlowAction& action);
-    ActionResult waitForAction(const FlowAction& action);
-    ActionResult waitGoneAction(const FlowAction& action);
-    ActionResult waitAction(const FlowAction& action, bool untilGone);
-    ActionResult uploadPicturesAction(const FlowAction& action);
-    ActionResult leaveToUserAction(const FlowAction& action);
-    ActionResult goHomeAction(const FlowAction& action);
-    ActionResult nextRowAction(const FlowAction& action);
-    ActionResult readCityAction(const FlowAction& action);
-    ActionResult readEmailAction(const FlowAction& action);
-
-    Missing followLink(const std::string& text);
-    // The row's own ad, built from its cells and the data tab's fields.
-    RowAdReading readAd(std::int16_t row, const std::string& region, const std::string& city);
-    // Runs `use` on the ad of the posting under way; pages walked by hand
-    // without one get the current row's.
-    Missing withAd(const std::function<Missing(const RowAd&)>& use);
+    // The ad typed once: the one given, else the data tab's boxes as they are now.
+    AdDefaults typedAd() const;
+    // The row a step works on: the posting's, else (pages walked by hand)
+    // the current row read now.
+    const PostingRow* rowAtHand();
+    // The cell of the row at hand in `column`, read now when the row was
+    // read without it.
+    std::string cellAtHand(std::int16_t column);
+    // The highest column the flow names by its letters ({F}).
+    std::int16_t flowColumns() const;
     void noteFailure(const std::string& page, const std::string& what, bool timedOut = false,
                      bool endsBatch = false, std::optional<PostingStep> step = std::nullopt);
     void failAtHomePage(const std::string& what);
@@ -246,7 +235,6 @@ private:
     void advanceRowCounter();
     // Ends the posting under way; failed unless it was published.
     void endPosting(const std::string& reasonIfUnfailed);
-    void goHome();
     RowOutcome outcomeOf(const Posting& posting, RowResult result) const;
 
     PostingState& state_;
@@ -259,10 +247,12 @@ private:
     Clock clock_;
     Flow flow_;
     PageOperations page_;
+    std::optional<AdDefaults> ad_;
     std::optional<Posting> posting_;
+    // The current row as read for pages walked by hand, for the step under way.
+    std::optional<PostingRow> handRow_;
     bool goingHome_ = false;
     bool leftToUser_ = false;
-    bool rowsExhausted_ = false;
     PostingMode mode_ = PostingMode::Publish;
     // A recognised flow: the page under way and the action it goes on from.
     const FlowPage* currentPage_ = nullptr;

@@ -18,6 +18,9 @@ struct PostingState {
     std::string strRegion;
     std::string strFromEMail;
     bool blnHoldStep = false;
+    // Our own: the row counter has reached its last value and that row has
+    // been posted.
+    bool lastRowReached = false;
 
     // Self-creating: read while it holds no document, it becomes an empty one.
     Document& docPage() {

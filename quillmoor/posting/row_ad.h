@@ -11,25 +11,23 @@
 
 namespace quillmoor {
 
-// The ad as the data tab gives it: what a row's empty cell falls back to.
-struct AdDefaults {
+// The six texts of an ad.
+struct AdTexts {
     std::string title = {};
     std::string price = {};
     std::string text = {};
     std::string location = {};
     std::string category = {};
     std::string subCategory = {};
+};
+
+// The ad typed once (the data tab, or --ad): what a row's empty cell falls back to.
+struct AdDefaults : AdTexts {
     bool locationIsCity = false; // "Use City As Location"
 };
 
 // One row's own ad, every placeholder filled and every picture checked.
-struct RowAd {
-    std::string title = {};
-    std::string price = {};
-    std::string text = {};
-    std::string location = {};
-    std::string category = {};
-    std::string subCategory = {};
+struct RowAd : AdTexts {
     std::vector<std::string> pictures = {}; // absolute paths, in the cell's order
 };
 

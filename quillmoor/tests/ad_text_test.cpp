@@ -177,13 +177,13 @@ TEST_F(PictureFolder, RowCellsWinAndEmptyCellsFallBackToTheDataTab) {
         const auto found = row.find(column);
         return std::optional(found == row.end() ? std::string() : found->second);
     };
-    const AdDefaults typed{.title = "Bike in {City}",
-                           .price = "100",
-                           .text = "A {H} bike near {Region}.",
-                           .location = "downtown",
-                           .category = "for sale / wanted",
-                           .subCategory = "bicycles",
-                           .locationIsCity = true};
+    const AdDefaults typed{{.title = "Bike in {City}",
+                            .price = "100",
+                            .text = "A {H} bike near {Region}.",
+                            .location = "downtown",
+                            .category = "for sale / wanted",
+                            .subCategory = "bicycles"},
+                           /*locationIsCity=*/true};
 
     // {C0} names nothing: the title comes from the row, so does the blame.
     RowAdReading reading = readRowAd(typed, columns, "Texas", "Austin", cells, folder_);

@@ -31,7 +31,7 @@ CheckLayout layout() {
 }
 
 const AdDefaults kTyped{
-    .title = "Bike", .category = "for sale / wanted", .subCategory = "bicycles"};
+    {.title = "Bike", .category = "for sale / wanted", .subCategory = "bicycles"}};
 
 TEST(RowCheck, EachKindOfProblemIsOneLineNamingRowAndColumn) {
     const Sheet sheet = {

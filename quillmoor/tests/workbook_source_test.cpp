@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -131,18 +132,41 @@ TEST_F(WorkbookFixture, CellOutsideTheSheetIsReportedNotThrown) {
     EXPECT_EQ(messages.shown[0].text, "Error! 1004 Application-defined or object-defined error");
 }
 
-TEST_F(WorkbookFixture, RowHasCityLooksQuietlyButTellsFailures) {
-    EXPECT_FALSE(source.rowHasCity(1)); // no workbook yet
+TEST_F(WorkbookFixture, ARowIsReadOnceQuietlyAndMarkedWithoutAnotherRead) {
+    EXPECT_FALSE(source.readRow(1)); // no workbook yet
     source.OpenWorkbook(1);
-    EXPECT_TRUE(source.rowHasCity(1));
-    EXPECT_FALSE(source.rowHasCity(2));
+    const int before = sheet().reads;
+    const auto row = source.readRow(1, 3);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(sheet().reads - before, 3); // columns A to C, once each
+    EXPECT_EQ((std::tuple{row->number, row->cityCell, row->region, row->city, row->email}),
+              (std::tuple{std::int16_t{1}, std::string("Texas > Austin"), std::string("Texas"),
+                          std::string("Austin"), std::string("ann@example.com")}));
+    EXPECT_EQ(row->cell(3), "");
+    EXPECT_FALSE(row->cell(4));
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_TRUE(sheet().marks.empty());
+
+    const int read = sheet().reads;
+    EXPECT_EQ(source.FetchCity(*row), "Austin");
+    EXPECT_EQ(source.FetchMailID(*row), "ann@example.com");
+    EXPECT_EQ(sheet().reads, read);
+    EXPECT_EQ(sheet().marks.at({1, 1}).colour, 0xFF0000);
+    EXPECT_EQ(sheet().marks.at({1, 2}).colour, 255);
+
+    // An empty row reads quietly; its empty e-mail is told when the posting takes it.
+    const auto empty = source.readRow(2);
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->cityCell.empty());
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(source.FetchMailID(*empty), "");
+    EXPECT_EQ(messages.shown, std::vector<Message>{kNoMail});
+
     std::vector<std::int32_t> heard;
     source.setErrorListener(
         [&](const automation::AutomationError& error) { heard.push_back(error.number()); });
-    EXPECT_FALSE(source.rowHasCity(0)); // the sheet refuses: a batch must hear of it
-    EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_FALSE(source.readRow(0)); // the sheet refuses: a batch must hear of it
+    EXPECT_EQ(messages.shown.size(), 2u);
     EXPECT_EQ(heard, std::vector<std::int32_t>{1004});
 }
 

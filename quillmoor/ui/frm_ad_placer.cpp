@@ -1,5 +1,7 @@
 #include "frm_ad_placer.h"
 
+#include "batch_runner.h"
+
 #include "trace/time_trace.h"
 #include "window_batch.h"
 
@@ -119,6 +121,11 @@ frmAdPlacer::frmAdPlacer(PostingState& state, OfficeWorker& office, QtMessageSin
     ledger_->listen(
         [this](const RowOutcome& outcome, bool durable) { rowEnded(outcome, durable); });
     buildEngine(cboPostingFlow->chosen().flow);
+    // A batch stops on a workbook or office failure, once it has been told.
+    workbook_->setErrorListener([this](const automation::AutomationError& error) {
+        if (runner_ != nullptr)
+            runner_->workbookFailed(error.description());
+    });
     // A batch gives the user's verification word five deadlines' time.
     watchdog_ = new StepWatchdog(
         *engine_, settings_.stepTimeout,
@@ -218,20 +225,25 @@ void frmAdPlacer::buildEngine(const Flow& flow) {
                 [this](std::int16_t row, const std::string& page) {
                     // A counted flow's page runs its step at once: what the step
                     // does reaches the page once the page is kept.
-                    if (afterPageRehearsed && engine_->rehearsing() && walkedFlow_.counted)
-                        afterPageRehearsed(row, page, WebBrowser1->holdActions());
+                    if (runner_ != nullptr && runner_->keepsPages() && engine_->rehearsing() &&
+                        walkedFlow_.counted)
+                        runner_->keepPage(row, page, WebBrowser1->holdActions());
+                    if (runner_ != nullptr)
+                        runner_->pageReached(row, page);
                     if (batch_ != nullptr)
                         batch_->pageReached(row, page);
                 },
             .keepPage =
                 [this](std::int16_t row, const std::string& page, std::function<void()> goOn) {
-                    if (afterPageRehearsed)
-                        afterPageRehearsed(row, page, std::move(goOn));
+                    if (runner_ != nullptr)
+                        runner_->keepPage(row, page, std::move(goOn));
                     else
                         goOn();
                 },
             .leftToUser =
                 [this](std::int16_t row) {
+                    if (runner_ != nullptr)
+                        runner_->leftToUser(row);
                     if (batch_ != nullptr)
                         batch_->leftToUser(row);
                 },
@@ -247,11 +259,17 @@ void frmAdPlacer::buildEngine(const Flow& flow) {
                 [this](std::int16_t row, const std::string& line) {
                     const std::string text = "row " + std::to_string(row) + ": " + line;
                     showActivity(text);
-                    if (afterNotice)
-                        afterNotice(row, text);
+                    if (runner_ != nullptr)
+                        runner_->notice(row, text);
+                },
+            .homeReached =
+                [this] {
+                    if (runner_ != nullptr)
+                        runner_->homeReached();
                 }},
         settings_.unattended ? AfterStepFailure::HoldPosting : AfterStepFailure::KeepCounting,
         &std::chrono::system_clock::now, flow);
+    engine_->setAd(ad_);
 }
 
 bool frmAdPlacer::takeChosenFlow() {
@@ -545,6 +563,11 @@ void frmAdPlacer::fillAd(const AdFile& ad) {
         cboSubCategory->setEditText(*ad.subCategory);
 }
 
+void frmAdPlacer::postFromAd(AdDefaults ad) {
+    ad_ = std::move(ad);
+    engine_->setAd(ad_);
+}
+
 void frmAdPlacer::fillWorkbookFields(const LaunchOptions& options) {
     const struct {
         const std::optional<QString>& value;
@@ -589,7 +612,7 @@ void frmAdPlacer::StartPlacement() {
         return;
     }
     const auto& numbers = std::get<PlacementNumbers>(reading);
-    state_.intCurrentRow = numbers.startRow;
+    engine_->placeAt(numbers.startRow);
     workbook_->useColumns(numbers.cityColumn, numbers.mailColumn);
     // The office works on its own thread; the window stays live meanwhile.
     placing_ = true;
@@ -638,12 +661,21 @@ void frmAdPlacer::offerToContinue() {
                                  std::to_string(posted->last.row) + " at " + posted->last.ended +
                                  "). Continue after them?";
     if (messages_.ask(question, kApplicationTitle))
-        state_.intCurrentRow = nextCount(posted->highestRow);
+        engine_->placeAt(nextCount(posted->highestRow));
 }
 
 void frmAdPlacer::startPosting() {
     takeChosenFlow();
     engine_->startPosting();
+    watchdog_->rearm();
+}
+
+void frmAdPlacer::postRow(PostingRow row, PostingMode mode) {
+    takeChosenFlow();
+    // The mode is the posting's: F2 by hand afterwards publishes.
+    engine_->setMode(mode);
+    engine_->startPosting(std::move(row));
+    engine_->setMode(PostingMode::Publish);
     watchdog_->rearm();
 }
 
@@ -653,16 +685,23 @@ void frmAdPlacer::leavePosting(const std::string& reason) {
 }
 
 void frmAdPlacer::rehearseCurrentRow() {
+    // The flow chosen first: the mode belongs to the engine that walks it.
+    takeChosenFlow();
     engine_->setMode(PostingMode::Rehearse);
-    startPosting();
+    engine_->startPosting();
     engine_->setMode(PostingMode::Publish);
+    watchdog_->rearm();
     selectTab(0);
+}
+
+bool frmAdPlacer::batchRuns() const {
+    return runner_ != nullptr && runner_->running();
 }
 
 void frmAdPlacer::rehearsalEnded(std::int16_t row, const std::string& line, bool reachedTheEnd) {
     showActivity(line);
-    if (afterRehearsal)
-        afterRehearsal(row, line, reachedTheEnd);
+    if (batchRuns())
+        runner_->rehearsalEnded(row, line, reachedTheEnd);
     else
         messages_.show(line, "Rehearsal", MessageIcon::Information);
 }
@@ -674,8 +713,8 @@ void frmAdPlacer::publishedInRehearsal(const RowOutcome& outcome, const std::str
     ledger_->rowEnded(outcome);
     const std::string text = rehearsal_.publishedByMistake(outcome.row, line);
     showActivity(text);
-    if (afterPublishedInRehearsal)
-        afterPublishedInRehearsal(outcome.row, text);
+    if (batchRuns())
+        runner_->publishedInRehearsal(outcome.row, text);
     else
         messages_.show(text, "Rehearsal", MessageIcon::Exclamation);
 }
@@ -688,6 +727,8 @@ void frmAdPlacer::stepFailed(const StepFailure& failure) {
                      : "row " + std::to_string(failure.row) + " failed: " + failure.reason);
     if (afterStepFailure)
         afterStepFailure(failure);
+    if (runner_ != nullptr)
+        runner_->stepFailed(failure);
 }
 
 void frmAdPlacer::rowEnded(const RowOutcome& outcome, bool durable) {

@@ -29,6 +29,7 @@
 
 namespace quillmoor {
 
+class BatchRunner;
 class ClickableLabel;
 class StepWatchdog;
 class WindowBatch;
@@ -75,6 +76,9 @@ public:
     bool browserPaneIsActive() const override;
 
     void fillAd(const AdFile& ad);
+    // An unattended run's ad, as the options give it: postings take it
+    // rather than read the boxes.
+    void postFromAd(AdDefaults ad);
     void fillWorkbookFields(const LaunchOptions& options);
     void StartPlacement();
     void Browse();
@@ -85,9 +89,14 @@ public:
     PostingEngine& engine() { return *engine_; }
     WorkbookSource& workbook() { return *workbook_; }
     RowLedger& ledger() { return *ledger_; }
-    // The engine's own, with the deadline rearmed after them.
+    // The engine's own, with the deadline rearmed after them. postRow starts
+    // a batch's posting of a row it has read, in `mode`.
     void startPosting();
+    void postRow(PostingRow row, PostingMode mode);
     void leavePosting(const std::string& reason = {});
+    std::chrono::seconds stepTimeout() const { return settings_.stepTimeout; }
+    // The batch that hears what the engine tells, while one is there.
+    void setBatchRunner(BatchRunner* runner) { runner_ = runner; }
     // The status bar's text after the row and the step.
     void showActivity(const std::string& activity);
     WebBrowserPane& browserPane() { return *WebBrowser1; }
@@ -98,23 +107,12 @@ public:
     // The flow the engine walks: the chosen one once no posting holds the old.
     const Flow& postingFlow() const { return walkedFlow_; }
 
-    // Each completed page load, after the engine's step; for unattended runs.
+    // Each completed page load, after the engine's step; and a step that
+    // found nothing to act on or whose page did not come. For tests.
     std::function<void(PostingStep stepRun)> afterCompletion;
-    // A step found nothing to act on or its page did not come; for unattended runs.
     std::function<void(const StepFailure& failure)> afterStepFailure;
     // Start Placement has ended: its workbook is open, or it told why not.
     std::function<void()> afterPlacement;
-    // A rehearsal reached a page (for its evidence): the page waits until
-    // `kept` is called. And a rehearsed row ended with its report line: at
-    // the press that would publish, or failed.
-    std::function<void(std::int16_t row, const std::string& page, std::function<void()> kept)>
-        afterPageRehearsed;
-    std::function<void(std::int16_t row, const std::string& line, bool reachedTheEnd)>
-        afterRehearsal;
-    // A rehearsal reached a page that says the site took the row; it is on
-    // record by then. And a line the user should read about a row.
-    std::function<void(std::int16_t row, const std::string& line)> afterPublishedInRehearsal;
-    std::function<void(std::int16_t row, const std::string& line)> afterNotice;
     // Walks the current row up to the press that would publish (Rehearse).
     void rehearseCurrentRow();
     // A batch from the window runs as an unattended one: failed postings are
@@ -148,6 +146,7 @@ private:
     void stepFailed(const StepFailure& failure);
     void rehearsalEnded(std::int16_t row, const std::string& line, bool reachedTheEnd);
     void publishedInRehearsal(const RowOutcome& outcome, const std::string& line);
+    bool batchRuns() const;
     void rowEnded(const RowOutcome& outcome, bool durable);
 
     PostingState& state_;
@@ -179,7 +178,9 @@ private:
     QPushButton* cmdPostAll = nullptr;
     QPushButton* cmdShowRows = nullptr;
     WindowBatch* batch_ = nullptr;
+    BatchRunner* runner_ = nullptr;
     bool inBatch_ = false;
+    std::optional<AdDefaults> ad_;
     RehearsalReport rehearsal_;
 
     IcuCaseMapping upperCase_;

@@ -78,6 +78,19 @@ constexpr NumberRule kPause{0, 86400};
 
 } // namespace
 
+AdDefaults adDefaultsOf(const AdFile& ad) {
+    const auto text = [](const std::optional<QString>& value) {
+        return value ? value->toStdString() : std::string();
+    };
+    return {{.title = text(ad.title),
+             .price = text(ad.price),
+             .text = text(ad.body),
+             .location = text(ad.location),
+             .category = text(ad.category),
+             .subCategory = text(ad.subCategory)},
+            ad.sameAsCity.value_or(false)};
+}
+
 std::variant<Flow, QString> readFlow(const QString& value) {
     const std::string name = value.toStdString();
     const auto builtin = builtinFlowText(name);

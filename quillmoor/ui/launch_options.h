@@ -1,9 +1,12 @@
 #pragma once
 
+#include "batch_settings.h"
+
 #include "ad_columns.h"
 #include "cli/help_rows.h"
 #include "flow.h"
 #include "flow_file.h"
+#include "row_ad.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,8 +24,8 @@ struct AdFile {
     std::optional<bool> sameAsCity;
 };
 
-// What an unattended batch does with the rest when a row fails.
-enum class OnFailure { NextRow, Stop };
+// The ad as the file gives it, its fields left out empty.
+AdDefaults adDefaultsOf(const AdFile& ad);
 
 struct LaunchOptions {
     QString homePage = "http://127.0.0.1:8080/";

@@ -163,16 +163,19 @@ int main(int argc, char** argv) {
         if (options.ad)
             window->fillAd(*options.ad);
         window->fillWorkbookFields(options);
+        // An unattended run posts the ad the options give, not the boxes' text.
+        if (options.autoPost && options.ad)
+            window->postFromAd(quillmoor::adDefaultsOf(*options.ad));
         pilot =
             options.autoPost
-                ? new quillmoor::AutoPilot(*window, state,
-                                           {.exitWhenDone = options.exitWhenDone,
-                                            .onFailure = options.onFailure,
+                ? new quillmoor::AutoPilot(*window,
+                                           {.onFailure = options.onFailure,
                                             .resume = options.resume,
                                             .repostUnconfirmed = options.repostUnconfirmed,
                                             .rehearse = options.rehearse,
                                             .retryFailed = options.retryFailed,
-                                            .pause = options.pause,
+                                            .pause = options.pause},
+                                           {.exitWhenDone = options.exitWhenDone,
                                             .evidenceDir = options.evidenceDir.value_or(QString())})
                 : nullptr;
         window->showMaximized();

@@ -26,21 +26,6 @@ private:
     const LaunchOptions& options_;
 };
 
-AdDefaults defaultsOf(const std::optional<AdFile>& ad) {
-    if (!ad)
-        return {};
-    auto text = [](const std::optional<QString>& value) {
-        return value ? value->toStdString() : std::string();
-    };
-    return {.title = text(ad->title),
-            .price = text(ad->price),
-            .text = text(ad->body),
-            .location = text(ad->location),
-            .category = text(ad->category),
-            .subCategory = text(ad->subCategory),
-            .locationIsCity = ad->sameAsCity.value_or(false)};
-}
-
 void tell(const std::string& line) {
     std::fprintf(stderr, "quillmoor: %s\n", line.c_str());
 }
@@ -74,10 +59,9 @@ int runRowCheck(const LaunchOptions& options, SpreadsheetEngine& engine) {
                              .adColumns = workbook.adColumns(),
                              .workbookFolder = workbook.workbookFolder()};
     tell(describeColumns(layout.adColumns));
-    const CheckReport report =
-        checkRows(layout, defaultsOf(options.ad), [&](std::int16_t row, std::int16_t column) {
-            return workbook.adCell(row, column);
-        });
+    const CheckReport report = checkRows(
+        layout, options.ad ? adDefaultsOf(*options.ad) : AdDefaults{},
+        [&](std::int16_t row, std::int16_t column) { return workbook.adCell(row, column); });
     // Reading stopped at a failure of the office, not at the rows' end.
     if (failed)
         return kCheckWorkbookFailed;

@@ -130,7 +130,7 @@ void WindowBatch::start(BatchSettings settings) {
     if (!window_.workbook().requireWorksheet())
         return;
     if (pilot_ == nullptr) {
-        pilot_ = new AutoPilot(window_, state_);
+        pilot_ = new AutoPilot(window_);
         pilot_->setListener(
             {.rowStarted =
                  [this](std::int16_t row) { rowChanged(panel_->model().batch().started(row)); },

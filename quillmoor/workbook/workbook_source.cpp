@@ -14,6 +14,9 @@ using automation::AutomationError;
 constexpr std::int32_t kRed = 255;       // BGR: low byte red
 constexpr std::int32_t kBlue = 0xFF0000; // BGR: third byte blue
 
+// The heading of the column that names each row's account (its browser profile).
+constexpr const char* kAccountHeading = "Account";
+
 // A headings row ends where this many cells in a row are empty, or at the last column read.
 constexpr int kEmptyCellsAfterHeadings = 16;
 constexpr int kLastHeadingColumn = 1024;
@@ -148,15 +151,52 @@ std::string WorkbookSource::FetchRegion(std::int16_t row) {
     return value ? splitCityCell(*value).region : std::string();
 }
 
-bool WorkbookSource::rowHasCity(std::int16_t row) {
+std::optional<PostingRow> WorkbookSource::readRow(std::int16_t row, std::int16_t alsoUpTo) {
     if (!objWorksheet)
-        return false;
-    try {
-        return !objWorksheet->cellText(row, intCityColumn).empty();
-    } catch (const AutomationError& error) {
-        reportError(error);
-        return false;
+        return std::nullopt;
+    std::int16_t last = std::max(
+        {intCityColumn, intMailColumn, alsoUpTo, static_cast<std::int16_t>(headings_.size())});
+    for (const AdFieldName& field : kAdFieldNames)
+        last = std::max(last, adColumns_.of(field.field));
+    PostingRow read{.number = row};
+    read.cells.reserve(static_cast<std::size_t>(last));
+    for (std::int16_t column = 1; column <= last; ++column) {
+        try {
+            read.cells.push_back(objWorksheet->cellText(row, column));
+        } catch (const AutomationError& error) {
+            // Past the sheet's last column every cell is empty; a row outside it is told.
+            if (column > 1 && error.is(automation::HostError::ApplicationDefined))
+                break;
+            reportError(error);
+            return std::nullopt;
+        }
     }
+    read.cityCell = read.cell(intCityColumn).value_or("");
+    const RegionAndCity place = splitCityCell(read.cityCell);
+    read.region = place.region;
+    read.city = place.city;
+    read.email = std::string(trimBlanks(read.cell(intMailColumn).value_or("")));
+    if (const auto column = headingColumn(kAccountHeading))
+        read.account = std::string(trimBlanks(read.cell(*column).value_or("")));
+    return read;
+}
+
+std::string WorkbookSource::FetchCity(const PostingRow& row) {
+    if (row.cityCell.empty()) {
+        messages_.show("Unable to fetch City...", kApplicationTitle, MessageIcon::None);
+        return {};
+    }
+    markCell(row.number, intCityColumn, kBlue);
+    return row.city;
+}
+
+std::string WorkbookSource::FetchMailID(const PostingRow& row) {
+    if (row.cell(intMailColumn).value_or("").empty()) {
+        messages_.show("Unable to fetch Mail ID...", kApplicationTitle, MessageIcon::None);
+        return {};
+    }
+    markCell(row.number, intMailColumn, kRed);
+    return row.email;
 }
 
 std::optional<WorkbookSource::RowCells> WorkbookSource::peekRow(std::int16_t row) {

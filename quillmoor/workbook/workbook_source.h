@@ -3,6 +3,7 @@
 #include "ad_columns.h"
 #include "main_window_controls.h"
 #include "message_sink.h"
+#include "posting_row.h"
 #include "spreadsheet.h"
 
 #include <cstdint>
@@ -88,11 +89,16 @@ public:
     // As hasWorksheet, but tells the user when there is none.
     bool requireWorksheet();
 
-    // Whether the row's city cell holds anything: a look for unattended runs,
-    // with no message for an empty cell and no mark. A cell that cannot be
-    // read is reported and gives false.
-    bool rowHasCity(std::int16_t row);
-    // The row's region, city and e-mail address, read as rowHasCity reads;
+    // The row's cells a posting uses, from column A to the city, e-mail, ad
+    // and headings columns and `alsoUpTo`, read once, with no message for
+    // an empty cell and no mark; nothing when a cell cannot be read
+    // (reported) or no workbook is open. The ad is left for the caller.
+    std::optional<PostingRow> readRow(std::int16_t row, std::int16_t alsoUpTo = 0);
+    // What FetchCity and FetchMailID do to a row already read: the cell's mark,
+    // or for an empty e-mail cell the message. They give the city and the address.
+    std::string FetchCity(const PostingRow& row);
+    std::string FetchMailID(const PostingRow& row);
+    // The row's region, city and e-mail address, with no message and no mark;
     // nothing when the cells cannot be read (reported).
     struct RowCells {
         std::string cityCell; // as it stands, for quoting

@@ -1,0 +1,116 @@
+// What reaching a flow's outcome page does to the posting under way.
+#include "posting_engine.h"
+
+#include "element_selector.h"
+#include "page_text.h"
+
+namespace quillmoor {
+namespace {
+
+std::string namesInQuotes(const std::vector<std::string>& names) {
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == names.size() ? " nor " : ", ") + inQuotes(names[i]);
+    return text;
+}
+
+} // namespace
+
+void PostingEngine::reachOutcome(const FlowPage& page) {
+    bool found = false;
+    const std::string words = siteWords(page, found);
+    // A rehearsal that got here went past a press the flow did not mark: what
+    // the site took is recorded as the truth, and nothing more is posted.
+    if (rehearsing() &&
+        (page.outcome == FlowOutcome::Published || page.outcome == FlowOutcome::Awaiting)) {
+        publishedInRehearsal(page,
+                             page.outcome == FlowOutcome::Published ? RowResult::Published
+                                                                    : RowResult::Awaiting,
+                             words, found);
+        return;
+    }
+    switch (*page.outcome) {
+    case FlowOutcome::Published:
+        if (found)
+            posting_->address = words;
+        else if (!page.words.empty() && events_.notice)
+            events_.notice(posting_->row.number, "no " + namesInQuotes(page.words) +
+                                                     " on the page: its own address was recorded");
+        notePublished();
+        finishPosting();
+        break;
+    case FlowOutcome::Awaiting:
+        posting_->published = true;
+        if (events_.rowEnded) {
+            RowOutcome outcome = outcomeOf(*posting_, RowResult::Awaiting);
+            outcome.reason = words;
+            events_.rowEnded(outcome);
+        }
+        finishPosting();
+        break;
+    case FlowOutcome::Refused:
+        noteFailure(page.name, "the site refused the form: " + words);
+        break;
+    case FlowOutcome::Limited:
+        noteFailure(page.name, "the site takes no more postings for now: " + words, false, true);
+        break;
+    }
+}
+
+void PostingEngine::publishedInRehearsal(const FlowPage& page, RowResult result,
+                                         const std::string& words, bool found) {
+    if (!posting_ || posting_->published)
+        return;
+    posting_->published = true;
+    if (result == RowResult::Published && found)
+        posting_->address = words;
+    RowOutcome outcome = outcomeOf(*posting_, result);
+    if (result == RowResult::Awaiting)
+        outcome.reason = words;
+    const std::string line =
+        "the rehearsal reached " + inQuotes(page.name) +
+        (posting_->lastSent.empty() ? "" : " after " + posting_->lastSent) + ": " +
+        (result == RowResult::Published ? "the site has published this row"
+                                        : "the site holds this row until its e-mail is confirmed") +
+        "; mark that press \"publishes: true\"";
+    if (events_.publishedInRehearsal)
+        events_.publishedInRehearsal(outcome, line);
+    finishPosting();
+}
+
+std::string PostingEngine::siteWords(const FlowPage& page, bool& found) {
+    std::string words;
+    found = false;
+    for (const std::string& each : page.words) {
+        const auto selector = parseElementSelector(each);
+        Element* element = selector ? page_.FindElement(*selector) : nullptr;
+        if (element == nullptr)
+            continue;
+        // A published page's link is the posting's own address.
+        const bool link = page.outcome == FlowOutcome::Published &&
+                          equalIgnoringAsciiCase(element->tagName(), "A") &&
+                          !element->href().empty();
+        words = link ? element->href() : element->text();
+        found = true;
+        break;
+    }
+    if (!found)
+        words = state_.docPage().text();
+    // One line of at most a few hundred characters: it goes into a cell.
+    std::string line;
+    bool blank = false;
+    for (const char c : words) {
+        const bool isBlank = c == ' ' || c == '\n' || c == '\t' || c == '\r';
+        if (isBlank) {
+            blank = !line.empty();
+            continue;
+        }
+        if (blank)
+            line += ' ';
+        blank = false;
+        line += c;
+    }
+    return cutAtCharacter(line, 300);
+}
+
+} // namespace quillmoor
