@@ -197,6 +197,7 @@ public:
         if (row < 1 || column < 1)
             throw automation::AutomationError(automation::HostError::ApplicationDefined);
         ++reads;
+        ++readsOf[{row, column}];
         const auto found = cells.find({row, column});
         return found == cells.end() ? std::string() : found->second;
     }
@@ -227,6 +228,7 @@ public:
     std::map<std::pair<int, int>, std::string> cells;
     std::map<std::pair<int, int>, CellMark> marks;
     int reads = 0;
+    std::map<std::pair<int, int>, int> readsOf; // by cell
     int writes = 0;
     bool failWrites = false;
 };

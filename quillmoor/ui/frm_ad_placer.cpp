@@ -157,7 +157,7 @@ frmAdPlacer::frmAdPlacer(PostingState& state, OfficeWorker& office, QtMessageSin
 
     // A run of the window's own gets the rows panel and the Batch menu.
     if (!settings_.unattended) {
-        batch_ = new WindowBatch(*this, state_);
+        batch_ = new WindowBatch(*this);
         // The Batch menu takes its row above the pictures, not from them.
         resize(width(), height() + menuBar()->sizeHint().height());
         connect(cmdPostAll, &QPushButton::clicked, batch_, &WindowBatch::postAll);

@@ -27,8 +27,7 @@ std::string rowTitle(frmAdPlacer& window, std::int16_t row) {
 
 } // namespace
 
-WindowBatch::WindowBatch(frmAdPlacer& window, PostingState& state)
-    : QObject(&window), window_(window), state_(state) {
+WindowBatch::WindowBatch(frmAdPlacer& window) : QObject(&window), window_(window) {
     title_ = window_.windowTitle();
     panel_ = new BatchPanel;
     dock_ = new QDockWidget("Rows", &window_);

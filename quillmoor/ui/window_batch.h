@@ -26,7 +26,7 @@ class frmAdPlacer;
 class WindowBatch final : public QObject {
     Q_OBJECT
 public:
-    WindowBatch(frmAdPlacer& window, PostingState& state);
+    explicit WindowBatch(frmAdPlacer& window);
 
     QDockWidget& dock() { return *dock_; }
     BatchPanel& panel() { return *panel_; }
@@ -55,7 +55,6 @@ private:
     void showRunning();
 
     frmAdPlacer& window_;
-    PostingState& state_;
     QDockWidget* dock_ = nullptr;
     BatchPanel* panel_ = nullptr;
     AutoPilot* pilot_ = nullptr;

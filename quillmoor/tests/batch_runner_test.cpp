@@ -1,0 +1,443 @@
+// The batch's rules: which rows a batch posts, what it records and how it
+// exits, over the real engine with the page, the workbook and the clock in
+// memory. A small site answers each page the engine asks for.
+#include "batch_runner.h"
+#include "fake_pages.h"
+#include "posting_rig.h"
+#include "run_record.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+using namespace quillmoor;
+using namespace quillmoor::testing;
+using namespace std::chrono_literals;
+
+// F2 opens the posting; its form reads the row and publishes; the site
+// answers with its thanks, or that it takes no more, or a page the flow
+// does not know; some rows ask for the verification word.
+const char* const kFlow = R"(flow: batch
+start:
+  - follow link: create a posting
+pages:
+  - page: form
+    when:
+      address: "*?s=edit"
+    do:
+      - read city
+      - read e-mail
+      - leave to user when: verificationWord
+      - press: publish
+        by: value
+        publishes: true
+  - page: thanks
+    when:
+      address: "*?s=done"
+    outcome: published
+  - page: limit
+    when:
+      address: "*?s=limit"
+    outcome: limited
+)";
+
+const std::string kWorkbook = "/data/ads.xls";
+
+struct MemoryRecord final : RecordFile {
+    explicit MemoryRecord(std::vector<std::string>& kept) : lines(kept) {}
+    void append(const std::string& line) override { lines.push_back(line); }
+    std::vector<std::string> readLines() override { return lines; }
+    std::vector<std::string>& lines;
+};
+
+// What a row does on the site (column C of its row).
+enum class Fate { Published, Unknown, Limit, Word };
+
+std::string recorded(RowResult result, std::int16_t row, const std::string& city,
+                     const std::string& email) {
+    return recordLine({.result = result,
+                       .workbook = kWorkbook,
+                       .row = row,
+                       .region = "Texas",
+                       .city = city,
+                       .email = email,
+                       .ended = std::chrono::system_clock::time_point(1'800'000'000s)});
+}
+
+struct BatchRig : BatchHost, BatchClock {
+    explicit BatchRig(std::map<std::int16_t, Fate> rows) : fates(std::move(rows)) {
+        spreadsheets.startable->files[kWorkbook] = book;
+        controls.texts[TextControl::WorkbookLocation] = kWorkbook;
+        controls.texts[TextControl::Title] = "Oak sofa";
+        sheet().cells = {{{1, 1}, "City"}, {{1, 2}, "E-mail"}, {{1, 3}, "Fate"}};
+        for (const auto& [row, fate] : fates) {
+            sheet().cells[{row, 1}] = "Texas > City" + std::to_string(row);
+            sheet().cells[{row, 2}] = "r" + std::to_string(row) + "@example.com";
+        }
+        posting.onWindowLoad();
+        workbook.useColumns(1, 2);
+        workbook.OpenWorkbook(1);
+        workbook.findAdColumns(2, {});
+        posting.placeAt(2);
+        settle();
+    }
+    FakeWorksheet& sheet() { return *book->sheets[0]; }
+
+    // BatchHost
+    PostingEngine& engine() override { return posting; }
+    void post(PostingRow row, PostingMode mode) override {
+        posting.setMode(mode);
+        posting.startPosting(std::move(row));
+        posting.setMode(PostingMode::Publish);
+    }
+    void leave(const std::string& reason) override { posting.leavePosting(reason); }
+    void keepEvidence(std::int16_t row, const std::string& page, bool failure,
+                      std::function<void()> done) override {
+        (failure ? evidence : kept).push_back("row " + std::to_string(row) + " " + page);
+        later(0ms, std::move(done));
+    }
+    void tell(const std::string& line) override { told.push_back(line); }
+    void waiting(const std::string& activity) override { waits.push_back(activity); }
+    void ended(const BatchEnd& batchEnd) override { end = batchEnd; }
+    // BatchClock
+    std::chrono::steady_clock::time_point now() const override { return clock; }
+    void callLater(std::chrono::milliseconds delay, std::function<void()> call) override {
+        later(delay, std::move(call));
+    }
+    void later(std::chrono::milliseconds delay, std::function<void()> call) {
+        due.emplace(clock + delay, std::move(call));
+    }
+
+    // Runs what is due and answers what the engine asked of the site, until
+    // nothing is left to do now.
+    void settle() {
+        for (int turn = 0; turn < 10000; ++turn)
+            if (!runDue() && !answer())
+                return;
+        ADD_FAILURE() << "the batch did not settle";
+    }
+    void advance(std::chrono::milliseconds by) {
+        const auto until = clock + by;
+        while (!due.empty() && due.begin()->first <= until) {
+            clock = std::max(clock, due.begin()->first);
+            settle();
+        }
+        clock = until;
+        settle();
+    }
+    bool runDue() {
+        if (due.empty() || due.begin()->first > clock)
+            return false;
+        auto call = std::move(due.begin()->second);
+        due.erase(due.begin());
+        if (call)
+            call();
+        return true;
+    }
+    // The site: a page for each address asked for, the outcome for a press.
+    bool answer() {
+        if (browser.looksAsked > looksAnswered) {
+            ++looksAnswered;
+            posting.onPageLooked();
+            return true;
+        }
+        if (form && !answered && form->at(form->length() - 1).clicks > 0) {
+            answered = true;
+            const Fate fate = fates[formRow];
+            show(emptyPage(),
+                 fate == Fate::Limit ? "http://site/k/1?s=limit" : "http://site/k/1?s=done");
+            if (fate != Fate::Limit)
+                published.push_back(formRow);
+            return true;
+        }
+        if (browser.navigations.size() <= navigationsAnswered)
+            return false;
+        const std::string address = browser.navigations[navigationsAnswered++];
+        if (address == "http://site/") {
+            form.reset();
+            show(linkPage("create a posting", "http://site/post"), address);
+        } else {
+            formRow = posting.currentRow();
+            form = std::make_shared<FakeDocument>();
+            if (fates[formRow] == Fate::Word)
+                form->add({.tag = "INPUT", .name = "verificationWord"});
+            form->add({.tag = "BUTTON", .name = "go", .value = "publish", .text = "publish"});
+            answered = false;
+            show(form, fates[formRow] == Fate::Unknown ? "http://site/k/1?s=odd"
+                                                       : "http://site/k/1?s=edit");
+        }
+        return true;
+    }
+    void show(Page page, std::string address) {
+        browser.show(std::move(page), std::move(address));
+        posting.onDocumentComplete();
+    }
+    std::vector<std::string> outcomes() const {
+        std::vector<std::string> found;
+        for (const std::string& line : record)
+            if (const auto read = readRecordLine(line);
+                read && read->result != RowResult::Publishing)
+                found.push_back(std::string(resultName(read->result)) + " " +
+                                std::to_string(read->row));
+        return found;
+    }
+
+    std::map<std::int16_t, Fate> fates;
+    std::vector<std::string> record;
+    FakeBrowser browser;
+    FakeControls controls;
+    RecordingMessages messages;
+    FakeEngine spreadsheets;
+    std::shared_ptr<FakeWorkbook> book = std::make_shared<FakeWorkbook>();
+    WorkbookSource workbook{spreadsheets, messages, controls};
+    RowLedger ledger{workbook, messages,
+                     [this](const std::string&) { return std::make_unique<MemoryRecord>(record); }};
+    IcuCaseMapping upperCase;
+    PostingState state;
+    BatchRunner runner{*this, *this, workbook, ledger};
+    PostingEngine posting{
+        state,
+        browser,
+        controls,
+        workbook,
+        upperCase,
+        "http://site/",
+        PostingEvents{
+            .stepFailed =
+                [this](const StepFailure& failure) {
+                    if (posting.rehearsing())
+                        runner.rehearsalEnded(failure.row, "failed " + failure.reason, false);
+                    runner.stepFailed(failure);
+                },
+            .rowEnded = [this](const RowOutcome& outcome) { ledger.rowEnded(outcome); },
+            .publishing =
+                [this](const RowOutcome& outcome) { return ledger.rowPublishing(outcome); },
+            .pageReached = [this](std::int16_t row,
+                                  const std::string& page) { runner.pageReached(row, page); },
+            .keepPage =
+                [this](std::int16_t row, const std::string& page, std::function<void()> goOn) {
+                    runner.keepPage(row, page, std::move(goOn));
+                },
+            .leftToUser = [this](std::int16_t row) { runner.leftToUser(row); },
+            .rehearsalEnded =
+                [this](std::int16_t row, const std::string& before) {
+                    runner.rehearsalEnded(row, "row " + std::to_string(row) + " before " + before,
+                                          true);
+                },
+            .homeReached = [this] { runner.homeReached(); }},
+        AfterStepFailure::HoldPosting,
+        [] { return std::chrono::system_clock::time_point(1'800'000'000s); },
+        flowOf(kFlow)};
+
+    std::chrono::steady_clock::time_point clock{};
+    std::multimap<std::chrono::steady_clock::time_point, std::function<void()>> due;
+    std::vector<std::string> told;
+    std::vector<std::string> waits;
+    std::vector<std::string> evidence;
+    std::vector<std::string> kept;
+    std::optional<BatchEnd> end;
+    std::vector<std::int16_t> published;
+    Page form;
+    std::int16_t formRow = 0;
+    bool answered = false;
+    std::size_t navigationsAnswered = 0;
+    int looksAnswered = 0;
+};
+
+TEST(BatchRunner, EachBatchPostsTheRowsItsRulesSayAndExitsAsTheyEnded) {
+    const auto P = Fate::Published;
+    const struct {
+        const char* what;
+        std::map<std::int16_t, Fate> rows;
+        BatchSettings settings;
+        std::vector<std::string> recordBefore;
+        std::vector<std::int16_t> published;
+        std::vector<std::string> outcomes; // the record's lines this batch added
+        int exitCode;
+        std::string summary;
+    } batches[] = {
+        {"a failure goes on with the next row",
+         {{2, P}, {3, Fate::Unknown}, {4, P}},
+         {},
+         {},
+         {2, 4},
+         {"published 2", "failed 3", "published 4"},
+         kExitRowFailed,
+         "done: 2 published, 1 failed, 0 skipped"},
+        {"a failure with stop ends the batch",
+         {{2, P}, {3, Fate::Unknown}, {4, P}},
+         {.onFailure = OnFailure::Stop},
+         {},
+         {2},
+         {"published 2", "failed 3"},
+         kExitRowFailed,
+         "done: 1 published, 1 failed, 0 skipped"},
+        {"the site's limit ends the batch",
+         {{2, P}, {3, Fate::Limit}, {4, P}},
+         {},
+         {},
+         {2},
+         {"published 2", "failed 3"},
+         kExitRowFailed,
+         "done: 1 published, 1 failed, 0 skipped"},
+        {"resume skips the published, the awaiting and the unconfirmed",
+         {{2, P}, {3, P}, {4, P}, {5, P}},
+         {.resume = true},
+         {recorded(RowResult::Published, 2, "City2", "r2@example.com"),
+          recorded(RowResult::Awaiting, 3, "City3", "r3@example.com"),
+          recorded(RowResult::Publishing, 4, "City4", "r4@example.com")},
+         {5},
+         {"skipped 2", "skipped 3", "skipped 4", "published 5"},
+         kExitAllPosted,
+         "done: 1 published, 0 failed, 3 skipped"},
+        {"resume posts a row whose cells changed since",
+         {{2, P}},
+         {.resume = true},
+         {recorded(RowResult::Published, 2, "Elsewhere", "r2@example.com")},
+         {2},
+         {"published 2"},
+         kExitAllPosted,
+         "done: 1 published, 0 failed, 0 skipped"},
+        {"--repost-unconfirmed posts the unconfirmed again",
+         {{2, P}, {3, P}},
+         {.resume = true, .repostUnconfirmed = true},
+         {recorded(RowResult::Publishing, 2, "City2", "r2@example.com")},
+         {2, 3},
+         {"published 2", "published 3"},
+         kExitAllPosted,
+         "done: 2 published, 0 failed, 0 skipped"},
+        {"retry posts the failed rows again, in row order",
+         {{2, P}, {3, P}, {4, P}, {5, P}},
+         {.resume = true, .retryFailed = true},
+         {recorded(RowResult::Failed, 4, "City4", "r4@example.com"),
+          recorded(RowResult::Failed, 2, "City2", "r2@example.com"),
+          recorded(RowResult::Published, 3, "City3", "r3@example.com")},
+         {2, 4},
+         {"published 2", "published 4"},
+         kExitAllPosted,
+         "done: 2 published, 0 failed, 0 skipped"},
+        {"a rehearsal publishes and records nothing",
+         {{2, P}, {3, Fate::Unknown}, {4, P}},
+         {.rehearse = true},
+         {},
+         {},
+         {},
+         kExitRowFailed,
+         "done: 2 rehearsed, 1 failed"},
+    };
+    for (const auto& batch : batches) {
+        SCOPED_TRACE(batch.what);
+        BatchRig rig(batch.rows);
+        rig.record = batch.recordBefore;
+        const std::size_t before = rig.outcomes().size();
+        rig.runner.start(batch.settings);
+        rig.settle();
+        ASSERT_TRUE(rig.end) << (rig.told.empty() ? "" : rig.told.back());
+        EXPECT_FALSE(rig.runner.running());
+        EXPECT_EQ(rig.published, batch.published);
+        const std::vector<std::string> all = rig.outcomes();
+        const std::vector<std::string> added(all.begin() + static_cast<std::ptrdiff_t>(before),
+                                             all.end());
+        EXPECT_EQ(added, batch.outcomes);
+        EXPECT_EQ(rig.end->exitCode, batch.exitCode);
+        EXPECT_EQ(rig.end->line, batch.summary);
+        EXPECT_EQ(rig.runner.exitCode(), batch.exitCode);
+    }
+}
+
+TEST(BatchRunner, EachPostedRowIsReadOnce) {
+    BatchRig rig({{2, Fate::Published}, {3, Fate::Published}});
+    rig.sheet().readsOf.clear();
+    rig.runner.start({});
+    rig.settle();
+    EXPECT_EQ(rig.published, (std::vector<std::int16_t>{2, 3}));
+    for (const std::int16_t row : {2, 3})
+        for (const int column : {1, 2, 3})
+            EXPECT_EQ((rig.sheet().readsOf[{row, column}]), 1)
+                << "row " << row << " column " << column;
+    // The row that ends the batch is read once too, to see it has no city.
+    EXPECT_EQ((rig.sheet().readsOf[{4, 1}]), 1);
+}
+
+TEST(BatchRunner, APauseWaitsForTheRowUnderWayAndStopLeavesTheBatch) {
+    BatchRig rig({{2, Fate::Word}, {3, Fate::Published}, {4, Fate::Published}});
+    rig.runner.start({});
+    rig.settle();
+    // Row 2 waits for the user; the pause lets it finish.
+    rig.runner.pause();
+    EXPECT_EQ(rig.waits.back(), "the batch pauses once this row has ended");
+    rig.form->at(1).click();
+    rig.settle();
+    EXPECT_EQ(rig.published, std::vector<std::int16_t>{2});
+    EXPECT_EQ(rig.waits.back(), "the batch is paused");
+    EXPECT_TRUE(rig.runner.running());
+    rig.runner.resume();
+    rig.settle();
+    EXPECT_EQ(rig.published, (std::vector<std::int16_t>{2, 3, 4}));
+    EXPECT_TRUE(rig.end);
+
+    BatchRig stopped({{2, Fate::Word}, {3, Fate::Published}});
+    stopped.runner.start({});
+    stopped.settle();
+    stopped.runner.stop("the batch was stopped");
+    stopped.settle();
+    ASSERT_TRUE(stopped.end);
+    EXPECT_TRUE(stopped.published.empty());
+    EXPECT_EQ(stopped.outcomes(), std::vector<std::string>{"failed 2"});
+    EXPECT_EQ(stopped.end->line, "done: 0 published, 1 failed, 0 skipped");
+}
+
+TEST(BatchRunner, ThePauseBetweenPostingsCountsDown) {
+    BatchRig rig({{2, Fate::Published}, {3, Fate::Published}});
+    rig.runner.start({.pause = 2s});
+    rig.settle();
+    EXPECT_EQ(rig.published, std::vector<std::int16_t>{2});
+    EXPECT_EQ(rig.waits, std::vector<std::string>{"next posting in 2 s"});
+    rig.advance(1s);
+    EXPECT_EQ(rig.waits.back(), "next posting in 1 s");
+    EXPECT_EQ(rig.published, std::vector<std::int16_t>{2});
+    rig.advance(1s);
+    EXPECT_EQ(rig.published, (std::vector<std::int16_t>{2, 3}));
+}
+
+TEST(BatchRunner, AWaitForTheUserIsToldAndToldAgainUntilItEnds) {
+    BatchRig rig({{2, Fate::Word}, {3, Fate::Word}});
+    rig.runner.start({.userLimit = 50s});
+    rig.settle();
+    std::vector<std::string> waitLines;
+    const auto collect = [&] {
+        waitLines.clear();
+        for (const std::string& line : rig.told)
+            if (line.starts_with("row 2: "))
+                waitLines.push_back(line);
+    };
+    collect();
+    EXPECT_EQ(waitLines,
+              std::vector<std::string>{
+                  "row 2: waiting for you on the form (the verification word), 50 s left"});
+    rig.advance(12s);
+    collect();
+    EXPECT_EQ(waitLines.back(),
+              "row 2: waiting for you on the form (the verification word), 40 s left");
+    EXPECT_EQ(waitLines.size(), 3u); // every 5 s under a deadline of a minute or less
+    rig.form->at(1).click();
+    rig.settle();
+    collect();
+    EXPECT_EQ(waitLines.back(), "row 2: you went on from the form after 12 s");
+    // Row 3's wait, under the default deadline of five minutes, is told every 30 s.
+    BatchRig longer({{2, Fate::Word}});
+    longer.runner.start({.userLimit = 300s});
+    longer.settle();
+    longer.advance(61s);
+    EXPECT_EQ(std::count_if(longer.told.begin(), longer.told.end(),
+                            [](const std::string& line) {
+                                return line.find("waiting for you") != std::string::npos;
+                            }),
+              3);
+    EXPECT_EQ(longer.told.back(),
+              "row 2: waiting for you on the form (the verification word), 4 min 0 s left");
+}
+
+} // namespace
