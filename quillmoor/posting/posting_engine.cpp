@@ -536,6 +536,8 @@ void PostingEngine::picturesSent(std::size_t count) {
 
 void PostingEngine::leaveToUser() {
     leftToUser_ = true;
+    // A counted flow's counter goes on past the page: the failure names the page itself.
+    leftPage_ = currentPage_ != nullptr ? currentPage_->name : pageName();
     if (posting_ && events_.leftToUser)
         events_.leftToUser(posting_->row.number);
 }
@@ -580,7 +582,7 @@ void PostingEngine::deadlinePassed(std::chrono::seconds limit) {
     } else if (waitingFor() != Wait::Nothing) {
         // A page waited on by its script is there and answering: it is not let go.
         const bool pageCame = leftToUser_ || !waitingOn_.empty();
-        noteFailure(pageName(),
+        noteFailure(leftToUser_ ? leftPage_ : pageName(),
                     leftToUser_          ? "the verification word was not submitted" + within
                     : waitingOn_.empty() ? "the page did not complete" + within
                                          : waitingOn_ + within,

@@ -253,6 +253,7 @@ private:
     std::optional<PostingRow> handRow_;
     bool goingHome_ = false;
     bool leftToUser_ = false;
+    std::string leftPage_; // the page left to the user, by its flow's name
     PostingMode mode_ = PostingMode::Publish;
     // A recognised flow: the page under way and the action it goes on from.
     const FlowPage* currentPage_ = nullptr;

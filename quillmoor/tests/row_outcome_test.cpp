@@ -229,7 +229,8 @@ TEST_F(OutcomeFixture, AVerificationWordWaitsForTheUserUnderItsOwnDeadline) {
     EXPECT_EQ(posting.waitingFor(), Wait::User);
     posting.deadlinePassed(300s);
     ASSERT_EQ(failures.size(), 1u);
-    EXPECT_EQ(failures[0].reason, "images page: the verification word was not submitted within "
+    // The page left to the user is named, not the step the counter has gone on to.
+    EXPECT_EQ(failures[0].reason, "preview page: the verification word was not submitted within "
                                   "300 s on http://site/sale/furniture");
 }
 

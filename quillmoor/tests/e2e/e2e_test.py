@@ -248,11 +248,30 @@ def case_verification_word(quillmoor, site, work):
         subprocess.run(["xdotool", "windowfocus", "--sync", window[0]], env=xdo, check=False)
         subprocess.run(["xdotool", "type", "--delay", "50", word], env=xdo, check=True)
         subprocess.run(["xdotool", "key", "Return"], env=xdo, check=True)
-        code, _, _ = finish(program, timeout=180)
+        code, out, _ = finish(program, timeout=180)
         check(code == 0, "quillmoor exited %d" % code)
         check_posted(site, ROWS[:1])
+        check("quillmoor: row 1: waiting for you on the preview page (the verification word), "
+              in out and "quillmoor: row 1: you went on from the preview page after " in out,
+              "the terminal did not tell the wait")
     finally:
         xvfb.terminate()
+
+
+def case_verification_timeout(quillmoor, site, work):
+    """A word nobody types: the terminal tells the wait, again every 5 s, and how it ended."""
+    path = os.path.join(work, "ads.xls")
+    write_xls(path, ROWS[:1])
+    code, out, _ = finish(run_program(quillmoor, site, work, path, extra=["--step-timeout", "2"]),
+                          timeout=120)
+    check(code == 3, "quillmoor exited %d, not 3" % code)
+    waits = [line for line in out.splitlines() if "waiting for you" in line]
+    check(len(waits) == 2 and all(line.startswith(
+        "quillmoor: row 1: waiting for you on the preview page (the verification word), ")
+        and line.endswith(" s left") for line in waits), "the wait's lines: %r" % waits)
+    check("quillmoor: row 1 failed: preview page: the verification word was not submitted "
+          "within 10 s" in out, "no end of the wait told")
+    check(site.entries("post") == [], "posted without the word")
 
 
 def record_lines(path, publishing=False):
@@ -1152,6 +1171,7 @@ CASES = {
     "xlsx": (lambda q, s, w: case_workbook(q, s, w, "xlsx"), []),
     "missing-workbook": (case_missing_workbook, []),
     "verification-word": (case_verification_word, ["--verification", "always"]),
+    "verification-timeout": (case_verification_timeout, ["--verification", "always"]),
     "missing-city": (case_missing_city, ["--omit-link", "Austin"]),
     "stalled-page": (case_stalled_page, ["--stall", "/texas/austin"]),
     "alert-loop": (case_alert_loop, ["--alert-loop", "/texas/austin"]),
