@@ -95,19 +95,24 @@ ActionResult press(ActionContext& context, const FlowAction& action) {
                  {FlowMatch::Caption, ButtonLookup::ByCaption, "no button captioned "}};
     const auto& way = *std::find_if(std::begin(kWays), std::end(kWays) - 1,
                                     [&](const auto& entry) { return entry.by == action.by; });
-    // Neither a rehearsal's end nor the record's note before a press that is not there.
-    if (!context.page().HoldsButton(action.target, way.lookup))
-        return {.missing = way.lacking + inQuotes(action.target), .absent = true};
-    // A rehearsal ends here, with the ad unpublished.
-    if (action.publishes && context.rehearsing()) {
-        context.endRehearsalBefore(action.target);
-        return {.stop = true};
+    const ActionResult lacking{.missing = way.lacking + inQuotes(action.target), .absent = true};
+    if (action.publishes) {
+        // Neither a rehearsal's end nor the record's note before a press that is not there.
+        if (!context.page().HoldsButton(action.target, way.lookup))
+            return lacking;
+        // A rehearsal ends here, with the ad unpublished.
+        if (context.rehearsing()) {
+            context.endRehearsalBefore(action.target);
+            return {.stop = true};
+        }
+        // A sudden end between this press and the confirmation leaves the ad on record.
+        if (!context.notePublishing())
+            return {.missing =
+                        "the run record could not say the row is being published, so it was not",
+                    .stop = true};
     }
-    // A sudden end between this press and the confirmation leaves the ad on record.
-    if (action.publishes && !context.notePublishing())
-        return {.missing = "the run record could not say the row is being published, so it was not",
-                .stop = true};
-    context.page().PressButton(action.target, way.lookup);
+    if (!context.page().PressButton(action.target, way.lookup))
+        return lacking;
     context.sent("pressing " + inQuotes(action.target));
     return {.done = "pressed " + inQuotes(action.target)};
 }

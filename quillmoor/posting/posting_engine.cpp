@@ -54,7 +54,7 @@ PostingEngine::PostingEngine(PostingState& state, BrowserPane& browser,
     : state_(state), browser_(browser), controls_(controls), workbook_(workbook),
       homePageAddress_(std::move(homePageAddress)), events_(std::move(events)),
       afterFailure_(afterFailure), clock_(std::move(clock)), flow_(std::move(flow)),
-      page_(state, browser, upperCase, events_.activity) {}
+      flowColumns_(flowColumns(flow_)), page_(state, browser, upperCase, events_.activity) {}
 
 void PostingEngine::onWindowLoad() {
     browser_.navigate(homePageAddress_);
@@ -110,7 +110,7 @@ void PostingEngine::placeAt(std::int16_t row) {
     state_.lastRowReached = false;
 }
 
-std::int16_t PostingEngine::flowColumns() const {
+std::int16_t PostingEngine::flowColumns(const Flow& flow) {
     std::int16_t highest = 0;
     const auto consider = [&](const std::string& text) {
         (void)splitPlaceholders(
@@ -131,8 +131,8 @@ std::int16_t PostingEngine::flowColumns() const {
                 consider(action.condition->value);
         }
     };
-    considerAll(flow_.start);
-    for (const FlowPage& page : flow_.pages)
+    considerAll(flow.start);
+    for (const FlowPage& page : flow.pages)
         considerAll(page.actions);
     return highest;
 }
@@ -150,7 +150,7 @@ AdDefaults PostingEngine::typedAd() const {
 }
 
 std::optional<PostingRow> PostingEngine::readRow(std::int16_t row) {
-    std::optional<PostingRow> read = workbook_.readRow(row, flowColumns());
+    std::optional<PostingRow> read = workbook_.readRow(row, flowColumns_);
     if (!read)
         return std::nullopt;
     // A column the ad names beyond the ones read is read now.

@@ -215,8 +215,8 @@ private:
     // The cell of the row at hand in `column`, read now when the row was
     // read without it.
     std::string cellAtHand(std::int16_t column);
-    // The highest column the flow names by its letters ({F}).
-    std::int16_t flowColumns() const;
+    // The highest column the flow names by its letters ({F}), once per flow.
+    static std::int16_t flowColumns(const Flow& flow);
     void noteFailure(const std::string& page, const std::string& what, bool timedOut = false,
                      bool endsBatch = false, std::optional<PostingStep> step = std::nullopt);
     void failAtHomePage(const std::string& what);
@@ -246,6 +246,7 @@ private:
     AfterStepFailure afterFailure_;
     Clock clock_;
     Flow flow_;
+    std::int16_t flowColumns_ = 0;
     PageOperations page_;
     std::optional<AdDefaults> ad_;
     std::optional<Posting> posting_;
