@@ -395,30 +395,55 @@ private:
             fail(*in, verb + " takes no \"in\"");
         else if (in)
             alternatives(*in, &FlowReader::placeholderText, action.in, action.otherGroups);
-        if (by) {
-            std::string name;
-            if (!scalar(*by, name))
+        if (by && by->IsSequence()) {
+            // One way for each of the targets given.
+            if (by->size() != action.otherTargets.size() + 1) {
+                fail(*by, "\"by\" as a list gives one way for each target: " +
+                              std::to_string(action.otherTargets.size() + 1) + " here");
                 return;
-            const std::optional<FlowMatch> match = flowMatchNamed(name);
-            std::string ways(flowMatchName(form.match));
-            bool allowed = match == form.match;
-            for (FlowMatch other : form.alternatives) {
-                ways += " or " + std::string(flowMatchName(other));
-                allowed = allowed || match == other;
             }
-            if (!allowed)
-                fail(*by, verb + " finds its target by " + ways + ", not " + quoted(name));
-            else
-                action.by = *match;
+            bool first = true;
+            for (const YAML::Node& way : *by) {
+                const std::optional<FlowMatch> match = matchOf(way, form);
+                if (!match)
+                    return;
+                if (std::exchange(first, false))
+                    action.by = *match;
+                else
+                    action.otherBy.push_back(*match);
+            }
+        } else if (by) {
+            const std::optional<FlowMatch> match = matchOf(*by, form);
+            if (!match)
+                return;
+            action.by = *match;
         }
-        if (action.by != FlowMatch::Element)
-            return;
-        std::vector<std::string> targets{action.target};
-        targets.insert(targets.end(), action.otherTargets.begin(), action.otherTargets.end());
-        for (const std::string& target : targets)
-            if (!target.empty() && !parseElementSelector(target))
+        std::vector<std::pair<std::string, FlowMatch>> targets{{action.target, action.by}};
+        for (std::size_t i = 0; i < action.otherTargets.size(); ++i)
+            targets.emplace_back(action.otherTargets[i],
+                                 action.otherBy.empty() ? action.by : action.otherBy[i]);
+        for (const auto& [target, match] : targets)
+            if (match == FlowMatch::Element && !target.empty() && !parseElementSelector(target))
                 errors_.push_back(
                     {action.place, quoted(target) + " is no element this program can look for"});
+    }
+
+    // A way "by:" names, when the verb finds its targets so.
+    std::optional<FlowMatch> matchOf(const YAML::Node& node, const FlowVerbForm& form) {
+        std::string name;
+        if (!scalar(node, name))
+            return std::nullopt;
+        const std::optional<FlowMatch> match = flowMatchNamed(name);
+        std::string ways(flowMatchName(form.match));
+        bool allowed = match == form.match;
+        for (FlowMatch other : form.alternatives) {
+            ways += " or " + std::string(flowMatchName(other));
+            allowed = allowed || match == other;
+        }
+        if (allowed)
+            return match;
+        fail(node, quoted(form.key) + " finds its target by " + ways + ", not " + quoted(name));
+        return std::nullopt;
     }
 
     // The key being read, for the message about a key that is unknown.

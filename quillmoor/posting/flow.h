@@ -60,6 +60,8 @@ struct FlowAction {
     // the first is not on the page: `press: [Continue, Next]`.
     std::vector<std::string> otherTargets = {};
     std::vector<std::string> otherGroups = {};
+    // How each of the other targets is looked for, when not all as `by`.
+    std::vector<FlowMatch> otherBy = {};
     std::optional<FlowCondition> condition = {};
     // Skipped, not failed, when its target is not on the page.
     bool optional = false;
@@ -67,6 +69,8 @@ struct FlowAction {
     // run record notes the row before it is made.
     bool publishes = false;
     FlowPlace place = {};
+    // Written above it as a comment (a recorded flow's notes); never read.
+    std::string note = {};
 };
 
 // How a page is told: every condition given must hold. A page without any
@@ -96,6 +100,7 @@ struct FlowPage {
     // (FlowMatch::Element), tried in order; the page's text when none is there.
     std::vector<std::string> words = {};
     FlowPlace place = {};
+    std::string note = {}; // written above it as a comment; never read
 };
 
 struct Flow {

@@ -476,11 +476,14 @@ ActionResult PostingEngine::runAction(const FlowAction& action) {
     groups.insert(groups.end(), action.otherGroups.begin(), action.otherGroups.end());
     ActionResult lacking;
     std::vector<std::string> missed;
-    for (const std::string& target : targets)
+    for (std::size_t way = 0; way < targets.size(); ++way)
         for (const std::string& group : groups) {
+            const std::string& target = targets[way];
             FlowAction attempt = action;
             attempt.target = target;
             attempt.in = group;
+            if (way > 0 && !action.otherBy.empty())
+                attempt.by = action.otherBy[way - 1];
             ActionResult result = run(*this, attempt);
             if (!result.absent) {
                 if (!result.done.empty() && target != action.target)

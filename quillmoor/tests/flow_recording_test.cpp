@@ -1,0 +1,169 @@
+// What a recorded flow is made of: the addresses' patterns, the values the
+// user typed said as the row's placeholders, and the file it is written to.
+#include "address_pattern.h"
+#include "builtin_flows.h"
+#include "element_selector.h"
+#include "flow_file.h"
+#include "flow_writer.h"
+#include "posting_rig.h"
+#include "recorded_values.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace quillmoor;
+using namespace quillmoor::testing;
+
+TEST(AddressPattern, ThePartsThatChangeBetweenVisitsAreStars) {
+    const struct {
+        const char* address;
+        const char* pattern;
+    } rows[] = {
+        {"http://127.0.0.1:8080/k/0123456789abcdef0123456789abcdef?s=edit", "*?s=edit"},
+        {"https://post.example.org/k/9f8e7d6c5b4a3f2e1d0c?s=editimage", "*?s=editimage"},
+        {"https://example.org/place/details?id=123456", "*/place/details*"},
+        {"https://example.org/place/a1b2c3d4e5f6g7h8/where", "*/where"},
+        {"https://example.org/ad/7000000123/edit?step=photos&token=Zx81mQ92kLp0",
+         "*/edit?step=photos*"},
+        {"https://example.org/post?lang=en&s=preview", "*/post?lang=en&s=preview"},
+        {"https://example.org/post?t=9f8e7d6c5b4a&s=type", "*/post?*s=type"},
+        {"https://example.org/help/pages#top", "*/help/pages"},
+        {"https://example.org/", "*/"},
+        {"https://example.org", "*"},
+        {"https://example.org/d/0f3c2b1a-4d5e-6f70-8192-a3b4c5d6e7f8/done", "*/done"},
+        {"https://example.org/account/login", "*/account/login"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(addressPattern(row.address), row.pattern) << row.address;
+    for (const std::string& address :
+         {std::string("http://127.0.0.1:8080/k/0123456789abcdef0123456789abcdef?s=edit"),
+          std::string("https://example.org/place/details?id=123456")})
+        EXPECT_TRUE(addressMatches(addressPattern(address), address)) << address;
+}
+
+// Row 2: A the city, B the e-mail, C a title, D a price, E a ZIP, F a text
+// with its own placeholder, G a name that holds the title again, H pictures.
+struct RecordedRowFixture : ::testing::Test {
+    RecordedRowFixture() {
+        layout.headings = {"City", "E-mail", "Title", "Price", "ZIP", "Text", "Name", "Pictures"};
+        layout.cityColumn = 1;
+        layout.mailColumn = 2;
+        layout.adColumns.set(AdField::Title, 3);
+        layout.adColumns.set(AdField::Price, 4);
+        layout.adColumns.set(AdField::Text, 6);
+        layout.adColumns.set(AdField::Pictures, 8);
+        row.number = 2;
+        row.region = "Texas";
+        row.city = "Austin";
+        row.email = "ann@example.com";
+        row.cells = {"Texas > Austin", "ann@example.com",      "Oak Sofa", "140",
+                     "78701",          "Walnut desk, {City}.", "oak sofa", "front.jpg"};
+        row.ad.title = "Oak Sofa";
+        row.ad.price = "140";
+        row.ad.text = "Walnut desk, Austin.";
+        row.ad.category = "for sale / wanted";
+        row.ad.subCategory = "furniture";
+        values = rowValues(row, layout);
+    }
+    RowLayout layout;
+    PostingRow row;
+    std::vector<RowValue> values;
+};
+
+TEST_F(RecordedRowFixture, ATypedValueIsThePlaceholderOfTheCellThatHoldsIt) {
+    const struct {
+        const char* typed;
+        const char* written;
+        const char* note;
+    } rows[] = {
+        {"Austin", "{City}", ""},
+        {"texas", "{Region}", ""},
+        {"ann@example.com", "{E-mail}", ""},
+        {"  78701 ", "{ZIP}", ""},
+        {"Walnut desk, Austin.", "{Text}", ""},
+        {"Walnut desk, Austin.\r\n", "{Text}", ""},
+        {"140.00", "{Price}", ""},
+        {"furniture", "{Sub Category}", ""},
+        {"OAK SOFA", "{Title}",
+         "\"OAK SOFA\" is {Title} (column C (Title)); column G (Name) holds it too"},
+        {"see photos", "see photos", "typed as is: no cell of row 2 holds \"see photos\""},
+        {"", "", ""},
+        {"Austin, TX", "Austin, TX", "typed as is: no cell of row 2 holds \"Austin, TX\""},
+    };
+    for (const auto& expected : rows) {
+        const RecordedValue recorded = recordedValue(expected.typed, values, 2);
+        EXPECT_EQ(recorded.text, expected.written) << '"' << expected.typed << '"';
+        EXPECT_EQ(recorded.note, expected.note) << '"' << expected.typed << '"';
+    }
+}
+
+TEST(FlowWriter, AWrittenFlowReadsBackTheSame) {
+    for (const char* name : {"classic", "today"}) {
+        const Flow shipped = std::get<Flow>(parseFlow(*builtinFlowText(name), name));
+        const std::string once = writeFlow(shipped);
+        const FlowLoad again = parseFlow(once, "again.yaml");
+        ASSERT_TRUE(std::holds_alternative<Flow>(again)) << once;
+        EXPECT_EQ(writeFlow(std::get<Flow>(again)), once) << name;
+    }
+    Flow flow{.name = "recorded: row 2", .homePage = "http://site/"};
+    flow.start.push_back({.verb = FlowVerb::FollowLink, .target = "create a posting"});
+    FlowPage form{.name = "form", .recognise = {.address = "*?s=edit", .text = "create a posting"}};
+    form.note = "the form";
+    form.actions.push_back({.verb = FlowVerb::ReadCity});
+    form.actions.push_back({.verb = FlowVerb::SetField,
+                            .target = "price",
+                            .by = FlowMatch::Name,
+                            .value = "{Price}",
+                            .otherTargets = {"amount"},
+                            .note = "typed as is: no cell of row 2 holds \"x\"\nsecond line"});
+    form.actions.push_back({.verb = FlowVerb::ChooseRadio,
+                            .target = "{City}",
+                            .by = FlowMatch::Text,
+                            .in = "n",
+                            .otherTargets = {"3"},
+                            .otherBy = {FlowMatch::Value}});
+    form.actions.push_back({.verb = FlowVerb::Tick,
+                            .target = "negotiable",
+                            .by = FlowMatch::Name,
+                            .condition = FlowCondition{.value = "{Negotiable}", .unless = true}});
+    form.actions.push_back({.verb = FlowVerb::UploadPictures, .by = FlowMatch::Name});
+    form.actions.push_back({.verb = FlowVerb::Press,
+                            .target = "go",
+                            .by = FlowMatch::Name,
+                            .otherTargets = {"Publish: now"},
+                            .otherBy = {FlowMatch::Caption},
+                            .publishes = true});
+    flow.pages.push_back(form);
+    flow.pages.push_back({.name = "done",
+                          .recognise = {.address = "*?s=done"},
+                          .outcome = FlowOutcome::Published,
+                          .words = {"span.posting-address", "a[href*=/d/]"}});
+    const std::string text = writeFlow(flow, {"Recorded from http://site/ on 2027-01-04, row 2."});
+    EXPECT_TRUE(text.starts_with("# Recorded from http://site/ on 2027-01-04, row 2.\n")) << text;
+    EXPECT_NE(text.find("      # typed as is: no cell of row 2 holds \"x\"\n      # second line\n"
+                        "      - set field: [price, amount]\n"),
+              std::string::npos)
+        << text;
+    const FlowLoad read = parseFlow(text, "recorded.yaml");
+    ASSERT_TRUE(std::holds_alternative<Flow>(read)) << text;
+    const Flow& back = std::get<Flow>(read);
+    EXPECT_EQ(back.name, flow.name);
+    EXPECT_EQ(back.homePage, flow.homePage);
+    ASSERT_EQ(back.pages.size(), 2u);
+    const auto& actions = back.pages[0].actions;
+    ASSERT_EQ(actions.size(), 6u);
+    EXPECT_EQ(actions[1].otherTargets, std::vector<std::string>{"amount"});
+    EXPECT_EQ(actions[2].otherBy, std::vector<FlowMatch>{FlowMatch::Value});
+    EXPECT_TRUE(actions[3].condition && actions[3].condition->unless);
+    EXPECT_EQ(actions[5].otherTargets, std::vector<std::string>{"Publish: now"});
+    EXPECT_TRUE(actions[5].publishes);
+    EXPECT_EQ(back.pages[1].words, flow.pages[1].words);
+    // Only the notes, comments, are not read back.
+    Flow noteless = flow;
+    noteless.pages[0].note.clear();
+    noteless.pages[0].actions[1].note.clear();
+    EXPECT_EQ(writeFlow(back), writeFlow(noteless));
+}
+
+} // namespace
