@@ -3,7 +3,9 @@
 #include "address_pattern.h"
 #include "builtin_flows.h"
 #include "element_selector.h"
+#include "fake_pages.h"
 #include "flow_file.h"
+#include "flow_recorder.h"
 #include "flow_writer.h"
 #include "posting_rig.h"
 #include "recorded_values.h"
@@ -164,6 +166,190 @@ TEST(FlowWriter, AWrittenFlowReadsBackTheSame) {
     noteless.pages[0].note.clear();
     noteless.pages[0].actions[1].note.clear();
     EXPECT_EQ(writeFlow(back), writeFlow(noteless));
+}
+
+} // namespace
+
+namespace {
+
+using namespace quillmoor;
+using namespace quillmoor::testing;
+
+UserInput typed(const std::string& name, const std::string& value) {
+    return {.kind = UserInput::Kind::Typed,
+            .target = {.tag = "INPUT", .type = "text", .name = name},
+            .value = value};
+}
+
+UserInput pressed(const std::string& name, const std::string& caption, bool shared = false) {
+    return {.kind = UserInput::Kind::Press,
+            .target = {.tag = "INPUT",
+                       .type = "submit",
+                       .name = name,
+                       .caption = caption,
+                       .value = caption,
+                       .nameShared = shared}};
+}
+
+UserInput followed(const std::string& text) {
+    return {.kind = UserInput::Kind::Link, .target = {.tag = "A", .caption = text}};
+}
+
+Page headed(const std::string& heading, std::initializer_list<ElementSpec> more = {}) {
+    auto page = std::make_shared<FakeDocument>(more);
+    page->add({.tag = "H1", .text = heading});
+    page->pageText = heading;
+    return page;
+}
+
+// One posting by hand on a site whose form comes back with its errors once,
+// whose photos go up one a visit, and whose last page links to the posting.
+TEST_F(RecordedRowFixture, ARecordedPostingIsTheFlowThatPostsEveryRowLikeIt) {
+    FlowRecorder recorder(2, values, {"front.jpg"});
+    const std::string key = "/k/0123456789abcdef0123456789abcdef";
+    recorder.pageLoaded("http://site/", *linkPage("create a posting", "http://site/post"));
+    recorder.userInput(followed("create a posting"));
+    recorder.pageLoaded("http://site" + key + "?s=edit", *headed("create a posting"));
+    recorder.userInput(typed("PostingTitle", "Oak Sofa"));
+    recorder.userInput(typed("price", "140"));
+    recorder.userInput(typed("postal", ""));
+    recorder.userInput(typed("note", "see photos"));
+    recorder.userInput({.kind = UserInput::Kind::Chosen,
+                        .target = {.tag = "SELECT", .name = "town"},
+                        .value = "Austin",
+                        .optionValue = "3"});
+    recorder.userInput({.kind = UserInput::Kind::Checkbox,
+                        .target = {.tag = "INPUT", .type = "checkbox", .name = "negotiable"},
+                        .checked = true});
+    recorder.userInput({.kind = UserInput::Kind::Password,
+                        .target = {.tag = "INPUT", .type = "password", .name = "secret"}});
+    recorder.userInput(pressed("go", "Next"));
+    // The form comes back with the site's errors; the user mends the postal code.
+    recorder.pageLoaded("http://site" + key + "?s=edit",
+                        *headed("create a posting", {{.tag = "DIV",
+                                                      .text = "Please supply the postal code",
+                                                      .className = "error-list"}}));
+    recorder.userInput(typed("postal", "78701"));
+    recorder.userInput(pressed("go", "Next"));
+    // One photo a visit, then a link on.
+    for (int visit = 0; visit < 2; ++visit) {
+        recorder.pageLoaded("http://site" + key + "?s=photos", *headed("add photos"));
+        if (visit == 0) {
+            recorder.userInput({.kind = UserInput::Kind::Files,
+                                .target = {.tag = "INPUT", .type = "file", .name = "photo"},
+                                .files = {"front.jpg"}});
+            recorder.userInput(pressed("upload", "Upload photo"));
+        }
+    }
+    recorder.userInput(followed("Done with photos"));
+    recorder.pageLoaded("http://site" + key + "?s=review", *headed("review your ad"));
+    recorder.userInput(pressed("go", "Publish my ad", true));
+    recorder.pageLoaded(
+        "http://site" + key + "?s=done",
+        *headed("Your ad is live!", {{.tag = "A", .href = "http://site/help", .text = "help"},
+                                     {.tag = "A",
+                                      .href = "http://site/d/7000000001.html",
+                                      .text = "http://site/d/7000000001.html"}}));
+    EXPECT_EQ(recorder.pages(), 6u);
+
+    ASSERT_TRUE(recorder.outcome());
+    EXPECT_EQ(recorder.outcome()->posting, "http://site/d/7000000001.html");
+    const Flow flow = recorder.flow("recorded", "http://site/");
+    const std::string text = writeFlow(flow);
+    const FlowLoad read = parseFlow(text, "recorded.yaml");
+    ASSERT_TRUE(std::holds_alternative<Flow>(read)) << text;
+    EXPECT_EQ(text, R"(flow: recorded
+home page: http://site/
+
+start:
+  - follow link: create a posting
+
+pages:
+  # The form came back with the site's errors: the row fails with them.
+  - page: refused form
+    when:
+      address: "*?s=edit"
+      holds element: div.error-list
+    outcome: refused
+    words: div.error-list
+
+  - page: create a posting
+    when:
+      address: "*?s=edit"
+    do:
+      # "Oak Sofa" is {Title} (column C (Title)); column G (Name) holds it too
+      - set field: PostingTitle
+        to: "{Title}"
+      - set field: price
+        to: "{Price}"
+      - set field: postal
+        to: "{ZIP}"
+      # typed as is: no cell of row 2 holds "see photos"
+      - set field: note
+        to: see photos
+      - read city
+      - choose option: "{City}"
+        in: town
+      - tick: negotiable
+      # a password is never recorded: the user types it
+      - leave to user when: secret
+      - press: [go, Next]
+        by: [name, caption]
+
+  # One picture a visit: the page comes back with each.
+  - page: add photos
+    when:
+      address: "*?s=photos"
+    do:
+      - upload pictures: photo
+      - follow link: Done with photos
+
+  - page: review your ad
+    when:
+      address: "*?s=review"
+    do:
+      - press: Publish my ad
+        publishes: true
+
+  # The posting's end: what the site says once it has taken it.
+  - page: Your ad is live
+    when:
+      address: "*?s=done"
+      holds text: Your ad is live!
+    outcome: published
+    words: a[href*=/d/]
+)") << text;
+}
+
+TEST_F(RecordedRowFixture, PicturesSentAtOnceWaitForTheCountThePageShows) {
+    FlowRecorder recorder(2, values, {"front.jpg", "side.png"});
+    recorder.pageLoaded("http://site/", *linkPage("create a posting", "http://site/post"));
+    recorder.userInput(followed("create a posting"));
+    const Page images = headed("add images");
+    images->pageText = "add images\nthis posting has 0 images";
+    recorder.pageLoaded("http://site/k/0123456789abcdef0123456789abcdef?s=editimage", *images);
+    recorder.userInput({.kind = UserInput::Kind::Files,
+                        .target = {.tag = "INPUT", .type = "file", .name = "picture"},
+                        .files = {"front.jpg", "side.png"},
+                        .multiple = true});
+    UserInput done = pressed("go", "done with images", true);
+    done.pageLines = {"add images", "this posting has 2 images", "front.jpg", "side.png"};
+    recorder.userInput(done);
+    recorder.pageLoaded("http://site/k/0123456789abcdef0123456789abcdef?s=posted",
+                        *headed("thanks for posting"));
+    const Flow flow = recorder.flow("recorded", "http://site/");
+    ASSERT_EQ(flow.pages.size(), 2u);
+    const auto& actions = flow.pages[0].actions;
+    ASSERT_EQ(actions.size(), 3u);
+    EXPECT_EQ(actions[0].verb, FlowVerb::UploadPictures);
+    EXPECT_EQ(actions[1].verb, FlowVerb::WaitFor);
+    EXPECT_EQ(actions[1].target, "this posting has {Picture Count} images");
+    EXPECT_EQ(actions[2].target, "done with images");
+    EXPECT_TRUE(actions[2].publishes);
+    // A page with no link to the posting: its own address is the posting's.
+    EXPECT_TRUE(flow.pages[1].words.empty());
+    EXPECT_EQ(recorder.outcome()->posting,
+              "http://site/k/0123456789abcdef0123456789abcdef?s=posted");
 }
 
 } // namespace
