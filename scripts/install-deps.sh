@@ -24,6 +24,8 @@ packages=(
   libreoffice-calc libreoffice-dev libreoffice-dev-common zlib1g-dev libexpat1-dev
   # quillmoor's end-to-end tests: workbook fixtures, a display and a typing user
   python3-xlwt python3-openpyxl python3-xlrd xvfb xauth xdotool
+  # the recorded posting, played through the pane's DevTools protocol
+  python3-websocket
   # Quarto: unixODBC, the SQLite and PostgreSQL drivers, a server for the
   # PostgreSQL tests, pyodbc for the comparison benchmark
   unixodbc unixodbc-dev odbcinst libsqliteodbc odbc-postgresql postgresql python3-pyodbc

@@ -313,6 +313,110 @@ constexpr const char* kActionBatch = R"js(
 })
 )js";
 
+// Injected into the top-level document while a flow is recorded: the user's
+// own input events (a script's are not trusted, and not told), each as a
+// line "`tag` input JSON". A password's value is never part of it.
+constexpr const char* kRecording = R"js(
+(function (tag) {
+  'use strict';
+  if (window !== window.top)
+    return;
+  const getter = (type, property) => Object.getOwnPropertyDescriptor(type.prototype, property).get;
+  const attribute = Element.prototype.getAttribute;
+  const closest = Element.prototype.closest;
+  const tagOf = getter(Element, 'tagName');
+  const contentOf = getter(Node, 'textContent');
+  const inputTypeOf = getter(HTMLInputElement, 'type');
+  const inputValueOf = getter(HTMLInputElement, 'value');
+  const checkedOf = getter(HTMLInputElement, 'checked');
+  const multipleOf = getter(HTMLInputElement, 'multiple');
+  const filesOf = getter(HTMLInputElement, 'files');
+  const textAreaValueOf = getter(HTMLTextAreaElement, 'value');
+  const optionsOf = getter(HTMLSelectElement, 'selectedOptions');
+  const optionTextOf = getter(HTMLOptionElement, 'text');
+  const optionValueOf = getter(HTMLOptionElement, 'value');
+  const hrefOf = getter(HTMLAnchorElement, 'href');
+  const byName = Document.prototype.getElementsByName;
+  const bodyOf = getter(Document, 'body');
+  const innerTextOf = getter(HTMLElement, 'innerText');
+  const labelled = [HTMLInputElement, HTMLSelectElement, HTMLTextAreaElement, HTMLButtonElement];
+  const labelsOf = labelled.map((type) => [type, getter(type, 'labels')]);
+  const text = (v) => (typeof v === 'string' ? v : '');
+  const words = (v) => text(v).replace(/\s+/g, ' ').trim().slice(0, 2000);
+  const log = console.log;
+  const labelOf = (element) => {
+    const aria = attribute.call(element, 'aria-label');
+    if (aria)
+      return words(aria);
+    const kind = labelsOf.find(([type]) => element instanceof type);
+    const labels = kind ? kind[1].call(element) : null;
+    return labels ? words(Array.prototype.map.call(labels, (l) => contentOf.call(l)).join(' ')) : '';
+  };
+  const target = (element) => {
+    const name = attribute.call(element, 'name') || '';
+    const input = element instanceof HTMLInputElement;
+    const button = element instanceof HTMLButtonElement;
+    return {
+      tag: tagOf.call(element).toUpperCase(),
+      type: input ? inputTypeOf.call(element) : text(attribute.call(element, 'type')).toLowerCase(),
+      name: name,
+      id: attribute.call(element, 'id') || '',
+      label: labelOf(element),
+      caption: words(input ? inputValueOf.call(element) : contentOf.call(element)),
+      value: input || button ? text(attribute.call(element, 'value')) : '',
+      href: element instanceof HTMLAnchorElement ? text(hrefOf.call(element)) : '',
+      nameShared: name !== '' && byName.call(document, name).length > 1,
+    };
+  };
+  const pageLines = () => {
+    const body = bodyOf.call(document);
+    const all = body instanceof HTMLElement ? text(innerTextOf.call(body)) : '';
+    return all.split('\n').map((line) => line.trim()).filter((line) => line).slice(0, 300)
+      .map((line) => line.slice(0, 300));
+  };
+  const send = (record) => log(tag + ' input ' + JSON.stringify(record));
+  const buttonTypes = ['submit', 'image', 'button', 'reset'];
+  window.addEventListener('click', (event) => {
+    if (!event.isTrusted || !(event.target instanceof Element))
+      return;
+    const element = closest.call(event.target, 'a[href], button, input');
+    if (!element)
+      return;
+    if (element instanceof HTMLAnchorElement)
+      send({ kind: 'link', target: target(element) });
+    else if (element instanceof HTMLButtonElement ||
+             (element instanceof HTMLInputElement && buttonTypes.includes(inputTypeOf.call(element))))
+      send({ kind: 'press', target: target(element), lines: pageLines() });
+  }, true);
+  window.addEventListener('change', (event) => {
+    const element = event.target;
+    if (!event.isTrusted || !(element instanceof Element))
+      return;
+    if (element instanceof HTMLSelectElement) {
+      const chosen = optionsOf.call(element)[0];
+      if (chosen)
+        send({ kind: 'chosen', target: target(element), value: words(optionTextOf.call(chosen)),
+               optionValue: text(optionValueOf.call(chosen)) });
+    } else if (element instanceof HTMLTextAreaElement) {
+      send({ kind: 'typed', target: target(element), value: text(textAreaValueOf.call(element)) });
+    } else if (element instanceof HTMLInputElement) {
+      const type = inputTypeOf.call(element);
+      if (type === 'checkbox')
+        send({ kind: 'checkbox', target: target(element), checked: checkedOf.call(element) });
+      else if (type === 'radio' && checkedOf.call(element))
+        send({ kind: 'radio', target: target(element) });
+      else if (type === 'file')
+        send({ kind: 'files', target: target(element), multiple: multipleOf.call(element),
+               files: Array.prototype.map.call(filesOf.call(element) || [], (f) => f.name) });
+      else if (type === 'password')
+        send({ kind: 'password', target: target(element) });
+      else if (!buttonTypes.includes(type) && type !== 'hidden')
+        send({ kind: 'typed', target: target(element), value: text(inputValueOf.call(element)) });
+    }
+  }, true);
+})
+)js";
+
 QString jsonText(const QJsonArray& array) {
     return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
 }
@@ -324,6 +428,11 @@ QString completionScript(const QString& tag, int maxElements, int carryLimit) {
            jsonText(QJsonArray{tag}).mid(1).chopped(1) + QLatin1Char(',') +
            QString::fromUtf8(kSnapshot) + QLatin1Char(',') + QString::number(maxElements) +
            QLatin1Char(',') + QString::number(carryLimit) + QLatin1String(");");
+}
+
+QString recordingScript(const QString& tag) {
+    return QString::fromUtf8(kRecording) + QLatin1Char('(') +
+           jsonText(QJsonArray{tag}).mid(1).chopped(1) + QLatin1String(");");
 }
 
 QString snapshotScript(std::uint64_t generation, int maxElements) {

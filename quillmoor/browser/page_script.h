@@ -25,6 +25,12 @@ inline constexpr int kMaxCarriedSnapshot = 4 * 1024 * 1024;
 QString completionScript(const QString& tag, int maxElements = kMaxSnapshotElements,
                          int carryLimit = kMaxCarriedSnapshot);
 
+// Injected into the top-level document while a flow is recorded: logs `tag`,
+// " input " and a JSON object for each input event of the user's own (a
+// link followed, a field typed, a list or radio chosen, a box ticked, files
+// chosen, a button pressed), as readUserInput reads it.
+QString recordingScript(const QString& tag);
+
 // Serialises every element of the top-level document in document order as
 // JSON text and keeps the elements in the script world under `generation`,
 // replacing the snapshot asked for before. The snapshot a completion carried

@@ -107,6 +107,23 @@ void QuillmoorWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel le
         Q_EMIT documentCompleted(address, QByteArray(), false);
     else if (kind == u"upload")
         Q_EMIT fileChoiceSubmitted(address == QLatin1String("leaving"));
+    else if (kind == u"input")
+        Q_EMIT userInputReported(tail.toUtf8());
+}
+
+void QuillmoorWebPage::setRecording(bool recording) {
+    const QString name = QStringLiteral("quillmoor-recording");
+    for (const QWebEngineScript& script : scripts().find(name))
+        scripts().remove(script);
+    if (!recording)
+        return;
+    QWebEngineScript record;
+    record.setName(name);
+    record.setWorldId(QWebEngineScript::ApplicationWorld);
+    record.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    record.setRunsOnSubFrames(false);
+    record.setSourceCode(recordingScript(completionTag_));
+    scripts().insert(record);
 }
 
 bool QuillmoorWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type,

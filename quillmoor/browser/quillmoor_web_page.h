@@ -24,6 +24,9 @@ public:
     void setUnarmedFileChooser(UnarmedFileChooser answer) { unarmedChooser_ = answer; }
     // Tags the page's console lines meant for the pane.
     const QString& completionTag() const { return completionTag_; }
+    // While a flow is recorded, the user's input events of every top-level
+    // document from the next on are told (userInputReported).
+    void setRecording(bool recording);
 
 Q_SIGNALS:
     // Once per frame document, frames before the page that holds them. Blank
@@ -39,6 +42,8 @@ Q_SIGNALS:
     // An armed file choice changed its input and the input's form was pressed;
     // `leavingPage` when that sent the form to replace the page.
     void fileChoiceSubmitted(bool leavingPage);
+    // One input event of the user's, as JSON text for readUserInput.
+    void userInputReported(const QByteArray& json);
 
 protected:
     void javaScriptAlert(const QUrl& securityOrigin, const QString& message) override;

@@ -1,5 +1,7 @@
 #include "web_browser_pane.h"
 
+#include "input_reader.h"
+
 #include "trace/time_trace.h"
 
 #include "page_script.h"
@@ -138,6 +140,13 @@ QuillmoorWebPage* WebBrowserPane::makePage(QWebEngineProfile* profile) {
             rendererGone();
     });
     connect(page, &QuillmoorWebPage::fileChoiceSubmitted, this, &WebBrowserPane::uploadEnded);
+    connect(page, &QuillmoorWebPage::userInputReported, this, [this](const QByteArray& json) {
+        if (!inputHandler_)
+            return;
+        if (const auto input = readUserInput(json))
+            inputHandler_(*input);
+    });
+    page->setRecording(static_cast<bool>(inputHandler_));
     return page;
 }
 
@@ -155,6 +164,11 @@ void WebBrowserPane::setCompletionHandler(std::function<void()> handler) {
 
 void WebBrowserPane::setLookHandler(std::function<void()> handler) {
     lookHandler_ = std::move(handler);
+}
+
+void WebBrowserPane::setRecording(std::function<void(const UserInput&)> handler) {
+    inputHandler_ = std::move(handler);
+    page_->setRecording(static_cast<bool>(inputHandler_));
 }
 
 void WebBrowserPane::lookAgain() {

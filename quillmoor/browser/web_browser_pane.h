@@ -4,6 +4,7 @@
 #include "browser_profiles.h"
 #include "completion_sequencer.h"
 #include "page_action.h"
+#include "user_input.h"
 
 #include <QPointF>
 #include <QTimer>
@@ -44,6 +45,10 @@ public:
     void setCompletionHandler(std::function<void()> handler);
     // Runs on each reading of the page that lookAgain asked for.
     void setLookHandler(std::function<void()> handler);
+    // While recording, each input event of the user's goes to `handler`, from
+    // the next page on.
+    void setRecording(std::function<void(const UserInput&)> handler);
+    bool recording() const { return static_cast<bool>(inputHandler_); }
 
     // Loads the address in the whole pane; completions still waiting from the
     // page being left are dropped. An address without a scheme is read as a
@@ -137,6 +142,7 @@ private:
     bool unattended_ = false;
     std::function<void()> handler_;
     std::function<void()> lookHandler_;
+    std::function<void(const UserInput&)> inputHandler_;
     bool completingTop_ = false;
     // A look asked for on this page (CompletionSequencer::page), and its timer.
     std::optional<std::uint64_t> lookWanted_;

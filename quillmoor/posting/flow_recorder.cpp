@@ -49,6 +49,8 @@ std::vector<std::string> linesOf(std::string_view text) {
 // How a page names itself in a flow: its heading, short and without its closing mark.
 std::string pageNameOf(std::string_view heading, std::string_view pattern) {
     std::string name = trimmed(heading);
+    // A name goes into file names too (the evidence): no slashes in it.
+    std::replace(name.begin(), name.end(), '/', '-');
     while (!name.empty() && std::string_view(":?!. ").find(name.back()) != std::string_view::npos)
         name.pop_back();
     if (name.size() > 48) {

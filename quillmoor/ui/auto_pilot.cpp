@@ -17,6 +17,16 @@ namespace {
 
 constexpr std::chrono::milliseconds kEvidenceLimit{5000};
 
+// A page's name as part of a file name: what is not a letter or a digit is a
+// hyphen, so that a name with a slash names no folder.
+QString fileNamePart(const std::string& page) {
+    QString part = QString::fromStdString(page);
+    for (QChar& c : part)
+        if (!c.isLetterOrNumber() && c != '_')
+            c = '-';
+    return part;
+}
+
 void say(const std::string& line) {
     std::printf("quillmoor: %s\n", line.c_str());
     std::fflush(stdout);
@@ -82,9 +92,7 @@ QString AutoPilot::evidenceFolder() const {
 void AutoPilot::keepEvidence(std::int16_t row, const std::string& page, bool failure,
                              std::function<void()> done) {
     const QString folder = evidenceFolder();
-    const QString name = QString("row-%1-%2")
-                             .arg(row, 5, 10, QChar('0'))
-                             .arg(QString::fromStdString(page).replace(' ', '-'));
+    const QString name = QString("row-%1-%2").arg(row, 5, 10, QChar('0')).arg(fileNamePart(page));
     const QString base = QDir(folder).filePath(name);
     QPointer<AutoPilot> self(this);
     // A rehearsal keeps every page it reached; a failure's evidence says where it went.

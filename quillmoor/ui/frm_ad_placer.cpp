@@ -8,6 +8,7 @@
 #include "artwork.h"
 #include "clickable_label.h"
 #include "durable_record_file.h"
+#include "flow_recording.h"
 #include "picture_box.h"
 #include "picture_faces.h"
 #include "placement_numbers.h"
@@ -497,6 +498,13 @@ void frmAdPlacer::buildDataTab(const QPixmap& picture) {
     cmdRehearse->setToolTip("Walk the current row through the posting flow up to the press that "
                             "would publish, publishing nothing");
     connect(cmdRehearse, &QPushButton::clicked, this, [this] { rehearseCurrentRow(); });
+    cmdRecordFlow = new PictureButton("Record &Flow...", picture, Picture1);
+    cmdRecordFlow->setObjectName("cmdRecordFlow");
+    cmdRecordFlow->setGeometry(750, 406, 237, 24);
+    cmdRecordFlow->setFont(windowFont("Times New Roman", 12, true, true));
+    cmdRecordFlow->setToolTip("Post the current row by hand while the program writes the flow "
+                              "of the site's pages, with the row's values as placeholders");
+    connect(cmdRecordFlow, &QPushButton::clicked, this, [this] { recordFlowAsked(); });
 
     auto* Image1 = new ClickableLabel(Picture1);
     Image1->setObjectName("Image1");
@@ -769,6 +777,12 @@ void frmAdPlacer::openMakerSite() {
 }
 
 void frmAdPlacer::onPageComplete() {
+    // What the user does is recorded: the engine stays out of it.
+    if (recording_ != nullptr) {
+        if (WebBrowser1->completingTopPage())
+            recording_->pageCompleted();
+        return;
+    }
     const PostingStep stepRun = state_.intStep;
     trace::mark("step begins");
     engine_->onDocumentComplete();
@@ -796,7 +810,10 @@ bool frmAdPlacer::eventFilter(QObject* watched, QEvent* event) {
         if (code == kKeyF3 && watched == txtExcelSheetLocation)
             Browse();
         const bool paneHadFocus = browserPaneIsActive();
-        if (code == kKeyF2 && inBatch_ && paneHadFocus) {
+        if (code == kKeyF2 && recording_ != nullptr && paneHadFocus) {
+            // The user posts the recorded row by hand: no posting of the engine's crosses it.
+            showActivity("F2 waits: a flow is being recorded (Stop Recording ends it)");
+        } else if (code == kKeyF2 && inBatch_ && paneHadFocus) {
             // The batch posts the rows; a second posting would cross it.
             showActivity("F2 waits: a batch is running (pause or stop it from the Batch menu)");
         } else if (code == kKeyF2 && placing_ && paneHadFocus) {
@@ -828,6 +845,70 @@ bool frmAdPlacer::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
+void frmAdPlacer::recordFlowAsked() {
+    if (!workbook_->requireWorksheet())
+        return;
+    const QString file = QFileDialog::getSaveFileName(this, "Record the Posting Flow in",
+                                                      chooserStartFolder(), "(*.yaml) (*.yaml)");
+    if (!file.isEmpty())
+        startRecording(file.endsWith(".yaml") ? file : file + ".yaml");
+}
+
+void frmAdPlacer::startRecording(const QString& file) {
+    if (recording_ != nullptr || batchRuns() || !workbook_->requireWorksheet())
+        return;
+    const std::int16_t number = engine_->currentRow();
+    std::optional<PostingRow> row = engine_->readRow(number);
+    if (!row || row->cityCell.empty()) {
+        messages_.show("Row " + std::to_string(number) +
+                           " has no city: there is no posting to record.",
+                       kApplicationTitle, MessageIcon::Exclamation);
+        return;
+    }
+    const QString home = homePageOf(QString::fromStdString(settings_.homePageAddress),
+                                    settings_.homePageGiven, walkedFlow_);
+    engine_->leavePosting("a flow is recorded");
+    recording_ = new FlowRecording(*this, file, std::move(*row), home);
+    connect(recording_, &FlowRecording::stopAsked, this, [this] { stopRecording(); });
+    WebBrowser1->setRecording([this](const UserInput& input) {
+        if (recording_ != nullptr)
+            recording_->userInput(input);
+    });
+    cmdRecordFlow->setEnabled(false);
+    cmdPostAll->setEnabled(false);
+    WebBrowser1->navigate(home.toStdString());
+    selectTab(0);
+    WebBrowser1->giveFocus();
+    watchdog_->rearm();
+    const std::string told = "recording row " + std::to_string(number) + " into " +
+                             file.toStdString() + ": post it by hand, then Stop Recording";
+    showActivity(told);
+    std::fprintf(stderr, "quillmoor: %s\n", told.c_str());
+}
+
+void frmAdPlacer::stopRecording(bool offerRehearsal) {
+    if (recording_ == nullptr)
+        return;
+    WebBrowser1->setRecording({});
+    const std::int16_t row = recording_->row();
+    const QString file = recording_->file();
+    const FlowRecording::Ended ended = recording_->finish();
+    delete std::exchange(recording_, nullptr);
+    cmdRecordFlow->setEnabled(true);
+    cmdPostAll->setEnabled(workbook_->hasWorksheet() && batch_ != nullptr);
+    // The batch that follows starts after the row posted by hand.
+    if (ended.published && engine_->currentRow() == row)
+        engine_->placeAt(nextCount(row));
+    showActivity(ended.message);
+    std::fprintf(stderr, "quillmoor: %s\n", ended.message.c_str());
+    if (!offerRehearsal || !ended.written || settings_.unattended)
+        return;
+    if (messages_.ask(ended.message + "\n\nRehearse the recorded flow on the following rows?",
+                      kApplicationTitle) &&
+        cboPostingFlow->choose(file) && batch_ != nullptr)
+        batch_->rehearseFrom(engine_->currentRow());
+}
+
 void frmAdPlacer::closeEvent(QCloseEvent* event) {
     // A batch of the window's own is stopped first, when the user agrees.
     if (batch_ != nullptr && batch_->running()) {
@@ -842,6 +923,8 @@ void frmAdPlacer::closeEvent(QCloseEvent* event) {
         }
         batch_->stop();
     }
+    // A recording ends as Stop Recording ends it: its file is written.
+    stopRecording(false);
     // A workbook still opening is kept, to be saved with the others.
     trace::mark("close");
     office_.finishAll();

@@ -31,6 +31,7 @@ namespace quillmoor {
 
 class BatchRunner;
 class ClickableLabel;
+class FlowRecording;
 class StepWatchdog;
 class WindowBatch;
 namespace browser {
@@ -113,6 +114,15 @@ public:
     std::function<void(const StepFailure& failure)> afterStepFailure;
     // Start Placement has ended: its workbook is open, or it told why not.
     std::function<void()> afterPlacement;
+    // Records a flow in `file` while the user posts the current row by hand,
+    // from the home page; once a workbook is placed. The file is written when
+    // the recording stops (Stop Recording, or the window closing), and the
+    // window then offers to rehearse it on the following rows.
+    void startRecording(const QString& file);
+    void stopRecording(bool offerRehearsal = true);
+    bool recording() const { return recording_ != nullptr; }
+    // Asks for the file to record into, then records.
+    void recordFlowAsked();
     // Walks the current row up to the press that would publish (Rehearse).
     void rehearseCurrentRow();
     // A batch from the window runs as an unattended one: failed postings are
@@ -179,6 +189,8 @@ private:
     QPushButton* cmdShowRows = nullptr;
     WindowBatch* batch_ = nullptr;
     BatchRunner* runner_ = nullptr;
+    FlowRecording* recording_ = nullptr;
+    QPushButton* cmdRecordFlow = nullptr;
     bool inBatch_ = false;
     std::optional<AdDefaults> ad_;
     RehearsalReport rehearsal_;

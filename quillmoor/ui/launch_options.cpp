@@ -298,6 +298,11 @@ const std::vector<LaunchOption>& launchTable() {
              "with --auto: post again exactly the rows whose last outcome in the record is a "
              "failure, in row order, and nothing else",
              setFlag(&L::retryFailed)},
+            {"--record-flow", "FILE",
+             "once the workbook is placed, record the flow of the site's pages into FILE while "
+             "you post the start row by hand; the file is written when the recording stops "
+             "(Stop Recording, or the window closing)",
+             path(&L::recordFlow)},
             {"--rehearse", "",
              "with --auto: walk each row through the flow up to the press that would publish, "
              "keep a picture and the HTML of each page reached, publish nothing, write no record "
@@ -378,6 +383,9 @@ LaunchParse parseLaunchOptions(const QStringList& arguments) {
         return LaunchError{"--rehearse walks every row: it does not go with --resume"};
     if (options.repostUnconfirmed && !options.resume)
         return LaunchError{"--repost-unconfirmed goes with --resume"};
+    if (options.recordFlow && (options.autoPost || options.check))
+        return LaunchError{"--record-flow records a posting made by hand: it does not go with " +
+                           QString(options.autoPost ? "--auto" : "--check")};
     if (options.check && !options.workbook)
         return LaunchError{"--check needs --workbook"};
     if (options.check && options.autoPost)

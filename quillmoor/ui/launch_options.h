@@ -56,6 +56,8 @@ struct LaunchOptions {
     OnFailure onFailure = OnFailure::NextRow;
     // Without them the record goes beside the workbook and the evidence beside the record.
     std::optional<QString> record, evidenceDir;
+    // Record a flow into this file while the user posts the start row by hand.
+    std::optional<QString> recordFlow;
 };
 
 // The most an --ad file may hold.

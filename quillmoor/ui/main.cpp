@@ -182,6 +182,15 @@ int main(int argc, char** argv) {
         quillmoor::trace::mark("window shown");
         if (pilot)
             window->afterPlacement = [&pilot] { pilot->begin(); };
+        else if (options.recordFlow)
+            // The first placement that opens the workbook starts the recording.
+            window->afterPlacement = [&window, file = *options.recordFlow,
+                                      started = false]() mutable {
+                if (started || !window->workbook().hasWorksheet())
+                    return;
+                started = true;
+                window->startRecording(file);
+            };
         if (options.start)
             QTimer::singleShot(0, window.get(), [&window] { window->StartPlacement(); });
     };

@@ -54,6 +54,7 @@ WindowBatch::WindowBatch(frmAdPlacer& window) : QObject(&window), window_(window
         {"&Pause or Resume", QKeySequence(Qt::Key_F7), &WindowBatch::pauseOrResume},
         {"&Stop", QKeySequence(Qt::Key_F8), &WindowBatch::stop},
         {"Retry &Failed Rows", QKeySequence(Qt::CTRL | Qt::Key_F6), &WindowBatch::retryFailed},
+        {"Record &Flow...", QKeySequence(Qt::CTRL | Qt::Key_R), &WindowBatch::recordFlow},
     };
     for (const auto& entry : entries) {
         QAction* action = menu->addAction(entry.caption);
@@ -116,6 +117,11 @@ void WindowBatch::rehearseAll() {
     start({.onFailure = OnFailure::NextRow, .rehearse = true});
 }
 
+void WindowBatch::rehearseFrom(std::int16_t firstRow) {
+    firstRow_ = firstRow;
+    rehearseAll();
+}
+
 void WindowBatch::retryFailed() {
     start({.onFailure = panel_->onFailure(),
            .resume = true,
@@ -152,6 +158,10 @@ void WindowBatch::start(BatchSettings settings) {
         std::exchange(summary_, nullptr)->close();
     pilot_->run(std::move(settings), firstRow_);
     showRunning();
+}
+
+void WindowBatch::recordFlow() {
+    window_.recordFlowAsked();
 }
 
 void WindowBatch::pauseOrResume() {

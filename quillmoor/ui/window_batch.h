@@ -35,7 +35,10 @@ public:
 
     void postAll();
     void rehearseAll();
+    // A rehearsal of every row from `firstRow` on (a flow just recorded).
+    void rehearseFrom(std::int16_t firstRow);
     void retryFailed();
+    void recordFlow();
     void pauseOrResume();
     void stop();
     bool running() const { return pilot_ != nullptr && pilot_->running(); }

@@ -50,6 +50,10 @@ public:
     // Takes the columns the headings row above `startRow` names, with the
     // `named` ones winning over them.
     void findAdColumns(std::int16_t startRow, const AdColumns& named);
+    // The headings row's texts, column A first, and the two columns.
+    const std::vector<std::string>& headings() const { return headings_; }
+    std::int16_t cityColumn() const { return intCityColumn; }
+    std::int16_t mailColumn() const { return intMailColumn; }
     // The column whose heading in that headings row reads `heading` (any case,
     // blanks around it aside); the first when several do.
     std::optional<std::int16_t> headingColumn(std::string_view heading) const;

@@ -163,7 +163,7 @@ def finish(process, timeout=300):
         out, err = process.communicate()
         raise Failure("quillmoor did not finish in time\n" + out + err)
     sys.stdout.write(out)
-    sys.stderr.write(err)
+    sys.stderr.write(err or "")
     return process.returncode, out, err
 
 
@@ -218,18 +218,28 @@ def case_missing_workbook(quillmoor, site, work):
     check(open(path, "rb").read() == before, "the broken file was changed")
 
 
+class Display:
+    """An X server of its own: the server takes the first free display and names it."""
+
+    def __enter__(self):
+        chosen, told = os.pipe()
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(told), "-screen", "0",
+                                      "1280x1024x24", "-nolisten", "tcp"], pass_fds=(told,),
+                                     stderr=subprocess.DEVNULL)
+        os.close(told)
+        with os.fdopen(chosen) as named:
+            self.name = ":" + named.readline().strip()
+        check(self.name != ":", "Xvfb did not start")
+        return self.name
+
+    def __exit__(self, *failure):
+        self.xvfb.terminate()
+        self.xvfb.wait(timeout=10)
+
+
 def case_verification_word(quillmoor, site, work):
     """The sequence waits at the word; the test types it as a user would."""
-    # The server takes the first free display itself and names it once it
-    # listens: a number of our choosing could be one another test holds.
-    chosen, told = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(told), "-screen", "0", "1280x1024x24",
-                             "-nolisten", "tcp"], pass_fds=(told,), stderr=subprocess.DEVNULL)
-    os.close(told)
-    try:
-        with os.fdopen(chosen) as named:
-            display = ":" + named.readline().strip()
-        check(display != ":", "Xvfb did not start")
+    with Display() as display:
         path = os.path.join(work, "ads.xls")
         write_xls(path, ROWS[:1])
         program = run_program(quillmoor, site, work, path, display=display)
@@ -254,8 +264,6 @@ def case_verification_word(quillmoor, site, work):
         check("quillmoor: row 1: waiting for you on the preview page (the verification word), "
               in out and "quillmoor: row 1: you went on from the preview page after " in out,
               "the terminal did not tell the wait")
-    finally:
-        xvfb.terminate()
 
 
 def case_verification_timeout(quillmoor, site, work):
@@ -621,10 +629,10 @@ def write_per_row_xlsx(path, rows, headings=HEADINGS):
     book.save(path)
 
 
-def status_cells(path):
+def status_cells(path, column=7):
     import openpyxl
     sheet = openpyxl.load_workbook(path).active
-    return [sheet.cell(r, 7).value for r in range(2, sheet.max_row + 1)]
+    return [sheet.cell(r, column).value for r in range(2, sheet.max_row + 1)]
 
 
 def case_per_row_ads(quillmoor, site, work):
@@ -1165,6 +1173,154 @@ def case_today_plain(quillmoor, site, work):
           and "you are posting too rapidly" in statuses[1], "status of the limited row: %r" % statuses[1])
 
 
+def free_port():
+    import socket
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+def record_program(binary, site, work, workbook, flow_file, display, port, ad=None):
+    """quillmoor recording a flow while the test, as the user, posts the start row."""
+    ad_path = os.path.join(work, "ad.json")
+    with open(ad_path, "w", encoding="utf-8") as ad_file:
+        json.dump(ad or AD, ad_file)
+    env = program_environment(display)
+    env["QTWEBENGINE_REMOTE_DEBUGGING"] = str(port)
+    told = os.path.join(work, "recording.err")
+    program = subprocess.Popen(
+        [binary, "--no-splash", "--home-page", site.url, "--ad", ad_path, "--workbook", workbook,
+         "--sheet", "1", "--start-row", "2", "--city-column", "1", "--email-column", "2",
+         "--flow", "classic", "--record-flow", flow_file, "--start"],
+        env=env, stdout=subprocess.PIPE, stderr=open(told, "w"), text=True)
+    # The user begins once the program says it records.
+    wait_for(lambda: program.poll() is not None or "quillmoor: recording row" in open(told).read(),
+             120, "the recording to begin")
+    check(program.poll() is None, "quillmoor ended before it recorded:\n" + open(told).read())
+    return program, told
+
+
+def end_recording(program, told):
+    """The user closes the window (here: the signal that does so)."""
+    program.send_signal(signal.SIGTERM)
+    code, out, _ = finish(program, timeout=60)
+    with open(told, encoding="utf-8") as err:
+        return code, out, err.read()
+
+
+TEXAS_CITIES = ["Austin", "Dallas", "Houston", "San Antonio", "El Paso"]
+RECORDED_HEADINGS = ["City", "E-mail", "Postal Code", "Condition", "Title", "Price", "Location",
+                     "Pictures", "Status"]
+
+
+def post_today_by_hand(user, row, work):
+    """A user's posting of one row on today's pages, mouse and keyboard only."""
+    region, city = row[0].split(" > ")
+    # The home page the recording opened, once it has come.
+    time.sleep(1)
+    user.wait_for_page("/")
+    user.click("a[href$='/post']")
+    user.wait_for_page("s=copyfromanother")
+    user.click("button[name=brand_new_post]")
+    user.wait_for_page("s=area")
+    user.choose("select[name=n]", region)
+    user.click("button[value=continue]")
+    user.wait_for_page("s=subarea")
+    user.click("ul.subareas input[value='%d']" % (TEXAS_CITIES.index(city) + 1))
+    user.click("button[value=continue]")
+    user.wait_for_page("s=type")
+    user.click("input[value=fso]")
+    user.click("button[value=continue]")
+    user.wait_for_page("s=cat")
+    user.click("#cat113")
+    user.click("button[value=continue]")
+    user.wait_for_page("s=edit")
+    for name, value in (("PostingTitle", row[4]), ("price", row[5]), ("geographic_area", row[6]),
+                        ("postal", row[2]), ("FromEMail", row[1])):
+        user.type_into("input[name=%s]" % name, value)
+    user.type_into("textarea[name=PostingBody]", AD["body"])
+    user.choose("select[name=condition]", row[3])
+    user.click("button[value=continue]")
+    user.wait_for_page("s=geoverify")
+    user.click("button[value=continue]")
+    user.wait_for_page("s=editimage")
+    pictures = [os.path.join(work, p.strip()) for p in row[7].split(";")]
+    user.choose_files("#images", pictures)
+    user.wait_for("document.getElementById('imageCount').textContent.includes('has %d images')"
+                  % len(pictures), what="the pictures sent")
+    user.click("#doneWithImages")
+    user.wait_for_page("s=preview")
+    user.click("button[value=publish]")
+    user.wait_for_page("s=posted")
+
+
+def case_record_today(quillmoor, site, work):
+    """Recorded on today's pages: the flow then rehearses and posts the next rows."""
+    import hashlib
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    from pane_user import PaneUser
+    write_pictures(work)
+    rows = [
+        ["Texas > Austin", "ann@example.com", "78701", "like new", "Red sofa", "80", "Hyde Park",
+         "shots/front.jpg; shots/side.png"],
+        ["Ontario > Toronto", "bob@example.com", "M5V 2T6", "good", "Oak table", "120",
+         "Queen West", "shots/back.gif"],
+        ["California > San Diego", "cy@example.com", "92101", "new", "Lamp", "15", "Gaslamp",
+         None],
+    ]
+    path = os.path.join(work, "ads.xlsx")
+    write_per_row_xlsx(path, rows, headings=RECORDED_HEADINGS)
+    flow_file = os.path.join(work, "recorded.yaml")
+    port = free_port()
+    with Display() as display:
+        program, told = record_program(quillmoor, site, work, path, flow_file, display, port)
+        try:
+            user = PaneUser(port)
+            post_today_by_hand(user, rows[0], work)
+            user.close()
+        finally:
+            code, out, err = end_recording(program, told)
+    check(os.path.exists(flow_file), "no flow was written:\n" + err)
+    with open(flow_file, encoding="utf-8") as recorded:
+        flow = recorded.read()
+    sys.stdout.write(flow)
+    for placeholder in ("{Region}", "{City}", "{Title}", "{Price}", "{Location}",
+                        "{Postal Code}", "{Text}", "{E-mail}", "{Condition}", "upload pictures",
+                        "publishes: true", "outcome: published"):
+        check(placeholder in flow, "the recorded flow has no " + placeholder)
+    check(len(site.entries("post")) == 1, "the posting by hand was not published")
+    statuses = status_cells(path, RECORDED_HEADINGS.index("Status") + 1)
+    check(statuses[0] and statuses[0].startswith("published ")
+          and statuses[0].endswith(site.entries("post")[0]["address"]),
+          "the recorded row's status: %r" % statuses[0])
+    # The rows, from the recorded one on (the headings row above it names the
+    # placeholders): rehearsed (nothing published), then posted.
+    code, out, _ = finish(run_program(quillmoor, site, work, path,
+                                      extra=["--flow", flow_file, "--start-row", "2",
+                                             "--rehearse", "--step-timeout", "10"]), timeout=180)
+    check(code == 0 and "done: 3 rehearsed, 0 failed" in out, "the rehearsal: %d\n%s" % (code, out))
+    check(len(site.entries("post")) == 1, "the rehearsal published")
+    code, out, _ = finish(run_program(quillmoor, site, work, path,
+                                      extra=["--flow", flow_file, "--start-row", "2", "--resume",
+                                             "--step-timeout", "10"]), timeout=180)
+    check(code == 0 and "done: 2 published, 0 failed, 1 skipped" in out,
+          "the batch: %d\n%s" % (code, out))
+    posts = site.entries("post")
+    check(len(posts) == 3, "posts: %d" % len(posts))
+    for post, row in zip(posts, rows):
+        region, city = row[0].split(" > ")
+        fields = post["fields"]
+        got = (post["area"], fields.get("PostingTitle"), fields.get("price"),
+               fields.get("geographic_area"), fields.get("postal"), fields.get("FromEMail"),
+               fields.get("PostingBody", "").replace("\r\n", "\n"))
+        want = (region, row[4], row[5], row[6], row[2], row[1], AD["body"])
+        check(got == want, "posted %r, not %r" % (got, want))
+        pictures = [p.strip().split("/")[-1] for p in (row[7] or "").split(";") if p.strip()]
+        sent = [(p["name"], p["sha256"]) for p in post["pictures"]]
+        check(sent == [(n, hashlib.sha256(PICTURES[n]).hexdigest()) for n in pictures],
+              "pictures of %r: %r" % (row[4], sent))
+
+
 # Each case and the local site's options it runs against.
 CASES = {
     "xls": (lambda q, s, w: case_workbook(q, s, w, "xls"), []),
@@ -1201,6 +1357,9 @@ CASES = {
     "retry-failed": (case_retry_failed, ["--omit-link", "Dallas", "--omit-link", "Houston"]),
     "flow-unmarked": (case_flow_unmarked, ["--flow", "today"]),
     "rehearse-unmarked": (case_rehearse_unmarked, ["--flow", "today"]),
+    # Every session starts with "copy from another posting", as it does for a
+    # user who has posted before: the recording meets it too.
+    "record-today": (case_record_today, ["--flow", "today", "--returning"]),
     "today-plain": (case_today_plain, ["--flow", "today", "--plain-outcomes", "--post-limit", "1"]),
 }
 
