@@ -901,11 +901,12 @@ void frmAdPlacer::stopRecording(bool offerRehearsal) {
         engine_->placeAt(nextCount(row));
     showActivity(ended.message);
     std::fprintf(stderr, "quillmoor: %s\n", ended.message.c_str());
-    if (!offerRehearsal || !ended.written || settings_.unattended)
+    // Posting Flow lists the flow recorded, and the next posting walks it.
+    if (!ended.written || !cboPostingFlow->choose(file) || !offerRehearsal || settings_.unattended)
         return;
     if (messages_.ask(ended.message + "\n\nRehearse the recorded flow on the following rows?",
                       kApplicationTitle) &&
-        cboPostingFlow->choose(file) && batch_ != nullptr)
+        batch_ != nullptr)
         batch_->rehearseFrom(engine_->currentRow());
 }
 
