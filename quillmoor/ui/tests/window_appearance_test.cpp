@@ -172,6 +172,7 @@ private slots:
         QTest::newRow("Post All Rows") << "cmdPostAll";
         QTest::newRow("Rehearse This Row") << "cmdRehearse";
         QTest::newRow("Show the Rows") << "cmdShowRows";
+        QTest::newRow("Record Flow") << "cmdRecordFlow";
     }
     void buttonCaptionsFitTheirFaces() {
         QFETCH(QString, name);
