@@ -35,6 +35,10 @@ std::string picturesArray(const std::vector<ReceivedPicture>& pictures) {
 
 } // namespace
 
+std::string lineTime() {
+    return utcTimestamp(std::chrono::system_clock::now());
+}
+
 std::string postEntry(const PostedAd& ad, std::string_view time) {
     return "{\"event\":\"post\",\"region\":" + jsonString(ad.region) +
            ",\"city\":" + jsonString(ad.city) + ",\"category\":" + jsonString(ad.category) +
@@ -50,6 +54,14 @@ std::string todayPostEntry(const TodayPostedAd& ad, std::string_view event, std:
            ",\"type\":" + jsonString(ad.type) + ",\"categoryId\":" + std::to_string(ad.categoryId) +
            ",\"category\":" + jsonString(ad.category) + ",\"fields\":" + fieldsObject(ad.fields) +
            ",\"map\":" + jsonString(ad.map) + ",\"pictures\":" + picturesArray(ad.pictures) +
+           ",\"address\":" + jsonString(ad.address) + ",\"time\":" + jsonString(time) + '}';
+}
+
+std::string otherPostEntry(const OtherPostedAd& ad, std::string_view time) {
+    return "{\"event\":\"post\",\"flow\":\"other\",\"region\":" + jsonString(ad.region) +
+           ",\"town\":" + jsonString(ad.town) + ",\"kind\":" + jsonString(ad.kind) +
+           ",\"fields\":" + fieldsObject(ad.fields) +
+           ",\"pictures\":" + picturesArray(ad.pictures) +
            ",\"address\":" + jsonString(ad.address) + ",\"time\":" + jsonString(time) + '}';
 }
 

@@ -35,13 +35,27 @@ struct TodayPostedAd {
     std::string address{}; // the published posting's; empty while awaiting the email
 };
 
+// An ad placed through the other site's pages, as the journal records it.
+struct OtherPostedAd {
+    std::string region;
+    std::string town;
+    std::string kind;
+    FormFields fields; // the details form as last accepted
+    std::vector<ReceivedPicture> pictures{};
+    std::string address{};
+};
+
 using text::utcTimestamp;
+
+// The time a line written now carries.
+std::string lineTime();
 
 // One JSON object per line, without the line break. A field name received
 // twice keeps its first value so the object has unique keys.
 std::string postEntry(const PostedAd& ad, std::string_view time);
 // `event` is "post", or "awaiting" for an ad held until its email is confirmed.
 std::string todayPostEntry(const TodayPostedAd& ad, std::string_view event, std::string_view time);
+std::string otherPostEntry(const OtherPostedAd& ad, std::string_view time);
 std::string resendEntry(std::string_view email, std::string_view time);
 // A verification word the site has asked for, so a scripted user can type it.
 std::string verificationEntry(std::string_view word, std::string_view time);

@@ -135,8 +135,10 @@ constexpr std::array<OptionEntry, 19> kOptions = {
                  options.flow = SiteFlow::Classic;
              else if (value == "today")
                  options.flow = SiteFlow::Today;
+             else if (value == "other")
+                 options.flow = SiteFlow::Other;
              else
-                 return "bad flow '" + std::string(value) + "' (classic or today)";
+                 return "bad flow '" + std::string(value) + "' (classic, today or other)";
              return {};
          }},
         {"--refuse-field", true,
@@ -248,7 +250,7 @@ ParsedOptions parseOptions(std::span<const std::string_view> args) {
 }
 
 std::string usageText() {
-    return "usage: quillmoor-localsite [--port N] [--flow classic|today]\n"
+    return "usage: quillmoor-localsite [--port N] [--flow classic|today|other]\n"
            "                           [--verification always|never|every-N]\n"
            "                           [--frames] [--journal FILE] [--picture-bytes N]\n"
            "                           [--pictures N] [--omit-link TEXT] [--stall PATH]\n"
@@ -262,8 +264,9 @@ std::string usageText() {
            "'listening on http://127.0.0.1:PORT/' once it accepts connections.\n"
            "\n"
            "  --port N               port to listen on; 0 (the default) picks a free one\n"
-           "  --flow NAME            the posting pages: classic (default), or today's\n"
-           "                         session pages at /k/KEY?s=STEP\n"
+           "  --flow NAME            the posting pages: classic (default), today's\n"
+           "                         session pages at /k/KEY?s=STEP, or other: another\n"
+           "                         site's pages at /place/KEY/STEP\n"
            "  --verification MODE    ask for the verification word: never (default),\n"
            "                         always, or every-N for every Nth posting\n"
            "  --frames               city, category and preview pages carry iframes\n"

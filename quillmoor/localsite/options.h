@@ -37,8 +37,9 @@ struct Faults {
     std::vector<std::string> heldPostPaths = {};
 };
 
-// Which pages the site serves: its long-standing ones, or today's session pages.
-enum class SiteFlow { Classic, Today };
+// Which pages the site serves: its long-standing ones, today's session pages,
+// or another site's pages that no shipped flow knows.
+enum class SiteFlow { Classic, Today, Other };
 
 // How today's pages end a posting, so the program's tests can meet each outcome.
 struct TodaySwitches {

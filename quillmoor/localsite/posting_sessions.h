@@ -1,5 +1,6 @@
 #pragma once
 
+#include "other_progress.h"
 #include "pictures.h"
 #include "today_progress.h"
 
@@ -13,13 +14,15 @@
 
 namespace quillmoor::localsite {
 
-// One ad between its preview and its publishing, or one session of today's pages.
+// One ad between its preview and its publishing, or one session of today's
+// pages or of the other site's.
 struct PostingSession {
     std::string placement; // path of the form page, so keys can't hop between ads
     std::string word;      // empty: no word asked for
     bool verified = false;
     std::vector<ReceivedPicture> pictures; // in the order they came
     TodayProgress today{};                 // only for a session of today's pages
+    OtherProgress other{};                 // only for a session of the other site's pages
 };
 
 // The open postings by their random key. Not locked: the site holds its own

@@ -9,7 +9,6 @@
 #include "posting_pages.h"
 
 #include <algorithm>
-#include <chrono>
 #include <vector>
 
 namespace quillmoor::localsite {
@@ -29,14 +28,11 @@ std::vector<std::string_view> splitPath(std::string_view path) {
     return segments;
 }
 
-std::string now() {
-    return utcTimestamp(std::chrono::system_clock::now());
-}
-
 } // namespace
 
 Site::Site(SiteConfig config, Journal& journal)
-    : config_(config), journal_(journal), today_(config.today, config.pictures, journal) {}
+    : config_(config), journal_(journal), today_(config.today, config.pictures, journal),
+      other_(config.pictures, journal) {}
 
 SiteResponse Site::handle(const SiteRequest& request) {
     SiteResponse response = route(request);
@@ -75,6 +71,9 @@ SiteResponse Site::route(const SiteRequest& request) {
     };
     if (config_.flow == SiteFlow::Today)
         if (auto answer = today_.handle(request, w))
+            return std::move(*answer);
+    if (config_.flow == SiteFlow::Other)
+        if (auto answer = other_.handle(request, w))
             return std::move(*answer);
     const auto segments = splitPath(request.path);
     const std::size_t depth = segments.size();
@@ -219,7 +218,7 @@ SiteResponse Site::publish(const Placement& placement, const FormFields& form) {
                           std::string(placement.subCategory),
                           ad,
                           std::move(pictures)};
-    if (!journal_.append(postEntry(posted, now())))
+    if (!journal_.append(postEntry(posted, lineTime())))
         return notRecorded(w, "posting");
     return ok(confirmationPage(w, placement, ad, number));
 }
@@ -232,7 +231,7 @@ SiteResponse Site::resend(const FormFields& form) {
     if (!looksLikeEmail(email))
         return ok(resendFormPage(w, email,
                                  "That does not look like an email address (name@example.com)."));
-    if (!journal_.append(resendEntry(email, now())))
+    if (!journal_.append(resendEntry(email, lineTime())))
         return notRecorded(w, "request");
     return ok(resendDonePage(w, email));
 }
@@ -260,7 +259,7 @@ Site::SessionCheck Site::checkVerifiedSession(const Placement& placement, std::s
 // Journaled before the page goes out, so a scripted user can type it.
 std::string Site::askForWord() {
     std::string word = sessions_.pickWord();
-    journal_.append(verificationEntry(word, now()));
+    journal_.append(verificationEntry(word, lineTime()));
     return word;
 }
 

@@ -2,6 +2,7 @@
 
 #include "journal.h"
 #include "options.h"
+#include "other_flow.h"
 #include "page_writer.h"
 #include "pictures.h"
 #include "posting_sessions.h"
@@ -70,6 +71,7 @@ private:
     SiteConfig config_;
     Journal& journal_;
     TodayFlow today_;
+    OtherFlow other_;
     std::string origin_ = "http://127.0.0.1";
 
     std::mutex mutex_; // guards everything below

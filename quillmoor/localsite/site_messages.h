@@ -30,11 +30,18 @@ struct SiteResponse {
     std::string setCookie{}; // a Set-Cookie header's value
 };
 
+// A GET or a HEAD: what a page that only shows something takes.
+bool isGet(const SiteRequest& request);
+
 SiteResponse ok(std::string html);
+// Where a posted step leads, with a page that links there for a client that stays.
+SiteResponse seeOther(const PageWriter& w, std::string_view path);
 SiteResponse notFound(const PageWriter& w, std::string_view path);
 SiteResponse methodNotAllowed(const PageWriter& w, std::string_view allow);
 // A posting step that cannot go on, and why.
 SiteResponse cannotGoOn(const PageWriter& w, std::string_view reason);
+// A session's key the site never issued, or one dropped as the oldest.
+SiteResponse unknownSession(const PageWriter& w);
 SiteResponse notRecorded(const PageWriter& w, std::string_view what);
 
 } // namespace quillmoor::localsite

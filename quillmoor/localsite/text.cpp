@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
 
 namespace quillmoor::localsite {
@@ -204,6 +205,15 @@ std::string groupedDigits(std::uint64_t number) {
         out += digits[i];
     }
     return out;
+}
+
+std::optional<std::uint64_t> writtenNumber(std::string_view text) {
+    std::uint64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto parsed = std::from_chars(text.data(), end, value);
+    if (parsed.ec != std::errc{} || parsed.ptr != end || std::to_string(value) != text)
+        return std::nullopt;
+    return value;
 }
 
 std::string upperAscii(std::string_view text) {

@@ -3,6 +3,7 @@
 #include "text/json_text.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,10 @@ std::string upperAscii(std::string_view text);
 
 // Digits in groups of three: 4194304 -> "4,194,304".
 std::string groupedDigits(std::uint64_t number);
+
+// A number as the site writes one: decimal digits without a leading zero
+// and nothing else around them; nothing for any other text.
+std::optional<std::uint64_t> writtenNumber(std::string_view text);
 
 // Without the spaces, tabs and line breaks at either end.
 std::string trim(std::string_view text);

@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
-#include <chrono>
 
 namespace quillmoor::localsite {
 namespace {
@@ -238,26 +236,9 @@ std::string stepPath(std::string_view key, TodayStep step) {
     return sessionPath(key) + "?s=" + std::string(stepName(step));
 }
 
-SiteResponse seeOther(const PageWriter& w, const std::string& path) {
-    SiteResponse response{
-        303, w.page("see other", "<p>" + w.link(path, "continue") + "</p>\n"), {}};
-    response.location = w.url(path);
-    return response;
-}
-
 SiteResponse plainAnswer(int status, std::string text) {
     return {status, std::move(text), {}};
 }
-
-std::string now() {
-    return utcTimestamp(std::chrono::system_clock::now());
-}
-
-bool isGet(const SiteRequest& request) {
-    return request.method == "GET" || request.method == "HEAD";
-}
-
-constexpr std::string_view kUnknownSession = "This posting is unknown or expired.";
 
 } // namespace
 
@@ -316,7 +297,7 @@ SiteResponse TodayFlow::step(const SiteRequest& request, const PageWriter& w,
     std::lock_guard lock(mutex_);
     PostingSession* session = sessions_.find(key, kTodayPlacement);
     if (session == nullptr)
-        return cannotGoOn(w, kUnknownSession);
+        return unknownSession(w);
     const TodayStep current = session->today.step;
     // Another step's address, or a form from a page left behind: the page it is on now.
     if (stepNamed(valueOrBlank(request.query, "s")) != current)
@@ -342,7 +323,7 @@ SiteResponse TodayFlow::upload(const SiteRequest& request, const PageWriter& w,
     std::lock_guard lock(mutex_);
     PostingSession* session = sessions_.find(key, kTodayPlacement);
     if (session == nullptr)
-        return cannotGoOn(w, kUnknownSession);
+        return unknownSession(w);
     if (session->today.step != TodayStep::EditImage)
         return plainAnswer(409, "This posting is not at its images page.");
     std::vector<const UploadedFile*> chosen;
@@ -381,7 +362,7 @@ SiteResponse TodayFlow::publish(const PageWriter& w, PostingSession& session,
     if (!switches_.mailConfirm)
         ad.address = w.url(postingPath(number));
     const std::string_view event = switches_.mailConfirm ? "awaiting" : "post";
-    if (!journal_.append(todayPostEntry(ad, event, now())))
+    if (!journal_.append(todayPostEntry(ad, event, lineTime())))
         return notRecorded(w, "posting");
     if (switches_.mailConfirm) {
         progress.step = TodayStep::MailLoop;
@@ -397,16 +378,13 @@ SiteResponse TodayFlow::publish(const PageWriter& w, PostingSession& session,
 }
 
 SiteResponse TodayFlow::published(const PageWriter& w, std::string_view id) {
-    std::uint64_t read = 0;
-    const auto parsed = std::from_chars(id.data(), id.data() + id.size(), read);
-    std::lock_guard lock(mutex_);
     // The posting's ID as the thanks page wrote it: no leading zeros, nothing after it.
-    const bool whole = parsed.ec == std::errc{} && parsed.ptr == id.data() + id.size() &&
-                       std::to_string(read) == id;
-    if (!whole || read <= kFirstPostingId || read - kFirstPostingId > published_)
+    const auto read = writtenNumber(id);
+    std::lock_guard lock(mutex_);
+    if (!read || *read <= kFirstPostingId || *read - kFirstPostingId > published_)
         return notFound(w, std::string(kPostingPrefix) + std::string(id) +
                                std::string(kPostingSuffix));
-    return ok(publishedAdPage(w, read - kFirstPostingId));
+    return ok(publishedAdPage(w, *read - kFirstPostingId));
 }
 
 } // namespace quillmoor::localsite

@@ -246,3 +246,23 @@ TEST(LocalsiteCommand, ServesTodaysPagesWithTheirSwitches) {
     EXPECT_EQ(classic.exitCode(), 2);
     EXPECT_NE(classic.err().find("option --mail-confirm needs --flow today"), std::string::npos);
 }
+
+TEST(LocalsiteCommand, ServesTheOtherSitesPages) {
+    Command command({"--flow", "other"});
+    const int port = portFrom(command.firstLine());
+    ASSERT_NE(port, 0);
+    httplib::Client client("127.0.0.1", port);
+    client.set_read_timeout(5);
+    const auto home = client.Get("/");
+    ASSERT_TRUE(home);
+    EXPECT_NE(home->body.find("<h1>neighbourhood board</h1>"), std::string::npos);
+    EXPECT_NE(home->body.find(">place an ad</a>"), std::string::npos);
+    const auto opened = client.Get("/place");
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->status, 303);
+    EXPECT_TRUE(std::regex_match(opened->get_header_value("Location"),
+                                 std::regex(R"(http://127\.0\.0\.1:\d+/place/[0-9a-f]{32}/where)")))
+        << opened->get_header_value("Location");
+    kill(command.pid(), SIGTERM);
+    EXPECT_EQ(command.exitCode(), 0);
+}

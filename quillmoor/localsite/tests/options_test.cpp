@@ -223,16 +223,19 @@ TEST(CommandLine, TodaysFlowAndItsSwitches) {
     EXPECT_EQ(parseOptions(Args{}).options->flow, SiteFlow::Classic);
     EXPECT_EQ(parseOptions(Args{"--flow=classic"}).options->flow, SiteFlow::Classic);
     EXPECT_EQ(parseOptions(Args{"--flow=today", "--post-limit=0"}).options->today.postLimit, 0u);
+    EXPECT_EQ(parseOptions(Args{"--flow", "other"}).options->flow, SiteFlow::Other);
 
     struct Rejected {
         Args args;
         std::string error;
     };
     const Rejected rejected[] = {
-        {{"--flow", "yesterday"}, "bad flow 'yesterday' (classic or today)"},
+        {{"--flow", "yesterday"}, "bad flow 'yesterday' (classic, today or other)"},
         {{"--flow"}, "option --flow needs a value"},
         {{"--mail-confirm"}, "option --mail-confirm needs --flow today"},
         {{"--returning", "--flow", "classic"}, "option --returning needs --flow today"},
+        {{"--flow=other", "--plain-outcomes"}, "option --plain-outcomes needs --flow today"},
+        {{"--flow", "Other"}, "bad flow 'Other' (classic, today or other)"},
         {{"--flow=today", "--refuse-field", "Postal"},
          "bad field 'Postal' for --refuse-field (one of PostingTitle, price, geographic_area, "
          "postal, PostingBody, FromEMail, condition, show_phone_ok)"},
@@ -248,7 +251,7 @@ TEST(CommandLine, TodaysFlowAndItsSwitches) {
         EXPECT_EQ(refused.error, row.error);
     }
     for (const std::string_view option :
-         {"--flow NAME", "--refuse-field NAME", "--mail-confirm", "--post-limit N", "--returning",
-          "--outside-area POSTAL", "s=STEP"})
+         {"--flow NAME", "[--flow classic|today|other]", "/place/KEY/STEP", "--refuse-field NAME",
+          "--mail-confirm", "--post-limit N", "--returning", "--outside-area POSTAL", "s=STEP"})
         EXPECT_NE(usageText().find(option), std::string::npos) << option;
 }

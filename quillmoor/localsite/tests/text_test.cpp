@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <unistd.h>
 #include <utility>
 
@@ -138,6 +139,26 @@ TEST(GroupedDigits, PutsACommaBetweenThousands) {
         EXPECT_EQ(groupedDigits(number), text);
 }
 
+TEST(WrittenNumber, TakesOnlyTheDigitsTheSiteWrites) {
+    const std::pair<std::string_view, std::optional<std::uint64_t>> rows[] = {
+        {"0", 0},
+        {"7100000001", 7'100'000'001u},
+        {"18446744073709551615", 18'446'744'073'709'551'615u},
+        {"18446744073709551616", std::nullopt},
+        {"", std::nullopt},
+        {"07", std::nullopt},
+        {"00", std::nullopt},
+        {"+7", std::nullopt},
+        {"-7", std::nullopt},
+        {" 7", std::nullopt},
+        {"7 ", std::nullopt},
+        {"7.html", std::nullopt},
+        {"0x7", std::nullopt},
+    };
+    for (const auto& [text, number] : rows)
+        EXPECT_EQ(writtenNumber(text), number) << text;
+}
+
 TEST(JournalEntries, HaveTheAgreedShape) {
     const PostedAd ad{"New York",
                       "New York City",
@@ -163,6 +184,18 @@ TEST(JournalEntries, HaveTheAgreedShape) {
               R"({"name":"front \"1\".jpg","size":1234,"sha256":")" +
                   std::string(64, 'a') + R"("},{"name":"back.png","size":5,"sha256":")" +
                   std::string(64, 'b') + R"("}],"time":"T"})");
+    const OtherPostedAd board{"British Columbia",
+                              "Victoria",
+                              "baby & kid stuff",
+                              {{"headline", "Cot"}, {"zip", "V8W"}, {"zip", "V9A"}},
+                              {{"cot.jpg", 7, std::string(64, 'c')}},
+                              "http://127.0.0.1:1/ads/7100000001"};
+    EXPECT_EQ(otherPostEntry(board, "T"),
+              R"({"event":"post","flow":"other","region":"British Columbia","town":"Victoria",)"
+              R"("kind":"baby & kid stuff","fields":{"headline":"Cot","zip":"V8W"},)"
+              R"("pictures":[{"name":"cot.jpg","size":7,"sha256":")" +
+                  std::string(64, 'c') +
+                  R"("}],"address":"http://127.0.0.1:1/ads/7100000001","time":"T"})");
     EXPECT_EQ(resendEntry("x\"y@z", "T"), R"({"event":"resend","email":"x\"y@z","time":"T"})");
     EXPECT_EQ(utcTimestamp(std::chrono::system_clock::from_time_t(0)), "1970-01-01T00:00:00Z");
     EXPECT_EQ(utcTimestamp(std::chrono::system_clock::from_time_t(1700000000)),

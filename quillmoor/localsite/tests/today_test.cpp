@@ -1,6 +1,7 @@
 // Today's pages walked with plain HTTP: form posts answered by 303s, and
 // pictures sent to the upload address the way the page's script sends them.
 #include "picture_samples.h"
+#include "session_walk.h"
 #include "site.h"
 #include "site_fixture.h"
 
@@ -13,32 +14,11 @@ using quillmoor::localsite::TodaySwitches;
 
 namespace {
 
-struct Reply {
-    int status = 0; // 0: no answer
-    std::string location;
-    std::string setCookie;
-    std::string html;
-};
-
 SiteConfig today(TodaySwitches switches = {}) {
     SiteConfig config;
     config.flow = SiteFlow::Today;
     config.today = std::move(switches);
     return config;
-}
-
-bool contains(const std::string& html, std::string_view text) {
-    return html.find(text) != std::string::npos;
-}
-
-std::string firstMatch(const std::string& html, const std::string& pattern) {
-    std::smatch match;
-    return std::regex_search(html, match, std::regex(pattern)) ? match[1].str() : std::string{};
-}
-
-// A select's option value by its visible text.
-std::string optionValue(const std::string& html, const std::string& text) {
-    return firstMatch(html, "<option value=\"([^\"]*)\">" + markupOf(text) + "</option>");
 }
 
 // A radio's value by its own label: one that wraps it, or one that names it by id.
@@ -69,48 +49,14 @@ struct Ad {
 
 } // namespace
 
-class LocalSiteToday : public LocalSite {
+class LocalSiteToday : public SessionWalk {
 protected:
-    Reply exchange(const std::string& method, const std::string& path,
-                   const std::string& body = {}) const {
-        httplib::Headers headers;
-        if (!cookie_.empty())
-            headers.emplace("Cookie", cookie_);
-        auto c = client();
-        auto result = method == "POST"
-                          ? c.Post(path, headers, body, "application/x-www-form-urlencoded")
-                          : c.Get(path, headers);
-        if (!result)
-            return {};
-        return {result->status, result->get_header_value("Location"),
-                result->get_header_value("Set-Cookie"), result->body};
-    }
-
-    // Follows a 303 to its page, keeping the cookie it set.
-    Reply follow303(const Reply& reply) {
-        EXPECT_EQ(reply.status, 303) << at_ << "\n" << reply.html;
-        if (reply.status != 303)
-            return reply;
-        if (!reply.setCookie.empty())
-            cookie_ = reply.setCookie.substr(0, reply.setCookie.find(';'));
-        at_ = pathOf(reply.location);
-        Reply page = exchange("GET", at_);
-        EXPECT_EQ(page.status, 200) << at_;
-        return page;
-    }
-
     // The home page's link, as a person follows it.
     Reply open() {
         const Reply home = exchange("GET", "/");
         const auto link = firstLinkContaining(home.html, "create a posting");
         EXPECT_TRUE(link) << home.html;
         return follow303(exchange("GET", link ? pathOf(link->href) : "/post"));
-    }
-
-    // Posts the page's form back to its address; a 303 is followed.
-    Reply press(const Typed& fields) {
-        const Reply reply = exchange("POST", at_, encodeForm(fields));
-        return reply.status == 303 ? follow303(reply) : reply;
     }
 
     Reply pressContinue(Typed fields = {}) {
@@ -159,9 +105,6 @@ protected:
         EXPECT_EQ(step(), "preview");
         return press({{"go", "publish"}});
     }
-
-    std::string at_;
-    std::string cookie_;
 };
 
 TEST_F(LocalSiteToday, WholePostingWithPictures) {
