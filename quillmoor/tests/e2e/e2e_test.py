@@ -1321,6 +1321,109 @@ def case_record_today(quillmoor, site, work):
               "pictures of %r: %r" % (row[4], sent))
 
 
+OTHER_HEADINGS = ["City", "E-mail", "Title", "Price", "ZIP", "Pictures", "Status"]
+
+
+def post_other_by_hand(user, row, work):
+    """A user's posting of one row on the other site's pages: he forgets the zip code once."""
+    region, city = row[0].split(" > ")
+    time.sleep(1)
+    user.wait_for_page("/")
+    user.click("a[href$='/place']")
+    user.wait_for_page("/where")
+    user.choose("#region", region)
+    user.wait_for("document.querySelectorAll('#town option').length > 1", what="the towns")
+    user.choose("#town", city)
+    user.click("input[type=submit][value=Next]")
+    user.wait_for_page("/kind")
+    user.click("label[for=kind-14]")
+    user.click("input[type=submit][value=Next]")
+    user.wait_for_page("/details")
+    for name, value in (("headline", row[2]), ("amount", row[3]), ("reply_to", row[1])):
+        user.type_into("input[name=%s]" % name, value)
+    user.type_into("textarea[name=description]", AD["body"])
+    user.click("#negotiable")
+    user.click("input[type=submit][value=Continue]")
+    user.wait_for("document.querySelector('div.errors') !== null", what="the site's errors")
+    user.type_into("input[name=zip]", row[4])
+    user.click("input[type=submit][value=Continue]")
+    user.wait_for_page("/photos")
+    for count, picture in enumerate([p.strip() for p in row[5].split(";")], start=1):
+        user.choose_files("input[name=photo]", [os.path.join(work, picture)])
+        user.click("input[type=submit][value='Upload photo']")
+        user.wait_for("document.querySelectorAll('ul.photos li').length === %d" % count,
+                      what="photo %d on the page" % count)
+        time.sleep(0.3)
+    user.click("a[href$='/review']")
+    user.wait_for_page("/review")
+    user.click("input[name=publish]")
+    user.wait_for_page("/done")
+
+
+def case_record_other(quillmoor, site, work):
+    """Recorded on a site no shipped flow knows: submits by caption, a second list its script
+    fills, labels beside radios, a refused form corrected, one photo a visit, a link on."""
+    import hashlib
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    from pane_user import PaneUser
+    write_pictures(work)
+    rows = [
+        ["Texas > Austin", "ann@example.com", "Walnut desk", "140", "78701",
+         "shots/front.jpg; shots/side.png"],
+        ["Ontario > Toronto", "bob@example.com", "Oak chair", "35", "M5V 2T6", "shots/back.gif"],
+        ["California > San Diego", "cy@example.com", "Lamp", "15", "92101", None],
+    ]
+    path = os.path.join(work, "ads.xlsx")
+    write_per_row_xlsx(path, rows, headings=OTHER_HEADINGS)
+    flow_file = os.path.join(work, "other.yaml")
+    port = free_port()
+    with Display() as display:
+        program, told = record_program(quillmoor, site, work, path, flow_file, display, port)
+        try:
+            user = PaneUser(port)
+            post_other_by_hand(user, rows[0], work)
+            user.close()
+        finally:
+            code, out, err = end_recording(program, told)
+    check(os.path.exists(flow_file), "no flow was written:\n" + err)
+    with open(flow_file, encoding="utf-8") as recorded:
+        flow = recorded.read()
+    sys.stdout.write(flow)
+    for part in ("{Region}", "{City}", "{Title}", "{Price}", "{ZIP}", "{Text}", "{E-mail}",
+                 "{Sub Category}", "outcome: refused", "upload pictures: photo",
+                 "follow link: done with photos", "publishes: true", "outcome: published"):
+        check(part in flow, "the recorded flow has no " + part)
+    posts = site.entries("post")
+    check(len(posts) == 1, "the posting by hand was not published")
+    statuses = status_cells(path, OTHER_HEADINGS.index("Status") + 1)
+    check(statuses[0] and statuses[0].startswith("published ")
+          and statuses[0].endswith(posts[0]["address"]), "the recorded row's status: %r" % statuses[0])
+    code, out, _ = finish(run_program(quillmoor, site, work, path,
+                                      extra=["--flow", flow_file, "--start-row", "2",
+                                             "--rehearse", "--step-timeout", "10"]), timeout=180)
+    check(code == 0 and "done: 3 rehearsed, 0 failed" in out, "the rehearsal: %d\n%s" % (code, out))
+    check(len(site.entries("post")) == 1, "the rehearsal published")
+    code, out, _ = finish(run_program(quillmoor, site, work, path,
+                                      extra=["--flow", flow_file, "--start-row", "2", "--resume",
+                                             "--step-timeout", "10"]), timeout=180)
+    check(code == 0 and "done: 2 published, 0 failed, 1 skipped" in out,
+          "the batch: %d\n%s" % (code, out))
+    posts = site.entries("post")
+    check(len(posts) == 3, "posts: %d" % len(posts))
+    for post, row in zip(posts, rows):
+        region, city = row[0].split(" > ")
+        fields = post["fields"]
+        got = (post["region"], post["town"], post["kind"], fields.get("headline"),
+               fields.get("amount"), fields.get("zip"), fields.get("reply_to"),
+               fields.get("description", "").replace("\r\n", "\n"), fields.get("negotiable"))
+        want = (region, city, "furniture", row[2], row[3], row[4], row[1], AD["body"], "yes")
+        check(got == want, "posted %r, not %r" % (got, want))
+        pictures = [p.strip().split("/")[-1] for p in (row[5] or "").split(";") if p.strip()]
+        sent = [(p["name"], p["sha256"]) for p in post["pictures"]]
+        check(sent == [(n, hashlib.sha256(PICTURES[n]).hexdigest()) for n in pictures],
+              "pictures of %r: %r" % (row[2], sent))
+
+
 # Each case and the local site's options it runs against.
 CASES = {
     "xls": (lambda q, s, w: case_workbook(q, s, w, "xls"), []),
@@ -1360,6 +1463,7 @@ CASES = {
     # Every session starts with "copy from another posting", as it does for a
     # user who has posted before: the recording meets it too.
     "record-today": (case_record_today, ["--flow", "today", "--returning"]),
+    "record-other": (case_record_other, ["--flow", "other"]),
     "today-plain": (case_today_plain, ["--flow", "today", "--plain-outcomes", "--post-limit", "1"]),
 }
 
