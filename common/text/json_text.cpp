@@ -30,6 +30,32 @@ std::string utcTimestamp(std::chrono::system_clock::time_point when) {
     return buffer;
 }
 
+std::optional<std::chrono::system_clock::time_point> readUtcTimestamp(std::string_view text) {
+    using namespace std::chrono;
+    // Exactly the form utcTimestamp writes.
+    constexpr std::string_view kForm = "0000-00-00T00:00:00Z";
+    if (text.size() != kForm.size())
+        return std::nullopt;
+    for (std::size_t i = 0; i < kForm.size(); ++i)
+        if ((kForm[i] == '0') != (text[i] >= '0' && text[i] <= '9') ||
+            (kForm[i] != '0' && kForm[i] != text[i]))
+            return std::nullopt;
+    const auto number = [&](std::size_t at, std::size_t length) {
+        int value = 0;
+        for (std::size_t i = at; i < at + length; ++i)
+            value = value * 10 + (text[i] - '0');
+        return value;
+    };
+    const year_month_day date{year{number(0, 4)}, month{static_cast<unsigned>(number(5, 2))},
+                              day{static_cast<unsigned>(number(8, 2))}};
+    const int hour = number(11, 2);
+    const int minute = number(14, 2);
+    const int second = number(17, 2);
+    if (!date.ok() || hour > 23 || minute > 59 || second > 59)
+        return std::nullopt;
+    return sys_days{date} + hours{hour} + minutes{minute} + seconds{second};
+}
+
 std::optional<JsonObject> parseFlatJsonObject(std::string_view line) {
     const auto json = nlohmann::json::parse(line.begin(), line.end(), nullptr, false);
     if (!json.is_object())

@@ -16,6 +16,8 @@ std::string jsonString(std::string_view utf8);
 
 // "2026-12-14T20:04:32Z": UTC to the second, as our JSON lines carry times.
 std::string utcTimestamp(std::chrono::system_clock::time_point when);
+// The time such a text names; nothing for any other text.
+std::optional<std::chrono::system_clock::time_point> readUtcTimestamp(std::string_view text);
 
 // One line of a JSON-lines file holding a flat object of string and integer
 // values, as our records are written. Anything else, a torn line included,

@@ -99,4 +99,14 @@ TEST(JsonText, TimestampsAreUtcToTheSecond) {
     EXPECT_EQ(text::utcTimestamp(when), "2026-12-14T20:04:32Z");
 }
 
+TEST(JsonText, TimestampsReadBackAsTheyAreWritten) {
+    using namespace std::chrono;
+    const auto when = sys_days{year{2027} / January / 6} + hours{10};
+    EXPECT_EQ(text::readUtcTimestamp("2027-01-06T10:00:00Z"), when);
+    EXPECT_EQ(text::readUtcTimestamp(text::utcTimestamp(when)), when);
+    for (const char* bad : {"", "2027-01-06", "2027-01-06T10:00:00", "2027-02-30T10:00:00Z",
+                            "2027-01-06T24:00:00Z", "2027-01-06 10:00:00Z", "2027-1-06T10:00:00Z"})
+        EXPECT_FALSE(text::readUtcTimestamp(bad)) << bad;
+}
+
 } // namespace

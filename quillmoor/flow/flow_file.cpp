@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <sstream>
 #include <utility>
 
 namespace quillmoor {
@@ -64,17 +65,26 @@ public:
                 flow.start = actions(value);
             else if (key == "pages")
                 paged = pages(value, flow.pages);
-            else
+            else if (key == "manage page")
+                scalar(value, flow.managePage);
+            else if (key == "renew after")
+                duration(value, flow.renewAfter);
+            else if (const auto task = taskNamed(key)) {
+                taskKeys_.emplace_back(*task, placeOf(key_));
+                pages(value, *taskPages(flow, *task));
+            } else
                 unknownKey("unknown key " + quoted(key) +
-                           " (a flow has: flow, home page, counted, start, pages)");
+                           " (a flow has: flow, home page, counted, start, pages, manage page, "
+                           "renew after, renew, edit, delete)");
         });
+        checkTasks(flow);
         if (!named)
             fail(root, "the flow has no name: give it one with \"flow: NAME\"");
         if (!paged)
             fail(root, "the flow has no pages: list them under \"pages:\"");
         requirePublishingMark(flow);
         if (!flow.counted)
-            for (const FlowPage& page : flow.pages)
+            for (const FlowPage& page : allPages(flow))
                 if (page.recognise.empty())
                     errors_.push_back({page.place, "the page " + quoted(page.name) +
                                                        " says nothing to recognise it by: give "
@@ -85,6 +95,84 @@ public:
     }
 
 private:
+    static std::optional<FlowTask> taskNamed(std::string_view key) {
+        for (const FlowTask task : {FlowTask::Renew, FlowTask::Edit, FlowTask::Delete})
+            if (key == flowTaskName(task))
+                return task;
+        return std::nullopt;
+    }
+
+    static std::vector<FlowPage>* taskPages(Flow& flow, FlowTask task) {
+        return task == FlowTask::Renew  ? &flow.renew
+               : task == FlowTask::Edit ? &flow.edit
+                                        : &flow.deleting;
+    }
+
+    static std::vector<FlowPage> allPages(const Flow& flow) {
+        std::vector<FlowPage> all = flow.pages;
+        for (const auto* task : {&flow.renew, &flow.edit, &flow.deleting})
+            all.insert(all.end(), task->begin(), task->end());
+        return all;
+    }
+
+    // "48 hours": a whole number and minutes, hours or days.
+    void duration(const YAML::Node& node, std::optional<std::chrono::minutes>& into) {
+        std::string text;
+        if (!scalar(node, text))
+            return;
+        static constexpr struct {
+            std::string_view unit;
+            int minutes;
+        } kUnits[] = {{"minute", 1}, {"minutes", 1}, {"hour", 60},
+                      {"hours", 60}, {"day", 1440},  {"days", 1440}};
+        std::istringstream words(text);
+        long long count = -1;
+        std::string unit;
+        std::string more;
+        words >> count >> unit;
+        const bool whole = !words.fail() && !(words >> more) && count >= 0 && count <= 100000;
+        for (const auto& known : kUnits)
+            if (whole && unit == known.unit) {
+                into = std::chrono::minutes(count * known.minutes);
+                return;
+            }
+        fail(node, "\"renew after\" is a whole number and minutes, hours or days, such as "
+                   "\"48 hours\", not " +
+                       quoted(text));
+    }
+
+    // Each task needs the address it starts at, and says where it changes
+    // the posting, as posting does.
+    void checkTasks(const Flow& flow) {
+        for (const auto& [task, place] : taskKeys_) {
+            const std::vector<FlowPage>& pages = flow.tasked(task);
+            const auto fail = [&, place = place](std::string message) {
+                errors_.push_back({place, std::move(message)});
+            };
+            if (flow.counted) {
+                fail("a counted flow has no tasks: its pages come in their order");
+                continue;
+            }
+            if (flow.managePage.empty())
+                fail(quoted(flowTaskName(task)) +
+                              " starts at the posting's own page: give the flow \"manage page:\" "
+                              "(with {Posting ID} in it)");
+            const auto marks = [](const std::vector<FlowPage>& list) {
+                return std::any_of(list.begin(), list.end(), [](const FlowPage& page) {
+                    return std::any_of(page.actions.begin(), page.actions.end(),
+                                       [](const FlowAction& a) { return a.publishes; });
+                });
+            };
+            if (!marks(pages) && !(task == FlowTask::Edit && marks(flow.pages)))
+                fail("no press of the " + quoted(flowTaskName(task)) +
+                              " pages is marked \"publishes: true\": a rehearsal would not know "
+                              "where to stop, and a batch could not note the row before it "
+                              "changes the posting");
+        }
+        if (!flow.managePage.empty() && flow.managePage.find("{Posting ID}") == std::string::npos)
+            errors_.push_back({{file_, 0, 0}, "\"manage page\" names no {Posting ID}"});
+    }
+
     // A flow that can publish says where: a rehearsal stops there, and a
     // batch notes the row first.
     void requirePublishingMark(const Flow& flow) {
@@ -273,7 +361,8 @@ private:
         into = flowOutcomeNamed(name);
         if (!into)
             fail(node, "unknown outcome " + quoted(name) +
-                           " (the outcomes: published, awaiting, refused, limited)");
+                           " (the outcomes: published, awaiting, refused, limited, renewed, "
+                           "deleted)");
     }
 
     void recognition(const YAML::Node& node, PageRecognition& into) {
@@ -453,6 +542,8 @@ private:
     YAML::Node key_;
     std::vector<FlowError> errors_;
     std::size_t nodes_ = 0;
+    // The task keys read, for the messages about them.
+    std::vector<std::pair<FlowTask, FlowPlace>> taskKeys_;
 };
 
 } // namespace

@@ -101,4 +101,37 @@ std::string addressPattern(std::string_view address) {
     return pattern + "?" + kept;
 }
 
+std::string postingIdOf(std::string_view address) {
+    address = address.substr(0, address.find_first_of("?#"));
+    if (const std::size_t scheme = address.find("://"); scheme != std::string_view::npos)
+        address.remove_prefix(std::min(address.find('/', scheme + 3), address.size()));
+    while (address.ends_with('/'))
+        address.remove_suffix(1);
+    std::string_view last = address.substr(address.rfind('/') + 1);
+    if (last.ends_with(".html"))
+        last.remove_suffix(5);
+    return std::string(last);
+}
+
+std::string manageAddress(std::string_view pattern, std::string_view id,
+                          std::string_view homePage) {
+    std::string address(pattern);
+    const std::string_view placeholder = "{Posting ID}";
+    for (std::size_t at = address.find(placeholder); at != std::string::npos;
+         at = address.find(placeholder, at + id.size()))
+        address.replace(at, placeholder.size(), id);
+    if (address.find("://") != std::string::npos)
+        return address;
+    // Relative: from the home page's site, or below its folder.
+    std::string_view base = homePage.substr(0, homePage.find_first_of("?#"));
+    const std::size_t scheme = base.find("://");
+    if (address.starts_with('/')) {
+        const std::size_t host = scheme == std::string_view::npos
+                                     ? 0
+                                     : std::min(base.find('/', scheme + 3), base.size());
+        return std::string(base.substr(0, host)) + address;
+    }
+    return std::string(base.substr(0, base.rfind('/') + 1)) + address;
+}
+
 } // namespace quillmoor

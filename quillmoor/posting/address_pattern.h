@@ -16,4 +16,12 @@ std::string addressPattern(std::string_view address);
 // number, a token of letters and digits, a UUID.
 bool changesBetweenVisits(std::string_view part);
 
+// The posting's ID: the last part of its address without ".html" (".../d/
+// TITLE/NUMBER.html", ".../view/d/SLUG/TOKEN"); empty when it has none.
+std::string postingIdOf(std::string_view address);
+
+// Where a posting is managed: `pattern` with {Posting ID} filled, relative to
+// `homePage` unless it is a whole address itself.
+std::string manageAddress(std::string_view pattern, std::string_view id, std::string_view homePage);
+
 } // namespace quillmoor

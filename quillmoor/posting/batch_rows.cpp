@@ -17,11 +17,23 @@ BatchRowState stateOf(RowResult result) {
         return BatchRowState::Awaiting;
     case RowResult::Skipped:
         return BatchRowState::Skipped;
+    case RowResult::Renewed:
+        return BatchRowState::Renewed;
+    case RowResult::Updated:
+        return BatchRowState::Updated;
+    case RowResult::Deleted:
+        return BatchRowState::Deleted;
     case RowResult::Failed:
     case RowResult::Publishing:
         break;
     }
     return BatchRowState::Failed;
+}
+
+// A row whose detail reads as its status cell does: the time and the address.
+bool readsAsStatus(RowResult result) {
+    return result == RowResult::Published || result == RowResult::Renewed ||
+           result == RowResult::Updated || result == RowResult::Deleted;
 }
 
 bool isEnd(BatchRowState state) {
@@ -32,7 +44,7 @@ bool isEnd(BatchRowState state) {
 } // namespace
 
 std::string batchRowStatus(const BatchRow& row) {
-    static constexpr std::array<std::pair<BatchRowState, const char*>, 8> kWords{{
+    static constexpr std::array<std::pair<BatchRowState, const char*>, 11> kWords{{
         {BatchRowState::Waiting, "waiting"},
         {BatchRowState::Posting, "posting"},
         {BatchRowState::WaitingForUser, "waiting for you"},
@@ -41,6 +53,9 @@ std::string batchRowStatus(const BatchRow& row) {
         {BatchRowState::Failed, "failed"},
         {BatchRowState::Skipped, "skipped"},
         {BatchRowState::Rehearsed, "rehearsed"},
+        {BatchRowState::Renewed, "renewed"},
+        {BatchRowState::Updated, "updated"},
+        {BatchRowState::Deleted, "deleted"},
     }};
     std::string word;
     for (const auto& [state, text] : kWords)
@@ -49,7 +64,10 @@ std::string batchRowStatus(const BatchRow& row) {
     if (row.detail.empty())
         return word;
     // A published row reads as its status cell does: the time and the address.
-    return word + (row.state == BatchRowState::Published ? " " : ": ") + row.detail;
+    const bool status = row.state == BatchRowState::Published ||
+                        row.state == BatchRowState::Renewed ||
+                        row.state == BatchRowState::Updated || row.state == BatchRowState::Deleted;
+    return word + (status ? " " : ": ") + row.detail;
 }
 
 void BatchRows::reset(std::vector<BatchRow> rows, Clock::time_point now) {
@@ -66,8 +84,7 @@ void BatchRows::showRecorded(const PublishedRows& record, const std::string& wor
             continue;
         row.state = stateOf(word->result);
         row.address = word->address;
-        row.detail =
-            word->result == RowResult::Published ? word->ended + " " + word->address : word->reason;
+        row.detail = readsAsStatus(word->result) ? word->ended + " " + word->address : word->reason;
     }
 }
 
@@ -118,7 +135,7 @@ std::optional<std::size_t> BatchRows::ended(const RowOutcome& outcome, Clock::ti
     const bool endedThisBatch = !isEnd(row.state) && outcome.result != RowResult::Skipped;
     row.state = stateOf(outcome.result);
     row.address = outcome.address;
-    row.detail = outcome.result == RowResult::Published
+    row.detail = readsAsStatus(outcome.result)
                      ? text::utcTimestamp(outcome.ended) + " " + outcome.address
                      : outcome.reason;
     if (endedThisBatch) {
@@ -173,6 +190,15 @@ BatchRows::Progress BatchRows::progress() const {
         case BatchRowState::Rehearsed:
             ++progress.rehearsed;
             break;
+        case BatchRowState::Renewed:
+            ++progress.renewed;
+            break;
+        case BatchRowState::Updated:
+            ++progress.updated;
+            break;
+        case BatchRowState::Deleted:
+            ++progress.deleted;
+            break;
         case BatchRowState::Waiting:
         case BatchRowState::Posting:
         case BatchRowState::WaitingForUser:
@@ -196,11 +222,10 @@ std::string BatchRows::progressText() const {
         int count;
         const char* word;
         bool always;
-    } counts[] = {{p.published, "published", true},
-                  {p.awaiting, "awaiting", false},
-                  {p.rehearsed, "rehearsed", false},
-                  {p.failed, "failed", true},
-                  {p.skipped, "skipped", false}};
+    } counts[] = {{p.published, "published", true},  {p.awaiting, "awaiting", false},
+                  {p.rehearsed, "rehearsed", false}, {p.renewed, "renewed", false},
+                  {p.updated, "updated", false},     {p.deleted, "deleted", false},
+                  {p.failed, "failed", true},        {p.skipped, "skipped", false}};
     bool first = true;
     for (const auto& [count, word, always] : counts) {
         if (count == 0 && !always)

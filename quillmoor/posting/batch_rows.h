@@ -21,6 +21,10 @@ enum class BatchRowState {
     Failed,
     Skipped,
     Rehearsed,
+    // What a task did to a posting already out.
+    Renewed,
+    Updated,
+    Deleted,
 };
 
 struct BatchRow {
@@ -69,6 +73,9 @@ public:
         int skipped = 0;
         int awaiting = 0;
         int rehearsed = 0;
+        int renewed = 0;
+        int updated = 0;
+        int deleted = 0;
         std::optional<std::chrono::milliseconds> perRow = {};
         std::optional<std::chrono::milliseconds> left = {};
     };

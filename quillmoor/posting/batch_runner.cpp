@@ -4,6 +4,8 @@
 
 #include "ad_columns.h"
 #include "batch_rows.h"
+#include "flow_condition.h"
+#include "text/json_text.h"
 
 #include <algorithm>
 
@@ -46,7 +48,8 @@ void BatchRunner::start(BatchSettings settings, std::optional<std::int16_t> from
     exitCode_ = kExitAllPosted;
     finalCode_.reset();
     publishedCount_ = failedCount_ = skippedCount_ = awaitingCount_ = rehearsedCount_ = 0;
-    publishedByMistakeCount_ = 0;
+    publishedByMistakeCount_ = doneCount_ = leftAloneCount_ = notPostedCount_ =
+        deletedBeforeCount_ = 0;
     pageOf_.clear();
     userWait_.reset();
     ++ticket_;
@@ -62,7 +65,7 @@ void BatchRunner::start(BatchSettings settings, std::optional<std::int16_t> from
     // A rehearsal leaves every workbook as it was on disk.
     if (settings_.rehearse)
         workbook_.setStoring(false);
-    if (settings_.resume || settings_.retryFailed)
+    if (settings_.resume || settings_.retryFailed || settings_.task != FlowTask::Post)
         published_ = ledger_.publishedRows(workbook_.workbookPath());
     if (settings_.retryFailed && !takeRetryRows())
         return;
@@ -238,6 +241,13 @@ void BatchRunner::rowEnded(const RowOutcome& outcome, bool durable) {
         ++skippedCount_;
         host_.tell("skipped " + rowText(outcome.row) + ": " + outcome.reason);
         break;
+    case RowResult::Renewed:
+    case RowResult::Updated:
+    case RowResult::Deleted:
+        ++doneCount_;
+        host_.tell(std::string(resultName(outcome.result)) + " " + rowText(outcome.row) + ": " +
+                   outcome.region + " > " + outcome.city + " (" + outcome.address + ")");
+        break;
     case RowResult::Publishing:
         break; // no end: only the record hears of it
     }
@@ -295,18 +305,42 @@ void BatchRunner::countDown(std::uint64_t ticket) {
 void BatchRunner::nextRow() {
     if (!running_ || posting_ || paused_)
         return;
+    FlowTask task = settings_.task;
     if (retryRows_) {
         if (retryAt_ >= retryRows_->size()) {
             stop("every failed row was posted again: the batch ends");
             return;
         }
         next_ = (*retryRows_)[retryAt_++];
+        // A failed task is tried again as that task.
+        if (const RecordedRow* word = published_->lastWord(workbook_.workbookPath(), next_))
+            for (const FlowTask each : {FlowTask::Renew, FlowTask::Edit, FlowTask::Delete})
+                if (word->task == flowTaskName(each))
+                    task = each;
     }
     const std::int16_t row = next_;
     std::optional<PostingRow> read = host_.engine().readRow(row);
     if (!read || read->cityCell.empty()) {
         if (exitCode_ != kExitWorkbookFailed) // else the failure's own stop is on its way
             stop("no city in " + rowText(row) + ": the batch is over");
+        return;
+    }
+    const PostingMode mode = settings_.rehearse ? PostingMode::Rehearse : PostingMode::Publish;
+    if (task != FlowTask::Post) {
+        if (!takeForTask(*read, task))
+            return;
+        posting_ = true;
+        postedRow_ = row;
+        homeShown_ = false;
+        const PostedRow* posted = published_->posted(workbook_.workbookPath(), row);
+        host_.tell(std::string(task == FlowTask::Renew  ? "renewing "
+                               : task == FlowTask::Edit ? "updating "
+                                                        : "deleting ") +
+                   rowText(row) + " (" + posted->address + ")");
+        host_.rowStarted(row);
+        host_.postTask(std::move(*read), task, posted->address, mode);
+        if (posting_ && !host_.engine().busy() && exitCode_ != kExitWorkbookFailed)
+            stop(rowText(row) + " did not start: the batch stops", kExitRowFailed);
         return;
     }
     if (skipIfPublished(*read))
@@ -316,7 +350,7 @@ void BatchRunner::nextRow() {
     homeShown_ = false;
     host_.tell("posting " + rowText(row));
     host_.rowStarted(row);
-    host_.post(std::move(*read), settings_.rehearse ? PostingMode::Rehearse : PostingMode::Publish);
+    host_.post(std::move(*read), mode);
     // A posting that never began would have the batch wait for nothing.
     if (posting_ && !host_.engine().busy() && exitCode_ != kExitWorkbookFailed)
         stop(rowText(row) + " did not start: the batch stops", kExitRowFailed);
@@ -365,6 +399,42 @@ bool BatchRunner::skipIfPublished(const PostingRow& row) {
     return true;
 }
 
+bool BatchRunner::takeForTask(PostingRow& row, FlowTask task) {
+    const PostedRow* posted = published_->posted(workbook_.workbookPath(), row.number);
+    // In a retry, the failed task is tried again whatever the row says now.
+    const bool retried = retryRows_.has_value();
+    std::string leftAlone;
+    if (posted == nullptr) {
+        ++notPostedCount_;
+    } else if (posted->deleted) {
+        ++deletedBeforeCount_;
+    } else if (task == FlowTask::Renew && !retried) {
+        const auto since = text::readUtcTimestamp(posted->since);
+        const auto after = host_.engine().flow().renewAfter.value_or(std::chrono::hours(48));
+        if (since && clock_.wallTime() - *since < after)
+            leftAlone = "not due: renewed or published at " + posted->since;
+    } else if (task == FlowTask::Edit && !retried) {
+        if (host_.engine().digestOf(row) == posted->digest)
+            leftAlone = "unchanged since it was published or last updated";
+    } else if (task == FlowTask::Delete && !retried) {
+        const auto column = workbook_.headingColumn("Delete");
+        if (!column || !conditionHolds(row.cell(*column).value_or("")))
+            leftAlone = "not marked in a Delete column";
+    }
+    const bool take = posted != nullptr && !posted->deleted && leftAlone.empty();
+    if (!take) {
+        if (!leftAlone.empty())
+            ++leftAloneCount_;
+        if (row.number == INT16_MAX) {
+            stop(rowText(row.number) + " is the last row there is: the batch ends");
+        } else {
+            next_ = nextCount(row.number);
+            nextRowLater();
+        }
+    }
+    return take;
+}
+
 void BatchRunner::stop(const std::string& why) {
     stop(why, kExitAllPosted);
 }
@@ -385,6 +455,25 @@ void BatchRunner::stop(const std::string& why, int exitCode) {
 }
 
 std::string BatchRunner::summaryLine() const {
+    if (settings_.task != FlowTask::Post && !settings_.rehearse) {
+        static constexpr struct {
+            FlowTask task;
+            const char* done;
+            const char* leftAlone;
+        } kWords[] = {{FlowTask::Renew, "renewed", "not due"},
+                      {FlowTask::Edit, "updated", "unchanged"},
+                      {FlowTask::Delete, "deleted", "not marked"}};
+        const auto& words = *std::find_if(std::begin(kWords), std::end(kWords),
+                                          [&](const auto& w) { return w.task == settings_.task; });
+        std::string line = "done: " + std::to_string(doneCount_) + " " + words.done + ", " +
+                           std::to_string(failedCount_) + " failed, " +
+                           std::to_string(leftAloneCount_) + " " + words.leftAlone;
+        if (notPostedCount_ > 0)
+            line += ", " + std::to_string(notPostedCount_) + " not posted";
+        if (deletedBeforeCount_ > 0)
+            line += ", " + std::to_string(deletedBeforeCount_) + " deleted before";
+        return line;
+    }
     if (settings_.rehearse) {
         const std::string failed = std::to_string(failedCount_) + " failed";
         if (publishedByMistakeCount_ == 0)

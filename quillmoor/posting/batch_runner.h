@@ -31,8 +31,11 @@ public:
     virtual ~BatchHost() = default;
     // The engine in use (the window builds another for another flow).
     virtual PostingEngine& engine() = 0;
-    // Starts the posting of a row the engine has read, as F2 would.
+    // Starts the posting of a row the engine has read, as F2 would; or a
+    // task for a row whose posting is out at `address`.
     virtual void post(PostingRow row, PostingMode mode) = 0;
+    virtual void postTask(PostingRow row, FlowTask task, const std::string& address,
+                          PostingMode mode) = 0;
     // Leaves the posting under way for the home page.
     virtual void leave(const std::string& reason) = 0;
     // The page shown kept as `row`'s evidence at `page` (a failure's, or a
@@ -56,6 +59,10 @@ class BatchClock {
 public:
     virtual ~BatchClock() = default;
     virtual std::chrono::steady_clock::time_point now() const = 0;
+    // The time of day, against the record's times (when a renewal is due).
+    virtual std::chrono::system_clock::time_point wallTime() const {
+        return std::chrono::system_clock::now();
+    }
     // Calls `call` once, `delay` from now, never before the caller has returned.
     virtual void callLater(std::chrono::milliseconds delay, std::function<void()> call) = 0;
 };
@@ -106,6 +113,9 @@ private:
     void nextRowLater();
     void nextRow();
     bool skipIfPublished(const PostingRow& row);
+    // A task's row: taken when its posting is due, changed or marked (false
+    // and counted otherwise); `task` is the batch's, or a retried row's own.
+    bool takeForTask(PostingRow& row, FlowTask task);
     void pauseThenNextRow();
     // One second of the pause between postings, then the next.
     void countDown(std::uint64_t ticket);
@@ -144,6 +154,12 @@ private:
     int awaitingCount_ = 0;
     int rehearsedCount_ = 0;
     int publishedByMistakeCount_ = 0;
+    // A task's counts: done, and left alone (not due, unchanged or not
+    // marked; never posted; deleted before).
+    int doneCount_ = 0;
+    int leftAloneCount_ = 0;
+    int notPostedCount_ = 0;
+    int deletedBeforeCount_ = 0;
     std::chrono::steady_clock::time_point began_ = {};
     // Bumped whenever what a later call was for may have changed: a call with
     // an older ticket does nothing.

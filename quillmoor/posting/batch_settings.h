@@ -1,5 +1,7 @@
 #pragma once
 
+#include "flow.h"
+
 #include <chrono>
 #include <optional>
 
@@ -16,8 +18,12 @@ struct BatchSettings {
     bool repostUnconfirmed = false;
     // Walk each row up to the press that would publish; nothing is stored.
     bool rehearse = false;
-    // Post again exactly the rows whose last word in the record is a failure.
+    // Post again exactly the rows whose last word in the record is a failure
+    // (a task's failure: the task again).
     bool retryFailed = false;
+    // Posting, or keeping the rows' postings alive: renew those due, update
+    // those changed, delete those marked.
+    FlowTask task = FlowTask::Post;
     std::chrono::seconds pause{0};
     // How long a page left to the user may wait, for the lines that count it
     // down; none: as long as he takes.

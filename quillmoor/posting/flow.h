@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quillmoor {
@@ -89,7 +91,13 @@ enum class FlowOutcome {
     Awaiting,  // the site asks to confirm by e-mail: recorded so, never posted again
     Refused,   // the form came back with the site's own words: the row fails with them
     Limited,   // posted to too fast: the batch ends, the row not published
+    Renewed,   // the site renewed the posting
+    Deleted,   // the site deleted the posting
 };
+
+// What a posting of the flow does: put a row's ad out, or keep one that is
+// out alive.
+enum class FlowTask { Post, Renew, Edit, Delete };
 
 struct FlowPage {
     std::string name;
@@ -112,6 +120,32 @@ struct Flow {
     // What starting a posting does on the page then shown (F2).
     std::vector<FlowAction> start = {};
     std::vector<FlowPage> pages = {};
+    // Keeping the ads alive: the address a posting is managed at ({Posting ID}
+    // in it, relative to the home page or absolute), how long after its
+    // publish or last renewal it may be renewed, and each task's pages. An
+    // edit walks its own pages, then the posting's.
+    std::string managePage = {};
+    std::optional<std::chrono::minutes> renewAfter = {};
+    std::vector<FlowPage> renew = {};
+    std::vector<FlowPage> edit = {};
+    std::vector<FlowPage> deleting = {};
+
+    const std::vector<FlowPage>& tasked(FlowTask task) const {
+        switch (task) {
+        case FlowTask::Renew:
+            return renew;
+        case FlowTask::Edit:
+            return edit;
+        case FlowTask::Delete:
+            return deleting;
+        case FlowTask::Post:
+            break;
+        }
+        return pages;
+    }
 };
+
+// "renew", "edit", "delete"; "post" for a posting.
+std::string_view flowTaskName(FlowTask task);
 
 } // namespace quillmoor

@@ -272,11 +272,20 @@ constexpr std::array<std::pair<FlowMatch, std::string_view>, 5> kMatches{{
     {FlowMatch::Element, "element"},
 }};
 
-constexpr std::array<std::pair<FlowOutcome, std::string_view>, 4> kOutcomes{{
+constexpr std::array<std::pair<FlowOutcome, std::string_view>, 6> kOutcomes{{
     {FlowOutcome::Published, "published"},
     {FlowOutcome::Awaiting, "awaiting"},
     {FlowOutcome::Refused, "refused"},
     {FlowOutcome::Limited, "limited"},
+    {FlowOutcome::Renewed, "renewed"},
+    {FlowOutcome::Deleted, "deleted"},
+}};
+
+constexpr std::array<std::pair<FlowTask, std::string_view>, 4> kTasks{{
+    {FlowTask::Post, "post"},
+    {FlowTask::Renew, "renew"},
+    {FlowTask::Edit, "edit"},
+    {FlowTask::Delete, "delete"},
 }};
 
 template <typename Table, typename Key>
@@ -326,6 +335,10 @@ std::string_view flowOutcomeName(FlowOutcome outcome) {
 
 std::optional<FlowOutcome> flowOutcomeNamed(std::string_view name) {
     return findFirst(kOutcomes, name);
+}
+
+std::string_view flowTaskName(FlowTask task) {
+    return findSecond(kTasks, task);
 }
 
 } // namespace quillmoor

@@ -19,24 +19,44 @@ std::string namesInQuotes(const std::vector<std::string>& names) {
 void PostingEngine::reachOutcome(const FlowPage& page) {
     bool found = false;
     const std::string words = siteWords(page, found);
+    // What the site took: a posting, or a task done to one.
+    const FlowTask task = posting_->task;
+    const auto taken = [&]() -> std::optional<RowResult> {
+        switch (*page.outcome) {
+        case FlowOutcome::Published:
+            return task == FlowTask::Edit ? RowResult::Updated : RowResult::Published;
+        case FlowOutcome::Awaiting:
+            return RowResult::Awaiting;
+        case FlowOutcome::Renewed:
+            return RowResult::Renewed;
+        case FlowOutcome::Deleted:
+            return RowResult::Deleted;
+        case FlowOutcome::Refused:
+        case FlowOutcome::Limited:
+            break;
+        }
+        return std::nullopt;
+    }();
     // A rehearsal that got here went past a press the flow did not mark: what
     // the site took is recorded as the truth, and nothing more is posted.
-    if (rehearsing() &&
-        (page.outcome == FlowOutcome::Published || page.outcome == FlowOutcome::Awaiting)) {
-        publishedInRehearsal(page,
-                             page.outcome == FlowOutcome::Published ? RowResult::Published
-                                                                    : RowResult::Awaiting,
-                             words, found);
+    if (rehearsing() && taken) {
+        publishedInRehearsal(page, *taken, words, found);
         return;
     }
     switch (*page.outcome) {
     case FlowOutcome::Published:
-        if (found)
+        // A posting's own address is what the record keeps; an edit keeps the one it had.
+        if (found && task == FlowTask::Post)
             posting_->address = words;
-        else if (!page.words.empty() && events_.notice)
+        else if (!found && task == FlowTask::Post && !page.words.empty() && events_.notice)
             events_.notice(posting_->row.number, "no " + namesInQuotes(page.words) +
                                                      " on the page: its own address was recorded");
-        notePublished();
+        notePublished(*taken);
+        finishPosting();
+        break;
+    case FlowOutcome::Renewed:
+    case FlowOutcome::Deleted:
+        notePublished(*taken);
         finishPosting();
         break;
     case FlowOutcome::Awaiting:
@@ -67,12 +87,23 @@ void PostingEngine::publishedInRehearsal(const FlowPage& page, RowResult result,
     RowOutcome outcome = outcomeOf(*posting_, result);
     if (result == RowResult::Awaiting)
         outcome.reason = words;
-    const std::string line =
-        "the rehearsal reached " + inQuotes(page.name) +
-        (posting_->lastSent.empty() ? "" : " after " + posting_->lastSent) + ": " +
-        (result == RowResult::Published ? "the site has published this row"
-                                        : "the site holds this row until its e-mail is confirmed") +
-        "; mark that press \"publishes: true\"";
+    if (result == RowResult::Published || result == RowResult::Updated)
+        outcome.digest = digestOf(posting_->row);
+    static constexpr struct {
+        RowResult result;
+        const char* what;
+    } kTaken[] = {{RowResult::Published, "the site has published this row"},
+                  {RowResult::Awaiting, "the site holds this row until its e-mail is confirmed"},
+                  {RowResult::Renewed, "the site has renewed this row's posting"},
+                  {RowResult::Updated, "the site has updated this row's posting"},
+                  {RowResult::Deleted, "the site has deleted this row's posting"}};
+    std::string what;
+    for (const auto& each : kTaken)
+        if (each.result == result)
+            what = each.what;
+    const std::string line = "the rehearsal reached " + inQuotes(page.name) +
+                             (posting_->lastSent.empty() ? "" : " after " + posting_->lastSent) +
+                             ": " + what + "; mark that press \"publishes: true\"";
     if (events_.publishedInRehearsal)
         events_.publishedInRehearsal(outcome, line);
     finishPosting();

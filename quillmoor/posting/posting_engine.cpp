@@ -3,6 +3,7 @@
 #include "trace/time_trace.h"
 
 #include "ad_columns.h"
+#include "address_pattern.h"
 #include "element_selector.h"
 #include "flow_condition.h"
 #include "flow_placeholders.h"
@@ -82,8 +83,7 @@ void PostingEngine::onDocumentComplete() {
         goingHome_ = false;
         state_.setDocPage(browser_.document());
         state_.intStep = PostingStep::RegionPage;
-        if (auto missing = runActions(flow_.start))
-            failAtHomePage(*missing);
+        beginWalk();
         return;
     }
     // A recognised flow reads top-level pages only, and its counter stands
@@ -191,6 +191,14 @@ void PostingEngine::startPosting() {
 }
 
 void PostingEngine::startPosting(PostingRow row) {
+    startWalk(std::move(row), FlowTask::Post, {});
+}
+
+void PostingEngine::startTask(PostingRow row, FlowTask task, std::string postingAddress) {
+    startWalk(std::move(row), task, std::move(postingAddress));
+}
+
+void PostingEngine::startWalk(PostingRow row, FlowTask task, std::string postingAddress) {
     if (!workbook_.requireWorksheet())
         return;
     endPosting("started again at the " + pageName());
@@ -204,7 +212,11 @@ void PostingEngine::startPosting(PostingRow row) {
     state_.strRegion = row.region;
     if (row.cityCell.empty())
         return;
-    posting_ = Posting{.row = std::move(row), .started = clock_(), .mode = mode_};
+    posting_ = Posting{.row = std::move(row),
+                       .started = clock_(),
+                       .address = std::move(postingAddress),
+                       .mode = mode_,
+                       .task = task};
     const PostingRow& posted = posting_->row;
     trace::mark("posting row " + std::to_string(posted.number));
     // Without both names there is no link to follow: a batch would wait for
@@ -229,8 +241,25 @@ void PostingEngine::startPosting(PostingRow row) {
         return;
     }
     account_ = posted.account;
-    if (auto missing = runActions(flow_.start))
-        failAtHomePage(*missing);
+    beginWalk();
+}
+
+void PostingEngine::beginWalk() {
+    if (!posting_ || posting_->task == FlowTask::Post) {
+        if (auto missing = runActions(flow_.start))
+            failAtHomePage(*missing);
+        return;
+    }
+    // A task starts at the posting's own page on the site.
+    const std::string id = postingIdOf(posting_->address);
+    if (flow_.tasked(posting_->task).empty() || flow_.managePage.empty() || id.empty()) {
+        failAtHomePage(id.empty()
+                           ? "no posting ID in the recorded address " + inQuotes(posting_->address)
+                           : "the flow " + inQuotes(flow_.name) + " has no " +
+                                 inQuotes(flowTaskName(posting_->task)) + " pages");
+        return;
+    }
+    browser_.navigate(manageAddress(flow_.managePage, id, homePageAddress_));
 }
 
 const PostingRow* PostingEngine::rowAtHand() {
@@ -339,7 +368,16 @@ void PostingEngine::keepPageThenLook() {
 
 const FlowPage* PostingEngine::recognisedPage() {
     const std::string address = browser_.address();
-    for (const FlowPage& page : flow_.pages) {
+    // A task's own pages first; an edit goes on through the posting's.
+    const FlowTask task = posting_ ? posting_->task : FlowTask::Post;
+    std::vector<const FlowPage*> pages;
+    for (const FlowPage& page : flow_.tasked(task))
+        pages.push_back(&page);
+    if (task == FlowTask::Edit)
+        for (const FlowPage& page : flow_.pages)
+            pages.push_back(&page);
+    for (const FlowPage* each : pages) {
+        const FlowPage& page = *each;
         const PageRecognition& when = page.recognise;
         if (!when.address.empty() && !addressMatches(when.address, address))
             continue;
@@ -630,12 +668,17 @@ void PostingEngine::noteFailure(const std::string& page, const std::string& what
         events_.stepFailed(*posting_->failure);
 }
 
-void PostingEngine::notePublished() {
+void PostingEngine::notePublished(RowResult result) {
     if (!posting_ || posting_->published)
         return;
     posting_->published = true;
-    if (events_.rowEnded)
-        events_.rowEnded(outcomeOf(*posting_, RowResult::Published));
+    if (!events_.rowEnded)
+        return;
+    RowOutcome outcome = outcomeOf(*posting_, result);
+    // What it was filled with, so that a change to the row is seen later.
+    if (result == RowResult::Published || result == RowResult::Updated)
+        outcome.digest = digestOf(posting_->row);
+    events_.rowEnded(outcome);
 }
 
 void PostingEngine::endPosting(const std::string& reasonIfUnfailed) {
@@ -674,8 +717,11 @@ RowOutcome PostingEngine::outcomeOf(const Posting& posting, RowResult result) co
                        .page = pageName(),
                        .started = posting.started,
                        .ended = clock_()};
-    if (result == RowResult::Published)
+    if (result == RowResult::Published || result == RowResult::Renewed ||
+        result == RowResult::Updated || result == RowResult::Deleted)
         outcome.address = posting.address.empty() ? browser_.address() : posting.address;
+    if (posting.task != FlowTask::Post)
+        outcome.task = std::string(flowTaskName(posting.task));
     if (posting.failure) {
         outcome.step = posting.failure->step;
         outcome.page = posting.failure->page;

@@ -125,6 +125,13 @@ public:
     void startPosting();
     // A batch's posting of a row it has read: the row counter moves to it.
     void startPosting(PostingRow row);
+    // A task for a row whose posting is out at `postingAddress`: it starts at
+    // the flow's manage page for that posting.
+    void startTask(PostingRow row, FlowTask task, std::string postingAddress);
+    const Flow& flow() const { return flow_; }
+    // A digest of the values the flow's posting pages fill in for `row`, its
+    // pictures' contents included: a change to any is a change to the digest.
+    std::string digestOf(const PostingRow& row);
     // The row, read once with every cell a posting of this flow uses, and
     // its ad; nothing when it cannot be read (told to the user).
     std::optional<PostingRow> readRow(std::int16_t row);
@@ -158,9 +165,11 @@ private:
         // Published, or held by the site for the user's confirmation: either
         // way out, and not a failure when the posting is left.
         bool published = false;
-        // The page that confirmed it, when it names another than its own.
+        // The page that confirmed it, when it names another than its own; a
+        // task's posting's own address.
         std::string address = {};
         PostingMode mode = PostingMode::Publish;
+        FlowTask task = FlowTask::Post;
         RehearsedPage walked = {}; // the page under way, told once it is done
         bool walkedTold = true;
         // The last press or link of the posting: what may have sent it.
@@ -170,6 +179,9 @@ private:
     // What the verbs use (ActionContext).
     PageOperations& page() override { return page_; }
     FilledText fill(const std::string& text) override;
+    // As fill, from `row`'s own values when given rather than what the
+    // posting under way has read.
+    FilledText fillFrom(const std::string& text, const PostingRow* row);
     void sent(const std::string& how) override;
     void endRehearsalBefore(const std::string& press) override;
     bool notePublishing() override;
@@ -182,6 +194,10 @@ private:
     Missing readCity() override;
     void readEmail() override;
 
+    void startWalk(PostingRow row, FlowTask task, std::string postingAddress);
+    // What the posting does first: the flow's start actions, or a task's
+    // way to the posting's own page.
+    void beginWalk();
     void RunStep();
     // A counted flow: the page the step counter names.
     void runCountedPage();
@@ -220,7 +236,7 @@ private:
     void noteFailure(const std::string& page, const std::string& what, bool timedOut = false,
                      bool endsBatch = false, std::optional<PostingStep> step = std::nullopt);
     void failAtHomePage(const std::string& what);
-    void notePublished();
+    void notePublished(RowResult result = RowResult::Published);
     // A recognised flow's posting is over: the next posting takes the next row.
     void finishPosting();
     // `page` is the page under way from its first action.

@@ -7,14 +7,21 @@
 #include "page_text.h"
 #include "placeholders.h"
 
+#include <fstream>
+#include <iterator>
+
 namespace quillmoor {
 
 FilledText PostingEngine::fill(const std::string& text) {
+    return fillFrom(text, nullptr);
+}
+
+FilledText PostingEngine::fillFrom(const std::string& text, const PostingRow* given) {
     FilledText filled;
     const auto literal = [&filled](std::string_view part) { filled.text += part; };
     // One of the ad's own fields, from the posting or, walked by hand, the current row.
     const auto fromAd = [&](auto field) -> std::optional<PlaceholderError> {
-        const PostingRow* row = rowAtHand();
+        const PostingRow* row = given != nullptr ? given : rowAtHand();
         if (row == nullptr)
             return PlaceholderError{"the row " + std::to_string(state_.intCurrentRow) +
                                     " cannot be read"};
@@ -34,18 +41,23 @@ FilledText PostingEngine::fill(const std::string& text) {
                 return PlaceholderError{"the placeholder " +
                                         inQuotes("{" + std::string(name) + "}") +
                                         " names nothing (no such heading)"};
-            filled.text += cellAtHand(*column);
+            if (given == nullptr)
+                filled.text += cellAtHand(*column);
+            else if (auto cell = given->cell(*column))
+                filled.text += *cell;
+            else
+                filled.text += workbook_.adCell(given->number, *column).value_or("");
             return std::nullopt;
         }
         switch (*value) {
         case FlowValue::Region:
-            filled.text += state_.strRegion;
+            filled.text += given != nullptr ? given->region : state_.strRegion;
             break;
         case FlowValue::City:
-            filled.text += state_.strCity;
+            filled.text += given != nullptr ? given->city : state_.strCity;
             break;
         case FlowValue::Email:
-            filled.text += state_.strFromEMail;
+            filled.text += given != nullptr ? given->email : state_.strFromEMail;
             break;
         case FlowValue::Title:
             return fromAd([](const RowAd& ad) { return ad.title; });
@@ -71,6 +83,39 @@ FilledText PostingEngine::fill(const std::string& text) {
     if (auto error = splitPlaceholders(text, literal, placeholder))
         filled.missing = error->reason;
     return filled;
+}
+
+std::string PostingEngine::digestOf(const PostingRow& row) {
+    // FNV-1a: not a secret, a way to see a change.
+    std::uint64_t hash = 14695981039346656037ull;
+    const auto add = [&hash](std::string_view bytes) {
+        for (const char c : bytes) {
+            hash ^= static_cast<unsigned char>(c);
+            hash *= 1099511628211ull;
+        }
+        hash ^= 0xff; // each text ends: "ab" + "c" is not "a" + "bc"
+        hash *= 1099511628211ull;
+    };
+    for (const FlowPage& page : flow_.pages)
+        for (const FlowAction& action : page.actions) {
+            std::vector<const std::string*> texts{&action.target, &action.value, &action.in};
+            if (action.condition)
+                texts.push_back(&action.condition->value);
+            for (const std::string* text : texts)
+                if (text->find('{') != std::string::npos)
+                    add(fillFrom(*text, &row).text);
+        }
+    for (const std::string& picture : row.ad.pictures) {
+        add(picture);
+        std::ifstream file(picture, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        add(bytes);
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string text;
+    for (int shift = 60; shift >= 0; shift -= 4)
+        text += kHex[(hash >> shift) & 0xf];
+    return text;
 }
 
 } // namespace quillmoor

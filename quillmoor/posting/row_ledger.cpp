@@ -7,8 +7,10 @@
 namespace quillmoor {
 
 std::string statusText(const RowOutcome& outcome) {
-    if (outcome.result == RowResult::Published)
-        return "published " + text::utcTimestamp(outcome.ended) + " " + outcome.address;
+    if (outcome.result == RowResult::Published || outcome.result == RowResult::Renewed ||
+        outcome.result == RowResult::Updated || outcome.result == RowResult::Deleted)
+        return std::string(resultName(outcome.result)) + " " + text::utcTimestamp(outcome.ended) +
+               " " + outcome.address;
     if (outcome.result == RowResult::Awaiting)
         return "awaiting confirmation: " + outcome.reason;
     return std::string(resultName(outcome.result)) + ": " + outcome.reason;

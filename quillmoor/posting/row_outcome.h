@@ -9,10 +9,21 @@
 
 namespace quillmoor {
 
-// Publishing is no end: the record's word, before the press that publishes,
-// that the row may be out once the press went. Awaiting: the site holds the
-// ad until the user confirms it by e-mail, so it is not posted again.
-enum class RowResult { Published, Failed, Skipped, Publishing, Awaiting };
+// Publishing is no end: the record's word, before the press that publishes
+// (or renews, updates, deletes), that the row may be out once the press went.
+// Awaiting: the site holds the ad until the user confirms it by e-mail, so it
+// is not posted again. Renewed, updated and deleted: what a task did to a
+// posting already out.
+enum class RowResult {
+    Published,
+    Failed,
+    Skipped,
+    Publishing,
+    Awaiting,
+    Renewed,
+    Updated,
+    Deleted
+};
 
 // "published", "failed", "skipped", "publishing" or "awaiting", as the run record writes it.
 constexpr std::string_view resultName(RowResult result) {
@@ -27,6 +38,12 @@ constexpr std::string_view resultName(RowResult result) {
         return "skipped";
     case RowResult::Publishing:
         return "publishing";
+    case RowResult::Renewed:
+        return "renewed";
+    case RowResult::Updated:
+        return "updated";
+    case RowResult::Deleted:
+        return "deleted";
     }
     return {};
 }
@@ -46,6 +63,11 @@ struct RowOutcome {
     std::string address = {}; // published: the page that confirmed it
     std::chrono::system_clock::time_point started = {};
     std::chrono::system_clock::time_point ended = {};
+    // The task that kept a posting alive ("renew", "edit", "delete"); empty for a posting.
+    std::string task = {};
+    // Published or updated: a digest of the values the flow filled in, so that
+    // a later change to them is seen.
+    std::string digest = {};
 };
 
 } // namespace quillmoor

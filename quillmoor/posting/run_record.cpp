@@ -17,8 +17,9 @@ const std::string* textField(const text::JsonObject& object, std::string_view ke
 }
 
 std::optional<RowResult> resultNamed(std::string_view name) {
-    for (RowResult result : {RowResult::Published, RowResult::Failed, RowResult::Skipped,
-                             RowResult::Publishing, RowResult::Awaiting})
+    for (RowResult result :
+         {RowResult::Published, RowResult::Failed, RowResult::Skipped, RowResult::Publishing,
+          RowResult::Awaiting, RowResult::Renewed, RowResult::Updated, RowResult::Deleted})
         if (resultName(result) == name)
             return result;
     return std::nullopt;
@@ -30,7 +31,7 @@ std::string recordLine(const RowOutcome& outcome) {
     // Keys in this order, no blanks, text other than ASCII as it is: the lines
     // of earlier runs read the same.
     const auto text = [](std::string_view value) { return text::toValidUtf8(value); };
-    const nlohmann::ordered_json line = {
+    nlohmann::ordered_json line = {
         {"workbook", text(outcome.workbook)},
         {"row", outcome.row},
         {"region", text(outcome.region)},
@@ -43,6 +44,11 @@ std::string recordLine(const RowOutcome& outcome) {
         {"started", text::utcTimestamp(outcome.started)},
         {"ended", text::utcTimestamp(outcome.ended)},
     };
+    // Only where they say something, after the rest.
+    if (!outcome.task.empty())
+        line["task"] = text(outcome.task);
+    if (!outcome.digest.empty())
+        line["digest"] = text(outcome.digest);
     return line.dump();
 }
 
@@ -87,6 +93,10 @@ std::optional<RecordedRow> readRecordLine(std::string_view line) {
         row.step = *step;
     if (const std::string* reason = textField(*object, "reason"))
         row.reason = *reason;
+    if (const std::string* task = textField(*object, "task"))
+        row.task = *task;
+    if (const std::string* digest = textField(*object, "digest"))
+        row.digest = *digest;
     return row;
 }
 
@@ -105,11 +115,43 @@ PublishedRows::PublishedRows(const std::vector<std::string>& lines) {
             published_.push_back(*row);
         if (row->result != RowResult::Publishing)
             lastByRow_[{row->workbook, row->row}] = *row;
+        keepPosted(*row);
         lastWords.push_back(std::move(*row));
     }
     for (auto& word : lastWords)
         if (word.result == RowResult::Publishing)
             unconfirmed_.push_back(std::move(word));
+}
+
+void PublishedRows::keepPosted(const RecordedRow& row) {
+    const std::pair key{row.workbook, row.row};
+    switch (row.result) {
+    case RowResult::Published:
+    case RowResult::Awaiting:
+        posted_[key] = {.address = row.address, .since = row.ended, .digest = row.digest};
+        break;
+    case RowResult::Renewed:
+    case RowResult::Updated:
+    case RowResult::Deleted:
+        if (const auto found = posted_.find(key); found != posted_.end()) {
+            PostedRow& posted = found->second;
+            if (row.result == RowResult::Renewed)
+                posted.since = row.ended;
+            if (row.result == RowResult::Updated && !row.digest.empty())
+                posted.digest = row.digest;
+            posted.deleted = posted.deleted || row.result == RowResult::Deleted;
+        }
+        break;
+    case RowResult::Failed:
+    case RowResult::Skipped:
+    case RowResult::Publishing:
+        break;
+    }
+}
+
+const PostedRow* PublishedRows::posted(const std::string& workbook, std::int16_t row) const {
+    const auto found = posted_.find({workbook, row});
+    return found == posted_.end() ? nullptr : &found->second;
 }
 
 bool PublishedRows::awaitedConfirmation(const RecordedRow& row,

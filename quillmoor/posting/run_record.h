@@ -33,6 +33,17 @@ struct RecordedRow {
     std::string address = {};
     std::string step = {};
     std::string reason = {};
+    std::string task = {};
+    std::string digest = {};
+};
+
+// What the record says of a posting that is out: where it is, when it was
+// last published or renewed, what it was filled with, and whether it is deleted.
+struct PostedRow {
+    std::string address;
+    std::string since; // the time of its last publish or renewal, as the record writes it
+    std::string digest;
+    bool deleted = false;
 };
 
 // Nothing for a line that is not a row's record (a line torn by a sudden
@@ -82,8 +93,13 @@ public:
     // whatever its cells held then; the rows whose last line is a failure.
     const RecordedRow* lastWord(const std::string& workbook, std::int16_t row) const;
     std::vector<std::int16_t> failedRows(const std::string& workbook) const;
+    // The posting a row of the workbook put out, whatever its cells hold now;
+    // nothing when the record lists none.
+    const PostedRow* posted(const std::string& workbook, std::int16_t row) const;
 
 private:
+    // What a line says of the posting its row put out.
+    void keepPosted(const RecordedRow& row);
     // The same workbook, row and cell texts.
     static bool sameRow(const RecordedRow& a, const RecordedRow& b);
     // A failed line of a posting whose publishing press went, ended while
@@ -98,6 +114,7 @@ private:
     std::vector<RecordedRow> published_;
     std::vector<RecordedRow> unconfirmed_;
     std::map<std::pair<std::string, std::int16_t>, RecordedRow> lastByRow_;
+    std::map<std::pair<std::string, std::int16_t>, PostedRow> posted_;
 };
 
 } // namespace quillmoor

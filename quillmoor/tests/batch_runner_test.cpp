@@ -92,6 +92,12 @@ struct BatchRig : BatchHost, BatchClock {
         posting.startPosting(std::move(row));
         posting.setMode(PostingMode::Publish);
     }
+    void postTask(PostingRow row, FlowTask task, const std::string& address,
+                  PostingMode mode) override {
+        posting.setMode(mode);
+        posting.startTask(std::move(row), task, address);
+        posting.setMode(PostingMode::Publish);
+    }
     void leave(const std::string& reason) override { posting.leavePosting(reason); }
     void keepEvidence(std::int16_t row, const std::string& page, bool failure,
                       std::function<void()> done) override {

@@ -117,7 +117,22 @@ TEST(FlowFile, ProblemsAreToldWithTheirLineAndColumn) {
          {"f.yaml:4:5: \"words\" belong to an outcome: give the page \"outcome:\" too"}},
         {"flow: mine\ncounted: true\npages:\n  - page: a\n    outcome: done\n",
          {"f.yaml:5:14: unknown outcome \"done\" (the outcomes: published, awaiting, refused, "
-          "limited)"}},
+          "limited, renewed, deleted)"}},
+        {"flow: mine\npages:\n  - page: a\n    when: {address: x}\nrenew:\n  - page: r\n"
+         "    when: {address: y}\n    do:\n      - press: Renew\n",
+         {"f.yaml:5:1: \"renew\" starts at the posting's own page: give the flow \"manage "
+          "page:\" (with {Posting ID} in it)",
+          "f.yaml:5:1: no press of the \"renew\" pages is marked \"publishes: true\": a rehearsal "
+          "would not know where to stop, and a batch could not note the row before it changes "
+          "the posting"}},
+        {"flow: mine\nmanage page: /manage/x\nrenew after: two days\npages:\n  - page: a\n"
+         "    when: {address: x}\n",
+         {"f.yaml:3:14: \"renew after\" is a whole number and minutes, hours or days, such as "
+          "\"48 hours\", not \"two days\"",
+          "f.yaml: \"manage page\" names no {Posting ID}"}},
+        {"flow: mine\ncounted: true\nmanage page: /m/{Posting ID}\npages:\n  - page: a\n"
+         "delete:\n  - page: d\n    do:\n      - press: Delete\n        publishes: true\n",
+         {"f.yaml:6:1: a counted flow has no tasks: its pages come in their order"}},
         {"flow: mine\ncounted: true\npages:\n  - page: a\n    when: {adress: x}\n",
          {"f.yaml:5:12: unknown key \"adress\" (\"when\" has: address, holds text, holds "
           "element)"}},
@@ -133,6 +148,55 @@ TEST(FlowFile, ProblemsAreToldWithTheirLineAndColumn) {
     };
     for (const auto& row : rows)
         EXPECT_EQ(errorsOf(parseFlow(row.yaml, "f.yaml")), row.errors) << row.yaml;
+}
+
+TEST(FlowFile, TasksKeepThePostingsAlive) {
+    const FlowLoad load = parseFlow(R"(flow: mine
+manage page: "/manage/{Posting ID}"
+renew after: 36 hours
+pages:
+  - page: form
+    when: {address: "*?s=edit"}
+    do:
+      - press: publish
+        publishes: true
+  - page: thanks
+    when: {holds text: thanks}
+    outcome: published
+renew:
+  - page: renewed
+    when: {holds text: has been renewed}
+    outcome: renewed
+  - page: manage
+    when: {address: "*/manage/*"}
+    do:
+      - press: Renew this Posting
+        publishes: true
+edit:
+  - page: manage
+    when: {address: "*/manage/*"}
+    do:
+      - press: Edit this Posting
+delete:
+  - page: deleted
+    when: {holds text: has been deleted}
+    outcome: deleted
+  - page: manage
+    when: {address: "*/manage/*"}
+    do:
+      - press: Delete this Posting
+        publishes: true
+)",
+                                    "f.yaml");
+    ASSERT_TRUE(std::holds_alternative<Flow>(load)) << errorsOf(load).front();
+    const Flow& flow = std::get<Flow>(load);
+    EXPECT_EQ(flow.managePage, "/manage/{Posting ID}");
+    EXPECT_EQ(flow.renewAfter, std::chrono::minutes(36 * 60));
+    EXPECT_EQ(flow.tasked(FlowTask::Renew).size(), 2u);
+    EXPECT_EQ(flow.tasked(FlowTask::Renew)[0].outcome, FlowOutcome::Renewed);
+    EXPECT_EQ(flow.tasked(FlowTask::Edit).size(), 1u);
+    EXPECT_EQ(flow.tasked(FlowTask::Delete)[0].outcome, FlowOutcome::Deleted);
+    EXPECT_EQ(&flow.tasked(FlowTask::Post), &flow.pages);
 }
 
 TEST(FlowFile, TargetsMayHaveAlternativesAndActionsConditions) {

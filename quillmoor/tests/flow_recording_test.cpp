@@ -44,6 +44,36 @@ TEST(AddressPattern, ThePartsThatChangeBetweenVisitsAreStars) {
         EXPECT_TRUE(addressMatches(addressPattern(address), address)) << address;
 }
 
+TEST(AddressPattern, APostingIdIsTheLastPartOfItsAddress) {
+    const struct {
+        const char* address;
+        const char* id;
+    } rows[] = {
+        {"https://austin.example.org/fuo/d/oak-sofa/7712345678.html", "7712345678"},
+        {"https://example.org/view/d/oak-sofa/abcDEF123", "abcDEF123"},
+        {"http://127.0.0.1:8080/d/7000000001.html?x=1#top", "7000000001"},
+        {"http://127.0.0.1:8080/ads/7100000002/", "7100000002"},
+        {"http://127.0.0.1:8080/", ""},
+        {"", ""},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(postingIdOf(row.address), row.id) << row.address;
+    const struct {
+        const char* pattern;
+        const char* home;
+        const char* address;
+    } manage[] = {
+        {"/manage/{Posting ID}", "http://127.0.0.1:8080/", "http://127.0.0.1:8080/manage/77"},
+        {"/manage/{Posting ID}", "https://site.example/board/?lang=en",
+         "https://site.example/manage/77"},
+        {"manage/{Posting ID}", "https://site.example/board/home", "https://site.example/board/manage/77"},
+        {"https://post.example.org/manage/{Posting ID}", "http://127.0.0.1:8080/",
+         "https://post.example.org/manage/77"},
+    };
+    for (const auto& row : manage)
+        EXPECT_EQ(manageAddress(row.pattern, "77", row.home), row.address) << row.pattern;
+}
+
 // Row 2: A the city, B the e-mail, C a title, D a price, E a ZIP, F a text
 // with its own placeholder, G a name that holds the title again, H pictures.
 struct RecordedRowFixture : ::testing::Test {

@@ -2,7 +2,11 @@
 #include "row_ledger.h"
 #include "run_record.h"
 
+#include "text/json_text.h"
+
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace {
 
@@ -276,6 +280,66 @@ TEST(RunRecord, TheRowsWhoseLastWordIsAFailureAreTheOnesToRetry) {
     ASSERT_NE(record.lastWord("/data/ads.xls", 2), nullptr);
     EXPECT_EQ(record.lastWord("/data/ads.xls", 2)->reason, "region page: no link");
     EXPECT_EQ(record.lastWord("/data/ads.xls", 6), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+using namespace quillmoor;
+
+// What the record says of a posting out: the times that make a renewal due,
+// the digest that tells a change, whether it was deleted.
+TEST(RunRecord, APostingsLifeIsReadFromItsLinesInOrder) {
+    const auto line = [](RowResult result, const char* ended, const char* digest = "",
+                         const char* task = "") {
+        RowOutcome outcome{.result = result,
+                           .workbook = "/data/ads.xls",
+                           .row = 2,
+                           .region = "Texas",
+                           .city = "Austin",
+                           .email = "ann@example.com",
+                           .address = "http://site/d/7000000001.html",
+                           .ended = *text::readUtcTimestamp(ended),
+                           .task = task,
+                           .digest = digest};
+        return recordLine(outcome);
+    };
+    using enum RowResult;
+    const struct {
+        std::vector<std::string> lines;
+        std::optional<PostedRow> posted;
+    } rows[] = {
+        {{}, std::nullopt},
+        {{line(Failed, "2027-01-01T09:00:00Z")}, std::nullopt},
+        {{line(Published, "2027-01-01T09:00:00Z", "d1")},
+         PostedRow{"http://site/d/7000000001.html", "2027-01-01T09:00:00Z", "d1", false}},
+        {{line(Published, "2027-01-01T09:00:00Z", "d1"),
+          line(Renewed, "2027-01-03T09:00:00Z", "", "renew"),
+          line(Failed, "2027-01-04T09:00:00Z", "", "renew"),
+          line(Updated, "2027-01-05T09:00:00Z", "d2", "edit")},
+         PostedRow{"http://site/d/7000000001.html", "2027-01-03T09:00:00Z", "d2", false}},
+        {{line(Published, "2027-01-01T09:00:00Z", "d1"),
+          line(Deleted, "2027-01-02T09:00:00Z", "", "delete")},
+         PostedRow{"http://site/d/7000000001.html", "2027-01-01T09:00:00Z", "d1", true}},
+    };
+    for (const auto& row : rows) {
+        const PublishedRows record(row.lines);
+        const PostedRow* posted = record.posted("/data/ads.xls", 2);
+        ASSERT_EQ(posted != nullptr, row.posted.has_value());
+        if (posted == nullptr)
+            continue;
+        EXPECT_EQ((std::tuple{posted->address, posted->since, posted->digest, posted->deleted}),
+                  (std::tuple{row.posted->address, row.posted->since, row.posted->digest,
+                              row.posted->deleted}));
+    }
+    // A task's failure is the row's last word, with its task, for a retry.
+    const PublishedRows failed({line(Published, "2027-01-01T09:00:00Z", "d1"),
+                                line(Failed, "2027-01-04T09:00:00Z", "", "renew")});
+    EXPECT_EQ(failed.failedRows("/data/ads.xls"), std::vector<std::int16_t>{2});
+    EXPECT_EQ(failed.lastWord("/data/ads.xls", 2)->task, "renew");
+    // A posting's line keeps to the keys it always had.
+    EXPECT_EQ(line(Failed, "2027-01-04T09:00:00Z").find("task"), std::string::npos);
 }
 
 } // namespace

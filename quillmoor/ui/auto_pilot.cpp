@@ -75,6 +75,11 @@ void AutoPilot::post(PostingRow row, PostingMode mode) {
     window_.postRow(std::move(row), mode);
 }
 
+void AutoPilot::postTask(PostingRow row, FlowTask task, const std::string& address,
+                         PostingMode mode) {
+    window_.postTask(std::move(row), task, address, mode);
+}
+
 void AutoPilot::leave(const std::string& reason) {
     window_.leavePosting(reason);
 }

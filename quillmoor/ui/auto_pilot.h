@@ -70,6 +70,8 @@ private:
     // BatchHost
     PostingEngine& engine() override;
     void post(PostingRow row, PostingMode mode) override;
+    void postTask(PostingRow row, FlowTask task, const std::string& address,
+                  PostingMode mode) override;
     void leave(const std::string& reason) override;
     void keepEvidence(std::int16_t row, const std::string& page, bool failure,
                       std::function<void()> done) override;

@@ -15,6 +15,8 @@ QVariant stateColour(BatchRowState state) {
     switch (state) {
     case BatchRowState::Published:
     case BatchRowState::Rehearsed:
+    case BatchRowState::Renewed:
+    case BatchRowState::Updated:
         return QBrush(QColor(0, 110, 0));
     case BatchRowState::Failed:
         return QBrush(QColor(170, 0, 0));
@@ -24,6 +26,7 @@ QVariant stateColour(BatchRowState state) {
     case BatchRowState::Waiting:
     case BatchRowState::Posting:
     case BatchRowState::Skipped:
+    case BatchRowState::Deleted:
         break;
     }
     return {};

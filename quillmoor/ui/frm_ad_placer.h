@@ -94,6 +94,7 @@ public:
     // a batch's posting of a row it has read, in `mode`.
     void startPosting();
     void postRow(PostingRow row, PostingMode mode);
+    void postTask(PostingRow row, FlowTask task, const std::string& address, PostingMode mode);
     void leavePosting(const std::string& reason = {});
     std::chrono::seconds stepTimeout() const { return settings_.stepTimeout; }
     // The batch that hears what the engine tells, while one is there.

@@ -105,6 +105,15 @@ void frmAdPlacer::postRow(PostingRow row, PostingMode mode) {
     watchdog_->rearm();
 }
 
+void frmAdPlacer::postTask(PostingRow row, FlowTask task, const std::string& address,
+                           PostingMode mode) {
+    takeChosenFlow();
+    engine_->setMode(mode);
+    engine_->startTask(std::move(row), task, address);
+    engine_->setMode(PostingMode::Publish);
+    watchdog_->rearm();
+}
+
 void frmAdPlacer::leavePosting(const std::string& reason) {
     engine_->leavePosting(reason);
     watchdog_->rearm();
