@@ -35,12 +35,47 @@ pages:
         publishes: true
   - page: thanks
     when:
-      address: "*?s=done"
+      holds text: thanks for posting
     outcome: published
   - page: limit
     when:
       address: "*?s=limit"
     outcome: limited
+manage page: "/manage/{Posting ID}"
+renew after: 48 hours
+renew:
+  - page: renewed
+    when:
+      holds text: has been renewed
+    outcome: renewed
+  - page: too early
+    when:
+      holds element: p.error
+    outcome: refused
+    words: p.error
+  - page: manage
+    when:
+      address: "*/manage/*"
+    do:
+      - press: Renew
+        publishes: true
+edit:
+  - page: manage
+    when:
+      address: "*/manage/*"
+    do:
+      - press: Edit
+delete:
+  - page: deleted
+    when:
+      holds text: has been deleted
+    outcome: deleted
+  - page: manage
+    when:
+      address: "*/manage/*"
+    do:
+      - press: Delete
+        publishes: true
 )";
 
 const std::string kWorkbook = "/data/ads.xls";
@@ -109,6 +144,7 @@ struct BatchRig : BatchHost, BatchClock {
     void ended(const BatchEnd& batchEnd) override { end = batchEnd; }
     // BatchClock
     std::chrono::steady_clock::time_point now() const override { return clock; }
+    std::chrono::system_clock::time_point wallTime() const override { return wall; }
     void callLater(std::chrono::milliseconds delay, std::function<void()> call) override {
         later(delay, std::move(call));
     }
@@ -152,19 +188,56 @@ struct BatchRig : BatchHost, BatchClock {
         if (form && !answered && form->at(form->length() - 1).clicks > 0) {
             answered = true;
             const Fate fate = fates[formRow];
-            show(emptyPage(),
-                 fate == Fate::Limit ? "http://site/k/1?s=limit" : "http://site/k/1?s=done");
-            if (fate != Fate::Limit)
-                published.push_back(formRow);
+            if (fate == Fate::Limit) {
+                show(emptyPage(), "http://site/k/1?s=limit");
+                return true;
+            }
+            auto thanks = emptyPage();
+            thanks->pageText = "thanks for posting";
+            show(thanks, "http://site/d/" + std::to_string(formRow) + ".html");
+            published.push_back(formRow);
             return true;
+        }
+        if (manage && !answered) {
+            // The manage page's buttons: Renew, Edit, Delete.
+            for (int button = 0; button < 3; ++button)
+                if (manage->at(button).clicks > 0) {
+                    answered = true;
+                    const std::string at = "http://site/manage/" + std::to_string(manageRow);
+                    auto page = emptyPage();
+                    if (button == 0 && renewRefused) {
+                        page->add({.tag = "P", .text = "too early to renew", .className = "error"});
+                    } else if (button == 0) {
+                        page->pageText = "This posting has been renewed.";
+                        renewed.push_back(manageRow);
+                    } else if (button == 2) {
+                        page->pageText = "This posting has been deleted.";
+                        deleted.push_back(manageRow);
+                    }
+                    if (button == 1)
+                        browser.navigate("http://site/k/1?s=edit"); // into the posting's form
+                    else
+                        show(page, at);
+                    return true;
+                }
         }
         if (browser.navigations.size() <= navigationsAnswered)
             return false;
         const std::string address = browser.navigations[navigationsAnswered++];
         if (address == "http://site/") {
             form.reset();
+            manage.reset();
             show(linkPage("create a posting", "http://site/post"), address);
+        } else if (address.starts_with("http://site/manage/")) {
+            manageRow = static_cast<std::int16_t>(std::stoi(address.substr(19)));
+            manage = std::make_shared<FakeDocument>();
+            for (const char* caption : {"Renew", "Edit", "Delete"})
+                manage->add({.tag = "BUTTON", .name = "go", .text = caption});
+            form.reset();
+            answered = false;
+            show(manage, address);
         } else {
+            manage.reset();
             formRow = posting.currentRow();
             form = std::make_shared<FakeDocument>();
             if (fates[formRow] == Fate::Word)
@@ -247,6 +320,13 @@ struct BatchRig : BatchHost, BatchClock {
     std::vector<std::int16_t> published;
     Page form;
     std::int16_t formRow = 0;
+    // The manage page shown, whose row, and what the site did with the rows' postings.
+    Page manage;
+    std::int16_t manageRow = 0;
+    bool renewRefused = false;
+    std::vector<std::int16_t> renewed;
+    std::vector<std::int16_t> deleted;
+    std::chrono::system_clock::time_point wall{1'800'000'000s};
     bool answered = false;
     std::size_t navigationsAnswered = 0;
     int looksAnswered = 0;
@@ -444,6 +524,145 @@ TEST(BatchRunner, AWaitForTheUserIsToldAndToldAgainUntilItEnds) {
               3);
     EXPECT_EQ(longer.told.back(),
               "row 2: waiting for you on the form (the verification word), 4 min 0 s left");
+}
+
+} // namespace
+
+namespace {
+
+using namespace quillmoor;
+using namespace quillmoor::testing;
+using namespace std::chrono_literals;
+
+// A row's posting, out at the site's /d/ROW.html since `ended`.
+std::string postedLine(std::int16_t row, RowResult result,
+                       std::chrono::system_clock::time_point ended, const std::string& digest = "",
+                       const std::string& task = "") {
+    return recordLine({.result = result,
+                       .workbook = kWorkbook,
+                       .row = row,
+                       .region = "Texas",
+                       .city = "City" + std::to_string(row),
+                       .email = "r" + std::to_string(row) + "@example.com",
+                       .address = "http://site/d/" + std::to_string(row) + ".html",
+                       .ended = ended,
+                       .task = task,
+                       .digest = digest});
+}
+
+TEST(BatchRunner, ATaskTakesTheRowsWhosePostingIsDueChangedOrMarked) {
+    const auto P = Fate::Published;
+    const auto now = std::chrono::system_clock::time_point(1'800'000'000s);
+    using enum RowResult;
+    struct Batch {
+        const char* what;
+        FlowTask task;
+        std::vector<std::string> recordBefore;
+        std::vector<std::int16_t> renewed, edited, deleted;
+        std::vector<std::string> outcomes;
+        int exitCode;
+        std::string summary;
+        bool refuseRenewal = false;
+        bool retry = false;
+    };
+    BatchRig sample({{2, P}});
+    const std::string current = sample.posting.digestOf(*sample.posting.readRow(2));
+    const Batch batches[] = {
+        {"renew: only what is due, never what was not posted or was deleted",
+         FlowTask::Renew,
+         {postedLine(2, Published, now - 49h), postedLine(3, Published, now - 47h),
+          postedLine(5, Published, now - 72h), postedLine(5, Deleted, now - 1h, "", "delete")},
+         {2},
+         {},
+         {},
+         {"renewed 2"},
+         kExitAllPosted,
+         "done: 1 renewed, 0 failed, 1 not due, 1 not posted, 1 deleted before"},
+        {"a renewal the site refuses fails its row with the site's words",
+         FlowTask::Renew,
+         {postedLine(2, Published, now - 49h), postedLine(3, Published, now - 49h),
+          postedLine(4, Published, now - 49h), postedLine(5, Published, now - 49h)},
+         {},
+         {},
+         {},
+         {"failed 2", "failed 3", "failed 4", "failed 5"},
+         kExitRowFailed,
+         "done: 0 renewed, 4 failed, 0 not due",
+         true},
+        {"update: only the rows whose values changed since",
+         FlowTask::Edit,
+         {postedLine(2, Published, now - 1h, current), postedLine(3, Published, now - 1h, "old")},
+         {},
+         {3},
+         {},
+         {"updated 3"},
+         kExitAllPosted,
+         "done: 1 updated, 0 failed, 1 unchanged, 2 not posted"},
+        {"delete: only the rows the Delete column marks",
+         FlowTask::Delete,
+         {postedLine(2, Published, now - 1h), postedLine(3, Published, now - 1h),
+          postedLine(4, Published, now - 1h)},
+         {},
+         {},
+         {2},
+         {"deleted 2"},
+         kExitAllPosted,
+         "done: 1 deleted, 0 failed, 2 not marked, 1 not posted"},
+        {"a retry takes a failed task again, due or not",
+         FlowTask::Post,
+         {postedLine(2, Published, now - 1h), postedLine(2, Failed, now, "", "renew")},
+         {2},
+         {},
+         {},
+         {"renewed 2"},
+         kExitAllPosted,
+         "done: 0 published, 0 failed, 0 skipped",
+         false,
+         true},
+    };
+    for (const Batch& batch : batches) {
+        SCOPED_TRACE(batch.what);
+        BatchRig rig({{2, P}, {3, P}, {4, P}, {5, P}});
+        rig.sheet().cells[{1, 4}] = "Delete";
+        rig.sheet().cells[{2, 4}] = "yes";
+        rig.sheet().cells[{3, 4}] = "no";
+        rig.workbook.findAdColumns(2, {});
+        rig.renewRefused = batch.refuseRenewal;
+        rig.record = batch.recordBefore;
+        const std::size_t before = rig.outcomes().size();
+        rig.runner.start({.retryFailed = batch.retry, .task = batch.task});
+        rig.settle();
+        ASSERT_TRUE(rig.end) << (rig.told.empty() ? "" : rig.told.back());
+        EXPECT_EQ(rig.renewed, batch.renewed);
+        EXPECT_EQ(rig.deleted, batch.deleted);
+        EXPECT_EQ(rig.published, batch.edited); // an edit publishes its form again
+        const std::vector<std::string> all = rig.outcomes();
+        EXPECT_EQ(
+            std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()),
+            batch.outcomes);
+        EXPECT_EQ(rig.end->exitCode, batch.exitCode);
+        EXPECT_EQ(rig.end->line, batch.summary);
+    }
+}
+
+TEST(BatchRunner, AnUpdateRecordsTheNewValuesSoThatTheNextFindsNothingChanged) {
+    BatchRig rig({{2, Fate::Published}});
+    rig.record = {postedLine(2, RowResult::Published,
+                             std::chrono::system_clock::time_point(1'800'000'000s), "old")};
+    rig.runner.start({.task = FlowTask::Edit});
+    rig.settle();
+    ASSERT_EQ(rig.published, std::vector<std::int16_t>{2});
+    const auto updated = readRecordLine(rig.record.back());
+    ASSERT_TRUE(updated);
+    EXPECT_EQ(updated->result, RowResult::Updated);
+    EXPECT_EQ(updated->task, "edit");
+    EXPECT_EQ(updated->address, "http://site/d/2.html"); // the posting keeps its address
+    BatchRig again({{2, Fate::Published}});
+    again.record = rig.record;
+    again.runner.start({.task = FlowTask::Edit});
+    again.settle();
+    EXPECT_TRUE(again.published.empty());
+    EXPECT_EQ(again.end->line, "done: 0 updated, 0 failed, 1 unchanged");
 }
 
 } // namespace

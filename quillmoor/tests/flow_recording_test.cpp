@@ -66,7 +66,8 @@ TEST(AddressPattern, APostingIdIsTheLastPartOfItsAddress) {
         {"/manage/{Posting ID}", "http://127.0.0.1:8080/", "http://127.0.0.1:8080/manage/77"},
         {"/manage/{Posting ID}", "https://site.example/board/?lang=en",
          "https://site.example/manage/77"},
-        {"manage/{Posting ID}", "https://site.example/board/home", "https://site.example/board/manage/77"},
+        {"manage/{Posting ID}", "https://site.example/board/home",
+         "https://site.example/board/manage/77"},
         {"https://post.example.org/manage/{Posting ID}", "http://127.0.0.1:8080/",
          "https://post.example.org/manage/77"},
     };
