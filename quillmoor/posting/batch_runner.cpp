@@ -5,6 +5,7 @@
 #include "ad_columns.h"
 #include "batch_rows.h"
 #include "flow_condition.h"
+#include "page_text.h"
 #include "text/json_text.h"
 
 #include <algorithm>
@@ -59,6 +60,13 @@ void BatchRunner::start(BatchSettings settings, std::optional<std::int16_t> from
         host_.leave("a batch starts");
     if (!workbook_.hasWorksheet()) {
         stop("nothing posted: the workbook is not open", kExitWorkbookFailed);
+        return;
+    }
+    const Flow& flow = host_.engine().flow();
+    if (settings_.task != FlowTask::Post && flow.tasked(settings_.task).empty()) {
+        stop("the flow " + inQuotes(flow.name) + " has no " +
+                 inQuotes(flowTaskName(settings_.task)) + " pages: nothing is done",
+             kExitNoSuchTask);
         return;
     }
     host_.tell(describeColumns(workbook_.adColumns()));
@@ -444,13 +452,18 @@ void BatchRunner::stop(const std::string& why, int exitCode) {
         return;
     if (exitCode != kExitAllPosted && exitCode_ != kExitWorkbookFailed)
         exitCode_ = exitCode;
-    host_.tell(why);
     ++ticket_;
     userWait_.reset();
     if (posting_) {
         posting_ = false;
         host_.leave(why);
     }
+    // A batch stopped before its first row ends with the reason, not with counts of nothing.
+    if (!started_) {
+        end(why);
+        return;
+    }
+    host_.tell(why);
     finish();
 }
 
@@ -489,11 +502,14 @@ std::string BatchRunner::summaryLine() const {
 }
 
 void BatchRunner::finish() {
+    end(summaryLine());
+}
+
+void BatchRunner::end(const std::string& line) {
     running_ = false;
     trace::mark("batch done");
-    const std::string line = summaryLine();
     host_.tell(line);
-    finalCode_ = exitCode_ == kExitWorkbookFailed                  ? kExitWorkbookFailed
+    finalCode_ = exitCode_ == kExitWorkbookFailed || exitCode_ == kExitNoSuchTask ? exitCode_
                  : publishedByMistakeCount_ > 0                    ? kExitPublishedInRehearsal
                  : failedCount_ > 0 || exitCode_ == kExitRowFailed ? kExitRowFailed
                                                                    : kExitAllPosted;
@@ -503,8 +519,8 @@ void BatchRunner::finish() {
 }
 
 int BatchRunner::exitCode() const {
-    if (exitCode_ == kExitWorkbookFailed)
-        return kExitWorkbookFailed;
+    if (exitCode_ == kExitWorkbookFailed || exitCode_ == kExitNoSuchTask)
+        return exitCode_;
     return finalCode_.value_or(kExitAllPosted);
 }
 

@@ -124,6 +124,8 @@ private:
     // The line that counts a wait for the user down, and the next one after it.
     void tellWait(std::uint64_t ticket);
     void finish();
+    // Ends the batch with `line` as its last word.
+    void end(const std::string& line);
     std::string summaryLine() const;
 
     BatchHost& host_;

@@ -36,5 +36,7 @@ inline constexpr int kExitWorkbookFailed = 1;
 // A rehearsal's row was published all the same: the flow's marks are wrong.
 inline constexpr int kExitPublishedInRehearsal = 1;
 inline constexpr int kExitRowFailed = 3;
+// The flow has no pages for the task asked for.
+inline constexpr int kExitNoSuchTask = 2;
 
 } // namespace quillmoor

@@ -102,7 +102,8 @@ std::string recorded(RowResult result, std::int16_t row, const std::string& city
 }
 
 struct BatchRig : BatchHost, BatchClock {
-    explicit BatchRig(std::map<std::int16_t, Fate> rows) : fates(std::move(rows)) {
+    explicit BatchRig(std::map<std::int16_t, Fate> rows, const char* flow = kFlow)
+        : flowText(flow), fates(std::move(rows)) {
         spreadsheets.startable->files[kWorkbook] = book;
         controls.texts[TextControl::WorkbookLocation] = kWorkbook;
         controls.texts[TextControl::Title] = "Oak sofa";
@@ -263,6 +264,7 @@ struct BatchRig : BatchHost, BatchClock {
         return found;
     }
 
+    const char* flowText;
     std::map<std::int16_t, Fate> fates;
     std::vector<std::string> record;
     FakeBrowser browser;
@@ -308,7 +310,7 @@ struct BatchRig : BatchHost, BatchClock {
             .homeReached = [this] { runner.homeReached(); }},
         AfterStepFailure::HoldPosting,
         [] { return std::chrono::system_clock::time_point(1'800'000'000s); },
-        flowOf(kFlow)};
+        flowOf(flowText)};
 
     std::chrono::steady_clock::time_point clock{};
     std::multimap<std::chrono::steady_clock::time_point, std::function<void()>> due;
@@ -663,6 +665,21 @@ TEST(BatchRunner, AnUpdateRecordsTheNewValuesSoThatTheNextFindsNothingChanged) {
     again.settle();
     EXPECT_TRUE(again.published.empty());
     EXPECT_EQ(again.end->line, "done: 0 updated, 0 failed, 1 unchanged");
+}
+
+TEST(BatchRunner, ATaskTheFlowHasNoPagesForDoesNothing) {
+    // The posting pages alone: the flow knows no manage page.
+    const std::string postingOnly(kFlow, std::string_view(kFlow).find("manage page:"));
+    BatchRig rig({{2, Fate::Published}}, postingOnly.c_str());
+    rig.record = {
+        postedLine(2, RowResult::Published, std::chrono::system_clock::time_point(1'000'000'000s))};
+    rig.runner.start({.task = FlowTask::Renew});
+    rig.settle();
+    ASSERT_TRUE(rig.end);
+    EXPECT_EQ(rig.end->exitCode, kExitNoSuchTask);
+    EXPECT_EQ(rig.end->line, "the flow \"batch\" has no \"renew\" pages: nothing is done");
+    EXPECT_TRUE(rig.renewed.empty());
+    EXPECT_EQ(rig.record.size(), 1u);
 }
 
 } // namespace

@@ -224,6 +224,17 @@ std::optional<LaunchError> setOnFailure(LaunchOptions& options, const QString&,
     return std::nullopt;
 }
 
+// One of the tasks that keep the postings alive; one a run.
+auto setTask(FlowTask task) {
+    return [task](LaunchOptions& options, const QString& given,
+                  const QString&) -> std::optional<LaunchError> {
+        if (options.task != FlowTask::Post && options.task != task)
+            return LaunchError{given + " is one task, and a run does one"};
+        options.task = task;
+        return std::nullopt;
+    };
+}
+
 // Every option, in the order --help lists them.
 const std::vector<LaunchOption>& launchTable() {
     static const std::vector<LaunchOption> table = [] {
@@ -298,6 +309,18 @@ const std::vector<LaunchOption>& launchTable() {
              "with --auto: post again exactly the rows whose last outcome in the record is a "
              "failure, in row order, and nothing else",
              setFlag(&L::retryFailed)},
+            {"--renew-due", "",
+             "with --auto: renew each posting of the rows whose last publish or renewal is older "
+             "than the flow's \"renew after\", rather than post",
+             setTask(FlowTask::Renew)},
+            {"--update-changed", "",
+             "with --auto: edit each posting of the rows whose values the flow fills in changed "
+             "since it was published or last updated, rather than post",
+             setTask(FlowTask::Edit)},
+            {"--delete-marked", "",
+             "with --auto: delete each posting of the rows whose Delete column says yes, rather "
+             "than post",
+             setTask(FlowTask::Delete)},
             {"--record-flow", "FILE",
              "once the workbook is placed, record the flow of the site's pages into FILE while "
              "you post the start row by hand; the file is written when the recording stops "
@@ -370,9 +393,12 @@ LaunchParse parseLaunchOptions(const QStringList& arguments) {
             return *error;
     }
     const std::pair<bool, const char*> unattendedOnly[] = {
-        {options.exitWhenDone, "--exit-when-done"}, {options.resume, "--resume"},
-        {options.rehearse, "--rehearse"},           {options.retryFailed, "--retry-failed"},
+        {options.exitWhenDone, "--exit-when-done"},
+        {options.resume, "--resume"},
+        {options.rehearse, "--rehearse"},
+        {options.retryFailed, "--retry-failed"},
         {options.pause.count() > 0, "--pause"},
+        {options.task != FlowTask::Post, "a task (--renew-due, --update-changed, --delete-marked)"},
     };
     for (const auto& [given, option] : unattendedOnly)
         if (given && !options.autoPost)
@@ -383,6 +409,9 @@ LaunchParse parseLaunchOptions(const QStringList& arguments) {
         return LaunchError{"--rehearse walks every row: it does not go with --resume"};
     if (options.repostUnconfirmed && !options.resume)
         return LaunchError{"--repost-unconfirmed goes with --resume"};
+    if (options.task != FlowTask::Post && (options.resume || options.retryFailed))
+        return LaunchError{"a task takes the rows whose postings are out: it does not go with " +
+                           QString(options.resume ? "--resume" : "--retry-failed")};
     if (options.recordFlow && (options.autoPost || options.check))
         return LaunchError{"--record-flow records a posting made by hand: it does not go with " +
                            QString(options.autoPost ? "--auto" : "--check")};

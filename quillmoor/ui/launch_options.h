@@ -58,6 +58,9 @@ struct LaunchOptions {
     std::optional<QString> record, evidenceDir;
     // Record a flow into this file while the user posts the start row by hand.
     std::optional<QString> recordFlow;
+    // Keep the postings out alive rather than post: renew those due, update
+    // those changed, delete those marked.
+    FlowTask task = FlowTask::Post;
 };
 
 // The most an --ad file may hold.

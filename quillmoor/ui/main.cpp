@@ -174,6 +174,7 @@ int main(int argc, char** argv) {
                                             .repostUnconfirmed = options.repostUnconfirmed,
                                             .rehearse = options.rehearse,
                                             .retryFailed = options.retryFailed,
+                                            .task = options.task,
                                             .pause = options.pause},
                                            {.exitWhenDone = options.exitWhenDone,
                                             .evidenceDir = options.evidenceDir.value_or(QString())})

@@ -59,6 +59,21 @@ private slots:
         QCOMPARE(*options.evidenceDir, QString("/tmp/evidence"));
     }
 
+    void tasks() {
+        const struct {
+            const char* option;
+            FlowTask task;
+        } cases[] = {{"--renew-due", FlowTask::Renew},
+                     {"--update-changed", FlowTask::Edit},
+                     {"--delete-marked", FlowTask::Delete}};
+        for (const auto& [option, task] : cases) {
+            const auto parsed = parseLaunchOptions({"--auto", option});
+            QVERIFY2(std::holds_alternative<LaunchOptions>(parsed), option);
+            QVERIFY2(std::get<LaunchOptions>(parsed).task == task, option);
+        }
+        QVERIFY(std::get<LaunchOptions>(parseLaunchOptions({"--auto"})).task == FlowTask::Post);
+    }
+
     void flowAndItsHomePage() {
         const QString mine = write("mine.yaml", "flow: mine\nhome page: http://127.0.0.1:7/\n"
                                                 "counted: true\npages:\n  - page: p\n");
@@ -130,6 +145,17 @@ private slots:
                                                << "--repost-unconfirmed goes with --resume";
         QTest::newRow("pause without auto")
             << QStringList{"--pause", "5"} << "--pause goes with --auto";
+        QTest::newRow("task without auto")
+            << QStringList{"--renew-due"}
+            << "(--renew-due, --update-changed, --delete-marked) goes "
+               "with --auto";
+        QTest::newRow("two tasks") << QStringList{"--auto", "--renew-due", "--delete-marked"}
+                                   << "--delete-marked is one task, and a run does one";
+        QTest::newRow("task and resume")
+            << QStringList{"--auto", "--renew-due", "--resume"} << "it does not go with --resume";
+        QTest::newRow("task and retry")
+            << QStringList{"--auto", "--delete-marked", "--retry-failed"}
+            << "it does not go with --retry-failed";
         for (const char* option : {"--sheet", "--start-row", "--city-column", "--email-column"}) {
             QTest::newRow(option) << QStringList{option, "0"}
                                   << QString(option) + " needs a number from 1 to 32767, not \"0\"";
