@@ -142,7 +142,31 @@ std::optional<std::size_t> BatchRows::ended(const RowOutcome& outcome, Clock::ti
         ++endedThisBatch_;
         lastEnded_ = now;
     }
+    // What the outcome did to the posting: a new one, renewed, updated or gone.
+    PostingStanding& standing = row.standing;
+    switch (outcome.result) {
+    case RowResult::Published:
+        standing = {.posted = true, .age = std::chrono::system_clock::duration::zero()};
+        break;
+    case RowResult::Renewed:
+        standing.age = std::chrono::system_clock::duration::zero();
+        standing.due = false;
+        break;
+    case RowResult::Updated:
+        standing.changed = false;
+        break;
+    case RowResult::Deleted:
+        standing = {.posted = true, .deleted = true};
+        break;
+    default:
+        break;
+    }
     return at;
+}
+
+void BatchRows::showStanding(std::int16_t row, const PostingStanding& standing) {
+    if (const auto at = positionOf(row))
+        rows_[*at].standing = standing;
 }
 
 std::optional<std::size_t> BatchRows::rehearsed(std::int16_t row, const std::string& line,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "posting_standing.h"
 #include "row_outcome.h"
 #include "run_record.h"
 
@@ -35,7 +36,8 @@ struct BatchRow {
     std::string detail = {};  // the page, the reason, or the time and address
     std::string picture = {}; // a failed row's evidence, when it was saved
     std::string markup = {};
-    std::string address = {}; // the page that confirmed it, or where it failed
+    std::string address = {};      // the page that confirmed it, or where it failed
+    PostingStanding standing = {}; // its posting on the site, for the tasks
 };
 
 // "waiting", "posting: area page", "published 2027-01-03T12:00:00Z http://…",
@@ -51,6 +53,8 @@ public:
     void reset(std::vector<BatchRow> rows, Clock::time_point now);
     // What the record says of each row before the batch begins.
     void showRecorded(const PublishedRows& record, const std::string& workbook);
+    // Where each row's posting stands; a row the batch lacks is left out.
+    void showStanding(std::int16_t row, const PostingStanding& standing);
     const std::vector<BatchRow>& rows() const { return rows_; }
     // The position of a workbook row in rows(), if the batch has it.
     std::optional<std::size_t> positionOf(std::int16_t row) const;

@@ -4,9 +4,8 @@
 
 #include "ad_columns.h"
 #include "batch_rows.h"
-#include "flow_condition.h"
 #include "page_text.h"
-#include "text/json_text.h"
+#include "posting_standing.h"
 
 #include <algorithm>
 
@@ -408,28 +407,24 @@ bool BatchRunner::skipIfPublished(const PostingRow& row) {
 }
 
 bool BatchRunner::takeForTask(PostingRow& row, FlowTask task) {
-    const PostedRow* posted = published_->posted(workbook_.workbookPath(), row.number);
+    const PostingStanding standing =
+        standingOf(published_->posted(workbook_.workbookPath(), row.number), row, host_.engine(),
+                   workbook_, clock_.wallTime());
     // In a retry, the failed task is tried again whatever the row says now.
     const bool retried = retryRows_.has_value();
     std::string leftAlone;
-    if (posted == nullptr) {
+    if (!standing.posted) {
         ++notPostedCount_;
-    } else if (posted->deleted) {
+    } else if (standing.deleted) {
         ++deletedBeforeCount_;
-    } else if (task == FlowTask::Renew && !retried) {
-        const auto since = text::readUtcTimestamp(posted->since);
-        const auto after = host_.engine().flow().renewAfter.value_or(std::chrono::hours(48));
-        if (since && clock_.wallTime() - *since < after)
-            leftAlone = "not due: renewed or published at " + posted->since;
-    } else if (task == FlowTask::Edit && !retried) {
-        if (host_.engine().digestOf(row) == posted->digest)
-            leftAlone = "unchanged since it was published or last updated";
-    } else if (task == FlowTask::Delete && !retried) {
-        const auto column = workbook_.headingColumn("Delete");
-        if (!column || !conditionHolds(row.cell(*column).value_or("")))
-            leftAlone = "not marked in a Delete column";
+    } else if (task == FlowTask::Renew && !retried && !standing.due) {
+        leftAlone = "not due: renewed or published at " + standing.since;
+    } else if (task == FlowTask::Edit && !retried && !standing.changed) {
+        leftAlone = "unchanged since it was published or last updated";
+    } else if (task == FlowTask::Delete && !retried && !standing.marked) {
+        leftAlone = "not marked in a Delete column";
     }
-    const bool take = posted != nullptr && !posted->deleted && leftAlone.empty();
+    const bool take = standing.posted && !standing.deleted && leftAlone.empty();
     if (!take) {
         if (!leftAlone.empty())
             ++leftAloneCount_;

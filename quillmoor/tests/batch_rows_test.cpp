@@ -89,3 +89,41 @@ TEST(BatchRows, DurationsReadAsAUserSaysThem) {
 }
 
 } // namespace
+
+TEST(BatchRows, EachPostingShowsItsAgeAndWhatTheTasksWouldDoAndEachOutcomeChangesThat) {
+    const PostingStanding out{.posted = true, .age = 49h, .due = true};
+    const struct {
+        PostingStanding standing;
+        std::string text;
+    } shown[] = {
+        {{}, ""},
+        {{.posted = true}, "posted"},
+        {{.posted = true, .age = 12min}, "12 min old"},
+        {{.posted = true, .age = 47h + 59min, .changed = true}, "47 h old \u00b7 changed"},
+        {{.posted = true, .age = 72h, .due = true, .changed = true, .marked = true},
+         "3 days old \u00b7 renewal due \u00b7 changed \u00b7 marked to delete"},
+        {{.posted = true, .deleted = true, .marked = true}, "deleted"},
+    };
+    for (const auto& [standing, text] : shown)
+        EXPECT_EQ(standingText(standing), text);
+
+    const struct {
+        RowResult result;
+        std::string text;
+    } outcomes[] = {
+        {RowResult::Renewed, "0 min old \u00b7 changed"}, // a renewal changes no value
+        {RowResult::Updated, "2 days old \u00b7 renewal due"},
+        {RowResult::Deleted, "deleted"},
+        {RowResult::Failed, "2 days old \u00b7 renewal due \u00b7 changed"},
+        {RowResult::Published, "0 min old"},
+    };
+    for (const auto& [result, text] : outcomes) {
+        BatchRows batch;
+        batch.reset(fourRows(), {});
+        PostingStanding standing = out;
+        standing.changed = true;
+        batch.showStanding(2, standing);
+        batch.ended(outcome(2, result), {});
+        EXPECT_EQ(standingText(batch.rows()[0].standing), text) << resultName(result);
+    }
+}

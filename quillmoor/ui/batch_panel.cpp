@@ -35,8 +35,9 @@ BatchPanel::BatchPanel(QWidget* parent) : QWidget(parent) {
     view_->verticalHeader()->hide();
     view_->setWordWrap(false);
     // The status takes what room is left; its whole text is its tooltip.
-    for (const int column : {BatchRowsModel::RowNumber, BatchRowsModel::Place,
-                             BatchRowsModel::Title, BatchRowsModel::Evidence})
+    for (const int column :
+         {BatchRowsModel::RowNumber, BatchRowsModel::Place, BatchRowsModel::Title,
+          BatchRowsModel::Standing, BatchRowsModel::Evidence})
         view_->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     view_->horizontalHeader()->setSectionResizeMode(BatchRowsModel::Status, QHeaderView::Stretch);
     connect(view_, &QTableView::doubleClicked, this, &BatchPanel::openPicture);

@@ -73,6 +73,8 @@ QVariant BatchRowsModel::data(const QModelIndex& index, int role) const {
         return qText(row.title);
     case Status:
         return qText(batchRowStatus(row));
+    case Standing:
+        return qText(standingText(row.standing));
     case Evidence:
         return row.picture.empty() ? QString() : QStringLiteral("picture and page");
     default:
@@ -83,8 +85,8 @@ QVariant BatchRowsModel::data(const QModelIndex& index, int role) const {
 QVariant BatchRowsModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
-    static const char* const kHeadings[ColumnCount] = {"Row", "Region > City", "Title", "Status",
-                                                       "Evidence"};
+    static const char* const kHeadings[ColumnCount] = {"Row",    "Region > City", "Title",
+                                                       "Status", "Posting",       "Evidence"};
     return section >= 0 && section < ColumnCount ? QString::fromLatin1(kHeadings[section])
                                                  : QVariant();
 }

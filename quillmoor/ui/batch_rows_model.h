@@ -10,7 +10,7 @@ namespace quillmoor {
 class BatchRowsModel final : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { RowNumber, Place, Title, Status, Evidence, ColumnCount };
+    enum Column { RowNumber, Place, Title, Status, Standing, Evidence, ColumnCount };
 
     explicit BatchRowsModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
 

@@ -2,6 +2,7 @@
 
 #include "ad_columns.h"
 #include "frm_ad_placer.h"
+#include "posting_standing.h"
 #include "step_watchdog.h"
 #include "web_browser_pane.h"
 
@@ -48,12 +49,16 @@ WindowBatch::WindowBatch(frmAdPlacer& window) : QObject(&window), window_(window
         const char* caption;
         QKeySequence keys;
         void (WindowBatch::*run)();
+        FlowTask task = FlowTask::Post;
     } entries[] = {
         {"Post &All Rows", QKeySequence(Qt::Key_F6), &WindowBatch::postAll},
         {"&Rehearse All Rows", QKeySequence(Qt::SHIFT | Qt::Key_F6), &WindowBatch::rehearseAll},
         {"&Pause or Resume", QKeySequence(Qt::Key_F7), &WindowBatch::pauseOrResume},
         {"&Stop", QKeySequence(Qt::Key_F8), &WindowBatch::stop},
         {"Retry &Failed Rows", QKeySequence(Qt::CTRL | Qt::Key_F6), &WindowBatch::retryFailed},
+        {"Re&new Due Rows", QKeySequence(), &WindowBatch::renewDue, FlowTask::Renew},
+        {"&Update Changed Rows", QKeySequence(), &WindowBatch::updateChanged, FlowTask::Edit},
+        {"&Delete Marked Rows", QKeySequence(), &WindowBatch::deleteMarked, FlowTask::Delete},
         {"Record &Flow...", QKeySequence(Qt::CTRL | Qt::Key_R), &WindowBatch::recordFlow},
     };
     for (const auto& entry : entries) {
@@ -62,7 +67,14 @@ WindowBatch::WindowBatch(frmAdPlacer& window) : QObject(&window), window_(window
         connect(action, &QAction::triggered, this, entry.run);
         if (entry.run == &WindowBatch::pauseOrResume)
             pauseAction_ = action;
+        if (entry.task != FlowTask::Post)
+            taskActions_.push_back({action, entry.task});
     }
+    // A task the flow has no pages for is not offered.
+    connect(menu, &QMenu::aboutToShow, this, [this] {
+        for (const auto& [action, task] : taskActions_)
+            action->setEnabled(!window_.engine().flow().tasked(task).empty());
+    });
     QAction* show = dock_->toggleViewAction();
     show->setText("Show the &Rows");
     show->setShortcut(QKeySequence(Qt::Key_F9));
@@ -94,7 +106,15 @@ void WindowBatch::fill(std::int16_t firstRow) {
     BatchRows& batch = panel_->model().batch();
     batch.reset(std::move(rows), BatchRows::Clock::now());
     const std::string& path = workbook.workbookPath();
-    batch.showRecorded(window_.ledger().publishedRows(path), path);
+    const PublishedRows record = window_.ledger().publishedRows(path);
+    batch.showRecorded(record, path);
+    // A posted row is read in full once more: its digest and Delete cell tell the tasks' due.
+    const auto now = std::chrono::system_clock::now();
+    for (const BatchRow& each : batch.rows())
+        if (const PostedRow* posted = record.posted(path, each.row))
+            if (const auto read = window_.engine().readRow(each.row))
+                batch.showStanding(each.row,
+                                   standingOf(posted, *read, window_.engine(), workbook, now));
     panel_->model().reload();
     panel_->setPlaced(true);
     panel_->showProgress();
@@ -127,6 +147,23 @@ void WindowBatch::retryFailed() {
            .resume = true,
            .retryFailed = true,
            .pause = panel_->pauseBetweenPostings()});
+}
+
+void WindowBatch::renewDue() {
+    runTask(FlowTask::Renew);
+}
+
+void WindowBatch::updateChanged() {
+    runTask(FlowTask::Edit);
+}
+
+void WindowBatch::deleteMarked() {
+    runTask(FlowTask::Delete);
+}
+
+void WindowBatch::runTask(FlowTask task) {
+    start(
+        {.onFailure = panel_->onFailure(), .task = task, .pause = panel_->pauseBetweenPostings()});
 }
 
 void WindowBatch::start(BatchSettings settings) {

@@ -10,6 +10,8 @@
 #include <QTimer>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QAction;
 class QSystemTrayIcon;
@@ -38,6 +40,10 @@ public:
     // A rehearsal of every row from `firstRow` on (a flow just recorded).
     void rehearseFrom(std::int16_t firstRow);
     void retryFailed();
+    // The tasks that keep the postings out alive.
+    void renewDue();
+    void updateChanged();
+    void deleteMarked();
     void recordFlow();
     void pauseOrResume();
     void stop();
@@ -51,6 +57,7 @@ public:
 
 private:
     void start(BatchSettings settings);
+    void runTask(FlowTask task);
     void rowChanged(std::optional<std::size_t> position);
     void tellCountdown();
     void callTheUser(std::int16_t row);
@@ -68,6 +75,7 @@ private:
     QPointer<QMessageBox> summary_;
     QSystemTrayIcon* tray_ = nullptr;
     QAction* pauseAction_ = nullptr;
+    std::vector<std::pair<QAction*, FlowTask>> taskActions_;
 };
 
 } // namespace quillmoor
