@@ -44,10 +44,10 @@ std::string pictureRefusedPage(const PageWriter& w, std::string_view reason) {
                          "pictures added so far are kept.</p>\n");
 }
 
-std::string notRecordedPage(const PageWriter& w, std::string_view what) {
+std::string notRecordedPage(const PageWriter& w, std::string_view what, std::string_view where) {
     return errorPage(w, "not recorded", "not recorded",
                      "<p class=\"error\">The " + std::string(what) +
-                         " could not be written to the journal.</p>\n");
+                         " could not be written to the " + std::string(where) + ".</p>\n");
 }
 
 } // namespace quillmoor::localsite

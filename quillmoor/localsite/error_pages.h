@@ -15,6 +15,8 @@ std::string postingStoppedPage(const PageWriter& w, std::string_view reason);
 // A picture the images page did not add; the posting stays open behind it.
 std::string pictureRefusedPage(const PageWriter& w, std::string_view reason);
 // `what` is "posting" or "request": the thing the journal failed to keep.
-std::string notRecordedPage(const PageWriter& w, std::string_view what);
+// `where`: the journal, or the state file that keeps today's postings.
+std::string notRecordedPage(const PageWriter& w, std::string_view what,
+                            std::string_view where = "journal");
 
 } // namespace quillmoor::localsite

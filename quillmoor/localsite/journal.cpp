@@ -47,11 +47,13 @@ std::string postEntry(const PostedAd& ad, std::string_view time) {
            ",\"pictures\":" + picturesArray(ad.pictures) + ",\"time\":" + jsonString(time) + '}';
 }
 
-std::string todayPostEntry(const TodayPostedAd& ad, std::string_view event, std::string_view time) {
-    return "{\"event\":" + jsonString(event) +
-           ",\"flow\":\"today\",\"area\":" + jsonString(ad.area) +
-           ",\"subarea\":" + jsonString(ad.subarea) + ",\"typeId\":" + jsonString(ad.typeId) +
-           ",\"type\":" + jsonString(ad.type) + ",\"categoryId\":" + std::to_string(ad.categoryId) +
+std::string todayPostEntry(const TodayPostedAd& ad, std::string_view event, std::string_view time,
+                           std::string_view id) {
+    const std::string idMember = id.empty() ? std::string() : ",\"id\":" + jsonString(id);
+    return "{\"event\":" + jsonString(event) + ",\"flow\":\"today\"" + idMember +
+           ",\"area\":" + jsonString(ad.area) + ",\"subarea\":" + jsonString(ad.subarea) +
+           ",\"typeId\":" + jsonString(ad.typeId) + ",\"type\":" + jsonString(ad.type) +
+           ",\"categoryId\":" + std::to_string(ad.categoryId) +
            ",\"category\":" + jsonString(ad.category) + ",\"fields\":" + fieldsObject(ad.fields) +
            ",\"map\":" + jsonString(ad.map) + ",\"pictures\":" + picturesArray(ad.pictures) +
            ",\"address\":" + jsonString(ad.address) + ",\"time\":" + jsonString(time) + '}';
@@ -63,6 +65,12 @@ std::string otherPostEntry(const OtherPostedAd& ad, std::string_view time) {
            ",\"fields\":" + fieldsObject(ad.fields) +
            ",\"pictures\":" + picturesArray(ad.pictures) +
            ",\"address\":" + jsonString(ad.address) + ",\"time\":" + jsonString(time) + '}';
+}
+
+std::string manageEntry(std::string_view event, std::string_view id, std::string_view address,
+                        std::string_view time) {
+    return "{\"event\":" + jsonString(event) + ",\"id\":" + jsonString(id) +
+           ",\"address\":" + jsonString(address) + ",\"time\":" + jsonString(time) + '}';
 }
 
 std::string resendEntry(std::string_view email, std::string_view time) {

@@ -53,8 +53,13 @@ std::string lineTime();
 // One JSON object per line, without the line break. A field name received
 // twice keeps its first value so the object has unique keys.
 std::string postEntry(const PostedAd& ad, std::string_view time);
-// `event` is "post", or "awaiting" for an ad held until its email is confirmed.
-std::string todayPostEntry(const TodayPostedAd& ad, std::string_view event, std::string_view time);
+// `event` is "post", "awaiting" for an ad held until its email is confirmed,
+// or "update" for a published posting edited in place, whose `id` follows the flow.
+std::string todayPostEntry(const TodayPostedAd& ad, std::string_view event, std::string_view time,
+                           std::string_view id = {});
+// A published posting renewed, deleted or undeleted from its manage page.
+std::string manageEntry(std::string_view event, std::string_view id, std::string_view address,
+                        std::string_view time);
 std::string otherPostEntry(const OtherPostedAd& ad, std::string_view time);
 std::string resendEntry(std::string_view email, std::string_view time);
 // A verification word the site has asked for, so a scripted user can type it.

@@ -1,5 +1,6 @@
 #include "journal.h"
 #include "options.h"
+#include "posting_store.h"
 #include "site_server.h"
 #include "suite_version.h"
 
@@ -37,6 +38,12 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    PostingStore postings;
+    if (std::string error; !options.statePath.empty() && !postings.open(options.statePath, error)) {
+        std::fprintf(stderr, "quillmoor-localsite: %s\n", error.c_str());
+        return 1;
+    }
+
     // Blocked before any thread starts, so only the waiting thread below takes them.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
@@ -45,7 +52,7 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     SiteServer server(SiteConfig{options.verification, options.frames, options.faults,
-                                 options.pictures, options.flow, options.today},
+                                 options.pictures, options.flow, options.today, &postings},
                       journal);
     if (!server.bind(options.port)) {
         std::fprintf(stderr, "quillmoor-localsite: cannot listen on 127.0.0.1:%d\n", options.port);

@@ -14,6 +14,7 @@ constexpr std::uint32_t kMaxEvery = 1'000'000;
 // The server reads a whole upload into memory, so the largest picture stays modest.
 constexpr std::uint32_t kMaxPictureBytes = 64 * 1024 * 1024;
 constexpr std::uint32_t kMaxPictures = 100;
+constexpr std::uint32_t kMaxRenewAfter = 10 * 365 * 24 * 3600; // ten years of seconds
 
 std::optional<std::uint32_t> parseNumber(std::string_view text, std::uint32_t max) {
     std::uint32_t value = 0;
@@ -89,133 +90,153 @@ struct OptionEntry {
     Apply apply;
 };
 
-constexpr std::array<OptionEntry, 19> kOptions = {
+constexpr std::array<OptionEntry, 21> kOptions =
     {
-        {"--port", true,
-         [](Options& options, std::string_view, std::string_view value) -> std::string {
-             const auto port = parseNumber(value, 65535);
-             if (!port)
-                 return "bad port '" + std::string(value) + "' (0 to 65535)";
-             options.port = static_cast<int>(*port);
-             return {};
-         }},
-        {"--verification", true,
-         [](Options& options, std::string_view, std::string_view value) -> std::string {
-             const auto policy = parseVerification(value);
-             if (!policy)
-                 return "bad verification '" + std::string(value) +
-                        "' (always, never or every-N with N from 1)";
-             options.verification = *policy;
-             return {};
-         }},
-        {"--journal", true,
-         [](Options& options, std::string_view, std::string_view value) -> std::string {
-             if (value.empty())
-                 return "option --journal needs a file name";
-             options.journalPath = std::string(value);
-             return {};
-         }},
-        {"--frames", false,
-         [](Options& options, std::string_view, std::string_view) -> std::string {
-             options.frames = true;
-             return {};
-         }},
-        {"--picture-bytes", true,
-         [](Options& options, std::string_view, std::string_view value) {
-             return setLimit(options.pictures.maxBytes, value, kMaxPictureBytes, "picture size",
-                             " bytes");
-         }},
-        {"--pictures", true,
-         [](Options& options, std::string_view, std::string_view value) {
-             return setLimit(options.pictures.maxCount, value, kMaxPictures, "picture count", "");
-         }},
-        {"--flow", true,
-         [](Options& options, std::string_view, std::string_view value) -> std::string {
-             if (value == "classic")
-                 options.flow = SiteFlow::Classic;
-             else if (value == "today")
-                 options.flow = SiteFlow::Today;
-             else if (value == "other")
-                 options.flow = SiteFlow::Other;
-             else
-                 return "bad flow '" + std::string(value) + "' (classic, today or other)";
-             return {};
-         }},
-        {"--refuse-field", true,
-         [](Options& options, std::string_view name, std::string_view value) -> std::string {
-             if (editFieldNamed(value) == nullptr)
-                 return "bad field '" + std::string(value) + "' for --refuse-field (one of " +
-                        editFieldNames() + ")";
-             options.today.refusedFields.emplace_back(value);
-             todayOnly(options, name);
-             return {};
-         }},
-        {"--mail-confirm", false,
-         [](Options& options, std::string_view name, std::string_view) -> std::string {
-             options.today.mailConfirm = true;
-             todayOnly(options, name);
-             return {};
-         }},
-        {"--post-limit", true,
-         [](Options& options, std::string_view name, std::string_view value) -> std::string {
-             const auto limit = parseNumber(value, kMaxEvery);
-             if (!limit)
-                 return "bad post limit '" + std::string(value) + "' (0 to " +
-                        std::to_string(kMaxEvery) + ")";
-             options.today.postLimit = *limit;
-             todayOnly(options, name);
-             return {};
-         }},
-        {"--plain-outcomes", false,
-         [](Options& options, std::string_view name, std::string_view) -> std::string {
-             options.today.plainOutcomes = true;
-             todayOnly(options, name);
-             return {};
-         }},
-        {"--returning", false,
-         [](Options& options, std::string_view name, std::string_view) -> std::string {
-             options.today.returning = true;
-             todayOnly(options, name);
-             return {};
-         }},
-        {"--outside-area", true,
-         [](Options& options, std::string_view name, std::string_view value) -> std::string {
-             if (trim(value).empty())
-                 return "option --outside-area needs a postal code";
-             options.today.outsideArea.emplace_back(value);
-             todayOnly(options, name);
-             return {};
-         }},
-        {"--omit-link", true,
-         [](Options& options, std::string_view, std::string_view value) -> std::string {
-             if (value.empty())
-                 return "option --omit-link needs the text of a link";
-             options.faults.omittedLinks.emplace_back(value);
-             return {};
-         }},
-        {"--stall", true,
-         [](Options& options, std::string_view name, std::string_view value) {
-             return addPath(options.faults.stalledPaths, name, value);
-         }},
-        {"--alert-loop", true,
-         [](Options& options, std::string_view name, std::string_view value) {
-             return addPath(options.faults.alertLoopPaths, name, value);
-         }},
-        {"--hold-post", true,
-         [](Options& options, std::string_view name, std::string_view value) {
-             return addPath(options.faults.heldPostPaths, name, value);
-         }},
-        {"--help", false,
-         [](Options& options, std::string_view, std::string_view) -> std::string {
-             options.help = true;
-             return {};
-         }},
-        {"--version", false,
-         [](Options& options, std::string_view, std::string_view) -> std::string {
-             options.version = true;
-             return {};
-         }},
-    }};
+        {
+            {"--port", true,
+             [](Options& options, std::string_view, std::string_view value) -> std::string {
+                 const auto port = parseNumber(value, 65535);
+                 if (!port)
+                     return "bad port '" + std::string(value) + "' (0 to 65535)";
+                 options.port = static_cast<int>(*port);
+                 return {};
+             }},
+            {"--verification", true,
+             [](Options& options, std::string_view, std::string_view value) -> std::string {
+                 const auto policy = parseVerification(value);
+                 if (!policy)
+                     return "bad verification '" + std::string(value) +
+                            "' (always, never or every-N with N from 1)";
+                 options.verification = *policy;
+                 return {};
+             }},
+            {"--journal", true,
+             [](Options& options, std::string_view, std::string_view value) -> std::string {
+                 if (value.empty())
+                     return "option --journal needs a file name";
+                 options.journalPath = std::string(value);
+                 return {};
+             }},
+            {"--frames", false,
+             [](Options& options, std::string_view, std::string_view) -> std::string {
+                 options.frames = true;
+                 return {};
+             }},
+            {"--picture-bytes", true,
+             [](Options& options, std::string_view, std::string_view value) {
+                 return setLimit(options.pictures.maxBytes, value, kMaxPictureBytes, "picture size",
+                                 " bytes");
+             }},
+            {"--pictures", true,
+             [](Options& options, std::string_view, std::string_view value) {
+                 return setLimit(options.pictures.maxCount, value, kMaxPictures, "picture count",
+                                 "");
+             }},
+            {"--flow", true,
+             [](Options& options, std::string_view, std::string_view value) -> std::string {
+                 if (value == "classic")
+                     options.flow = SiteFlow::Classic;
+                 else if (value == "today")
+                     options.flow = SiteFlow::Today;
+                 else if (value == "other")
+                     options.flow = SiteFlow::Other;
+                 else
+                     return "bad flow '" + std::string(value) + "' (classic, today or other)";
+                 return {};
+             }},
+            {"--refuse-field", true,
+             [](Options& options, std::string_view name, std::string_view value) -> std::string {
+                 if (editFieldNamed(value) == nullptr)
+                     return "bad field '" + std::string(value) + "' for --refuse-field (one of " +
+                            editFieldNames() + ")";
+                 options.today.refusedFields.emplace_back(value);
+                 todayOnly(options, name);
+                 return {};
+             }},
+            {"--mail-confirm", false,
+             [](Options& options, std::string_view name, std::string_view) -> std::string {
+                 options.today.mailConfirm = true;
+                 todayOnly(options, name);
+                 return {};
+             }},
+            {"--post-limit", true,
+             [](Options& options, std::string_view name, std::string_view value) -> std::string {
+                 const auto limit = parseNumber(value, kMaxEvery);
+                 if (!limit)
+                     return "bad post limit '" + std::string(value) + "' (0 to " +
+                            std::to_string(kMaxEvery) + ")";
+                 options.today.postLimit = *limit;
+                 todayOnly(options, name);
+                 return {};
+             }},
+            {"--plain-outcomes", false,
+             [](Options& options, std::string_view name, std::string_view) -> std::string {
+                 options.today.plainOutcomes = true;
+                 todayOnly(options, name);
+                 return {};
+             }},
+            {"--returning", false,
+             [](Options& options, std::string_view name, std::string_view) -> std::string {
+                 options.today.returning = true;
+                 todayOnly(options, name);
+                 return {};
+             }},
+            {"--outside-area", true,
+             [](Options& options, std::string_view name, std::string_view value) -> std::string {
+                 if (trim(value).empty())
+                     return "option --outside-area needs a postal code";
+                 options.today.outsideArea.emplace_back(value);
+                 todayOnly(options, name);
+                 return {};
+             }},
+            {"--renew-after", true,
+             [](Options& options, std::string_view name, std::string_view value) -> std::string {
+                 const auto seconds = parseNumber(value, kMaxRenewAfter);
+                 if (!seconds)
+                     return "bad renewal wait '" + std::string(value) + "' (0 to " +
+                            std::to_string(kMaxRenewAfter) + " seconds)";
+                 options.today.renewAfter = std::chrono::seconds(*seconds);
+                 todayOnly(options, name);
+                 return {};
+             }},
+            {"--state", true,
+             [](Options& options, std::string_view name, std::string_view value) -> std::string {
+                 if (value.empty())
+                     return "option --state needs a file name";
+                 options.statePath = std::string(value);
+                 todayOnly(options, name);
+                 return {};
+             }},
+            {"--omit-link", true,
+             [](Options& options, std::string_view, std::string_view value) -> std::string {
+                 if (value.empty())
+                     return "option --omit-link needs the text of a link";
+                 options.faults.omittedLinks.emplace_back(value);
+                 return {};
+             }},
+            {"--stall", true,
+             [](Options& options, std::string_view name,
+                std::string_view
+                    value) { return addPath(options.faults.stalledPaths, name, value); }},
+            {"--alert-loop", true,
+             [](Options& options, std::string_view name, std::string_view value) {
+                 return addPath(options.faults.alertLoopPaths, name, value);
+             }},
+            {"--hold-post", true,
+             [](Options& options, std::string_view name, std::string_view value) {
+                 return addPath(options.faults.heldPostPaths, name, value);
+             }},
+            {"--help", false,
+             [](Options& options, std::string_view, std::string_view) -> std::string {
+                 options.help = true;
+                 return {};
+             }},
+            {"--version", false,
+             [](Options& options, std::string_view, std::string_view) -> std::string {
+                 options.version = true;
+                 return {};
+             }},
+        }};
 
 } // namespace
 
@@ -258,6 +279,7 @@ std::string usageText() {
            "                           [--refuse-field NAME] [--mail-confirm]\n"
            "                           [--post-limit N] [--returning]\n"
            "                           [--outside-area POSTAL] [--plain-outcomes]\n"
+           "                           [--renew-after SECONDS] [--state FILE]\n"
            "                           [--help] [--version]\n"
            "\n"
            "Serves the local classifieds site on 127.0.0.1 and prints\n"
@@ -298,6 +320,11 @@ std::string usageText() {
            "                         (may be repeated)\n"
            "  --plain-outcomes       the pages a posting ends on hold their words in\n"
            "                         paragraphs and the posting's address as a plain link\n"
+           "\n"
+           "Published postings of --flow today, managed at /manage/ID:\n"
+           "  --renew-after SECONDS  a posting may be renewed this long after it was\n"
+           "                         published or last renewed (default 172800; 0: at once)\n"
+           "  --state FILE           keep the published postings in FILE, read back at start\n"
            "\n"
            "SIGINT or SIGTERM stops the server.\n";
 }

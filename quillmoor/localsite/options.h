@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -41,6 +42,9 @@ struct Faults {
 // or another site's pages that no shipped flow knows.
 enum class SiteFlow { Classic, Today, Other };
 
+// Two days, as the site lets a posting be renewed.
+inline constexpr std::chrono::seconds kDefaultRenewAfter{172800};
+
 // How today's pages end a posting, so the program's tests can meet each outcome.
 struct TodaySwitches {
     std::vector<std::string> refusedFields; // edit fields whose error every edit form lists
@@ -51,6 +55,8 @@ struct TodaySwitches {
     // The pages a posting ends on in another site's markup: their words in
     // paragraphs, the posting's address as a plain link.
     bool plainOutcomes = false;
+    // How long after it was published or last renewed a posting may be renewed.
+    std::chrono::seconds renewAfter{kDefaultRenewAfter};
 };
 
 // What one ad may carry in pictures.
@@ -64,6 +70,7 @@ struct Options {
     VerificationPolicy verification = VerificationPolicy::never();
     bool frames = false;
     std::string journalPath;
+    std::string statePath; // where today's published postings are kept across restarts
     Faults faults;
     PictureLimits pictures;
     SiteFlow flow = SiteFlow::Classic;

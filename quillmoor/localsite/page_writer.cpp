@@ -13,9 +13,13 @@ constexpr std::string_view kBrand = "localboard";
 } // namespace
 
 std::string PageWriter::link(std::string_view path, std::string_view text) const {
+    return addressLink(url(path), text);
+}
+
+std::string PageWriter::addressLink(std::string_view address, std::string_view text) const {
     if (std::find(omittedLinks_.begin(), omittedLinks_.end(), text) != omittedLinks_.end())
         return {};
-    return "<a href=\"" + escapeAttribute(url(path)) + "\">" + escapeText(text) + "</a>";
+    return "<a href=\"" + escapeAttribute(address) + "\">" + escapeText(text) + "</a>";
 }
 
 std::string PageWriter::formStart(std::string_view action, std::string_view enctype) const {

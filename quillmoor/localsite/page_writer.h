@@ -23,6 +23,8 @@ public:
     // Inner markup is the escaped text alone, nothing around it: the desktop
     // program matches links on exactly this. Empty when the link is omitted.
     std::string link(std::string_view path, std::string_view text) const;
+    // The same to an address as the site once gave it out, perhaps on another port.
+    std::string addressLink(std::string_view address, std::string_view text) const;
 
     // A POST form; `enctype` only when it is not the default url-encoding.
     std::string formStart(std::string_view action, std::string_view enctype = {}) const;

@@ -45,6 +45,9 @@ public:
     // A verification word to ask for.
     std::string pickWord();
 
+    // 32 random lower-case hex digits, as a key is.
+    std::string token() { return newKey(); }
+
 private:
     std::string newKey();
 

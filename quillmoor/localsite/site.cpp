@@ -31,7 +31,8 @@ std::vector<std::string_view> splitPath(std::string_view path) {
 } // namespace
 
 Site::Site(SiteConfig config, Journal& journal)
-    : config_(config), journal_(journal), today_(config.today, config.pictures, journal),
+    : config_(config), journal_(journal),
+      today_(config.today, config.pictures, journal, config.postings, config.clock),
       other_(config.pictures, journal) {}
 
 SiteResponse Site::handle(const SiteRequest& request) {

@@ -6,6 +6,7 @@
 #include "page_writer.h"
 #include "pictures.h"
 #include "posting_sessions.h"
+#include "posting_store.h"
 #include "site_messages.h"
 #include "site_paths.h"
 #include "text.h"
@@ -27,6 +28,10 @@ struct SiteConfig {
     PictureLimits pictures{};
     SiteFlow flow = SiteFlow::Classic;
     TodaySwitches today{};
+    // Today's published postings, opened on their file; nullptr: kept in memory
+    // only. Must outlive the site.
+    PostingStore* postings = nullptr;
+    TodayClock clock{}; // empty: the system's
 };
 
 // Routes each request to its page and runs the posting steps. The markup

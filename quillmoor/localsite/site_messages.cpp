@@ -35,8 +35,8 @@ SiteResponse unknownSession(const PageWriter& w) {
     return cannotGoOn(w, "This posting is unknown or expired.");
 }
 
-SiteResponse notRecorded(const PageWriter& w, std::string_view what) {
-    return {500, notRecordedPage(w, what), {}};
+SiteResponse notRecorded(const PageWriter& w, std::string_view what, std::string_view where) {
+    return {500, notRecordedPage(w, what, where), {}};
 }
 
 } // namespace quillmoor::localsite

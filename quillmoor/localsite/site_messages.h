@@ -42,6 +42,7 @@ SiteResponse methodNotAllowed(const PageWriter& w, std::string_view allow);
 SiteResponse cannotGoOn(const PageWriter& w, std::string_view reason);
 // A session's key the site never issued, or one dropped as the oldest.
 SiteResponse unknownSession(const PageWriter& w);
-SiteResponse notRecorded(const PageWriter& w, std::string_view what);
+SiteResponse notRecorded(const PageWriter& w, std::string_view what,
+                         std::string_view where = "journal");
 
 } // namespace quillmoor::localsite

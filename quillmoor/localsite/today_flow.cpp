@@ -1,6 +1,8 @@
 #include "today_flow.h"
 
 #include "edit_fields.h"
+#include "manage_actions.h"
+#include "manage_pages.h"
 #include "today_pages.h"
 
 #include <algorithm>
@@ -8,15 +10,26 @@
 
 namespace quillmoor::localsite {
 namespace {
-// A published ad's own address, as the site's are: /d/ID.html, the IDs
-// counting on from a ten-digit start.
+// A published ad's own address, as the site's are: /d/ID.html; its author's
+// page for it is /manage/ID.
 constexpr std::string_view kPostingPrefix = "/d/";
 constexpr std::string_view kPostingSuffix = ".html";
-constexpr std::uint64_t kFirstPostingId = 7000000000;
+constexpr std::string_view kManagePrefix = "/manage/";
 
 std::string postingPath(std::uint64_t number) {
-    return std::string(kPostingPrefix) + std::to_string(kFirstPostingId + number) +
-           std::string(kPostingSuffix);
+    return std::string(kPostingPrefix) + postingId(number) + std::string(kPostingSuffix);
+}
+
+std::string managePath(std::uint64_t number) {
+    return std::string(kManagePrefix) + postingId(number);
+}
+
+// The number of the posting `id` names as the site writes IDs; nothing for any other text.
+std::optional<std::uint64_t> postingNumber(std::string_view id) {
+    const auto read = writtenNumber(id);
+    if (!read || *read <= kFirstPostingId)
+        return std::nullopt;
+    return *read - kFirstPostingId;
 }
 
 // The store's placement for every session of today's pages: they all share one address form.
@@ -33,7 +46,7 @@ struct StepContext {
     const FormFields& form;
     const TodaySwitches& switches;
     const PictureLimits& pictures;
-    const std::optional<TodayChoices>& last;
+    const TodayChoices* last; // the last published ad's, if any
 };
 
 // What a posted form leads to: the next step, or its own page again with
@@ -207,8 +220,7 @@ const std::array<StepEntry, 12> kSteps = {{
      reviewDraft},
     {TodayStep::Posted, "posted",
      [](const StepContext& c, const Problems&) {
-         return thanksPage(c.w, postingPath(c.session.today.number), c.session.today,
-                           c.switches.plainOutcomes);
+         return thanksPage(c.w, c.session.today, c.switches.plainOutcomes);
      },
      nullptr},
     {TodayStep::MailLoop, "mailoop",
@@ -236,6 +248,21 @@ std::string stepPath(std::string_view key, TodayStep step) {
     return sessionPath(key) + "?s=" + std::string(stepName(step));
 }
 
+TodayPostedAd postedAdOf(const PostingSession& session, std::string address) {
+    const TodayProgress& progress = session.today;
+    const TodayChoices& choices = progress.choices;
+    return {std::string(choices.area->name),
+            std::string(choices.subarea),
+            std::string(choices.type->id),
+            std::string(choices.type->label),
+            choices.categoryId,
+            choices.category,
+            progress.edit,
+            progress.mapAnswer,
+            session.pictures,
+            std::move(address)};
+}
+
 SiteResponse plainAnswer(int status, std::string text) {
     return {status, std::move(text), {}};
 }
@@ -254,8 +281,11 @@ std::optional<TodayStep> stepNamed(std::string_view name) {
     return found->step;
 }
 
-TodayFlow::TodayFlow(TodaySwitches switches, PictureLimits pictures, Journal& journal)
-    : switches_(std::move(switches)), pictures_(pictures), journal_(journal) {}
+TodayFlow::TodayFlow(TodaySwitches switches, PictureLimits pictures, Journal& journal,
+                     PostingStore* postings, TodayClock clock)
+    : switches_(std::move(switches)), pictures_(pictures), journal_(journal),
+      clock_(clock ? std::move(clock) : TodayClock(std::chrono::system_clock::now)),
+      postings_(postings != nullptr ? *postings : ownPostings_) {}
 
 std::optional<SiteResponse> TodayFlow::handle(const SiteRequest& request, const PageWriter& w) {
     const std::string_view path = request.path;
@@ -271,6 +301,9 @@ std::optional<SiteResponse> TodayFlow::handle(const SiteRequest& request, const 
             kPostingPrefix.size(), path.size() - kPostingPrefix.size() - kPostingSuffix.size());
         return only(isGet(request), "GET, HEAD", [&] { return published(w, id); });
     }
+    if (path.starts_with(kManagePrefix))
+        return only(isGet(request) || request.method == "POST", "GET, HEAD, POST",
+                    [&] { return manage(request, w, path.substr(kManagePrefix.size())); });
     if (!path.starts_with("/k/"))
         return std::nullopt;
     std::string_view key = path.substr(3);
@@ -305,10 +338,19 @@ SiteResponse TodayFlow::step(const SiteRequest& request, const PageWriter& w,
     const StepEntry& entry = entryOf(current);
     const std::string action = stepPath(key, current);
     const std::string uploadPath = sessionPath(key) + "/upload";
-    StepContext context{w, action, uploadPath, *session, request.form, switches_, pictures_, last_};
+    const auto& published = postings_.state().postings;
+    const TodayChoices* last = published.empty() ? nullptr : &published.back().choices;
+    StepContext context{w, action, uploadPath, *session, request.form, switches_, pictures_, last};
     if (isGet(request) || entry.answer == nullptr)
         return ok(entry.page(context, {}));
     const Reply reply = entry.answer(context);
+    if (reply.publish && session->today.editing != 0) {
+        const PublishedPosting* posting = findPosting(postings_.state(), session->today.editing);
+        if (posting == nullptr || posting->deleted)
+            return ok(entry.page(
+                context, {"This posting has been deleted: undelete it to publish your changes."}));
+        return update(w, *session, key);
+    }
     if (reply.publish)
         return publish(w, *session, key);
     if (!reply.next)
@@ -340,51 +382,157 @@ SiteResponse TodayFlow::upload(const SiteRequest& request, const PageWriter& w,
     return plainAnswer(200, imageCountText(session->pictures.size()));
 }
 
+SiteTime TodayFlow::now() const {
+    return std::chrono::floor<std::chrono::seconds>(clock_());
+}
+
+// The state file first, so a journal that fails can be undone by writing the old state back.
+std::string TodayFlow::record(PostingState next, std::string_view line) {
+    PostingState before = postings_.state();
+    if (!postings_.replace(std::move(next)))
+        return "state file";
+    if (journal_.append(line))
+        return {};
+    postings_.replace(std::move(before));
+    return "journal";
+}
+
 // Nothing changes unless the journal kept the line: a failed write can be retried.
 SiteResponse TodayFlow::publish(const PageWriter& w, PostingSession& session,
                                 std::string_view key) {
     TodayProgress& progress = session.today;
-    if (switches_.postLimit && published_ >= *switches_.postLimit) {
+    const std::uint64_t number = postings_.state().published + 1;
+    if (switches_.postLimit && number > *switches_.postLimit) {
         progress.step = TodayStep::PostCount;
         return seeOther(w, stepPath(key, progress.step));
     }
-    const TodayChoices& choices = progress.choices;
-    TodayPostedAd ad{std::string(choices.area->name),
-                     std::string(choices.subarea),
-                     std::string(choices.type->id),
-                     std::string(choices.type->label),
-                     choices.categoryId,
-                     choices.category,
-                     progress.edit,
-                     progress.mapAnswer,
-                     session.pictures};
-    const std::uint64_t number = published_ + 1;
-    if (!switches_.mailConfirm)
-        ad.address = w.url(postingPath(number));
-    const std::string_view event = switches_.mailConfirm ? "awaiting" : "post";
-    if (!journal_.append(todayPostEntry(ad, event, lineTime())))
-        return notRecorded(w, "posting");
+    const SiteTime time = now();
     if (switches_.mailConfirm) {
+        if (!journal_.append(
+                todayPostEntry(postedAdOf(session, {}), "awaiting", utcTimestamp(time))))
+            return notRecorded(w, "posting");
         progress.step = TodayStep::MailLoop;
         return seeOther(w, stepPath(key, progress.step));
     }
-    published_ = number;
+    const std::string address = w.url(postingPath(number));
+    PostingState next = postings_.state();
+    next.published = number;
+    next.postings.push_back({number, address, time, std::nullopt, false, progress.choices,
+                             progress.edit, session.pictures, sessions_.token()});
+    if (const std::string failed =
+            record(std::move(next),
+                   todayPostEntry(postedAdOf(session, address), "post", utcTimestamp(time)));
+        !failed.empty())
+        return notRecorded(w, "posting", failed);
     progress.number = number;
+    progress.address = address;
     progress.step = TodayStep::Posted;
-    last_ = choices;
     SiteResponse response = seeOther(w, stepPath(key, progress.step));
     response.setCookie = std::string(kReturningCookie) + "=1; Path=/; Max-Age=31536000";
     return response;
 }
 
+// An edit changes the posting in place: its ID, address and renewal stay.
+SiteResponse TodayFlow::update(const PageWriter& w, PostingSession& session, std::string_view key) {
+    TodayProgress& progress = session.today;
+    PostingState next = postings_.state();
+    PublishedPosting& posting = *findPosting(next, progress.editing);
+    posting.choices = progress.choices;
+    posting.fields = progress.edit;
+    posting.pictures = session.pictures;
+    const std::string address = posting.address;
+    const std::string line = todayPostEntry(postedAdOf(session, address), "update",
+                                            utcTimestamp(now()), postingId(progress.editing));
+    if (const std::string failed = record(std::move(next), line); !failed.empty())
+        return notRecorded(w, "posting", failed);
+    progress.number = progress.editing;
+    progress.address = address;
+    progress.step = TodayStep::Posted;
+    return seeOther(w, stepPath(key, progress.step));
+}
+
 SiteResponse TodayFlow::published(const PageWriter& w, std::string_view id) {
     // The posting's ID as the thanks page wrote it: no leading zeros, nothing after it.
-    const auto read = writtenNumber(id);
+    const auto number = postingNumber(id);
     std::lock_guard lock(mutex_);
-    if (!read || *read <= kFirstPostingId || *read - kFirstPostingId > published_)
+    const PublishedPosting* posting = number ? findPosting(postings_.state(), *number) : nullptr;
+    if (posting == nullptr)
         return notFound(w, std::string(kPostingPrefix) + std::string(id) +
                                std::string(kPostingSuffix));
-    return ok(publishedAdPage(w, *read - kFirstPostingId));
+    if (posting->deleted)
+        return ok(deletedAdPage(w, valueOrBlank(posting->fields, kTitleField)));
+    return ok(publishedAdPage(w, posting->number));
+}
+
+SiteResponse TodayFlow::manage(const SiteRequest& request, const PageWriter& w,
+                               std::string_view id) {
+    const auto number = postingNumber(id);
+    std::lock_guard lock(mutex_);
+    const PublishedPosting* posting = number ? findPosting(postings_.state(), *number) : nullptr;
+    if (posting == nullptr)
+        return notFound(w, std::string(kManagePrefix) + std::string(id));
+    if (request.method == "POST")
+        return carryOut(request, w, *posting);
+    const ManageActionEntry* done = manageActionDone(valueOrBlank(request.query, "done"));
+    return ok(managePageOf(w, *posting, done != nullptr ? done->notice : "", {}));
+}
+
+std::string TodayFlow::managePageOf(const PageWriter& w, const PublishedPosting& posting,
+                                    std::string_view notice, std::string_view error) const {
+    const SiteTime time = now();
+    const auto offered = offeredActions(posting, time, switches_.renewAfter);
+    std::optional<SiteTime> renewLater;
+    if (!posting.deleted &&
+        std::find(offered.begin(), offered.end(), ManageAction::Renew) == offered.end())
+        renewLater = renewableFrom(posting, switches_.renewAfter);
+    const std::string action = managePath(posting.number);
+    return managePage(w, {action, posting, offered, renewLater, notice, error});
+}
+
+// A refused action shows the manage page again, saying why; nothing changes.
+SiteResponse TodayFlow::carryOut(const SiteRequest& request, const PageWriter& w,
+                                 const PublishedPosting& posting) {
+    const auto refuse = [&](const std::string& why) {
+        return ok(managePageOf(w, posting, {}, why));
+    };
+    if (valueOrBlank(request.form, "crypt") != posting.crypt)
+        return refuse("This form's key does not match the posting's: nothing was changed.");
+    const std::string name = valueOrBlank(request.form, "action");
+    const ManageActionEntry* entry = manageActionNamed(name);
+    if (entry == nullptr)
+        return refuse(name.empty() ? "No action was chosen."
+                                   : "There is no action '" + name + "' for a posting.");
+    const SiteTime time = now();
+    if (const auto why = actionRefusal(posting, entry->action, time, switches_.renewAfter))
+        return refuse(*why);
+    if (entry->action == ManageAction::Edit)
+        return startEdit(w, posting);
+    if (entry->action == ManageAction::Delete && valueOrBlank(request.form, "confirm") != "yes")
+        return ok(deleteConfirmPage(w, managePath(posting.number), posting));
+
+    const std::uint64_t number = posting.number;
+    PostingState next = postings_.state();
+    PublishedPosting& changed = *findPosting(next, number);
+    if (entry->action == ManageAction::Renew)
+        changed.renewed = time;
+    else
+        changed.deleted = entry->action == ManageAction::Delete;
+    const std::string line =
+        manageEntry(entry->name, postingId(number), changed.address, utcTimestamp(time));
+    if (const std::string failed = record(std::move(next), line); !failed.empty())
+        return notRecorded(w, "change", failed);
+    return seeOther(w, managePath(number) + "?done=" + std::string(entry->done));
+}
+
+// A session of today's pages at the edit step, the posting's choices and form filled in.
+SiteResponse TodayFlow::startEdit(const PageWriter& w, const PublishedPosting& posting) {
+    const std::string key = sessions_.open(std::string(kTodayPlacement), {});
+    TodayProgress& progress = sessions_.find(key, kTodayPlacement)->today;
+    progress.step = TodayStep::Edit;
+    progress.choices = posting.choices;
+    progress.edit = posting.fields;
+    progress.editing = posting.number;
+    return seeOther(w, stepPath(key, progress.step));
 }
 
 } // namespace quillmoor::localsite

@@ -266,16 +266,16 @@ std::string draftPage(const PageWriter& w, const TodayForm& form, const TodayPro
     return w.page("preview", body);
 }
 
-std::string thanksPage(const PageWriter& w, std::string_view addressPath,
-                       const TodayProgress& progress, bool plain) {
+std::string thanksPage(const PageWriter& w, const TodayProgress& progress, bool plain) {
     const std::string title = escapeText(valueOrBlank(progress.edit, kTitleField));
+    const std::string& address = progress.address;
     if (plain)
         return w.page("posted", "<p>thanks for posting! Your posting \"" + title +
                                     "\" is live.</p>\n<p>" +
-                                    w.link(addressPath, "view your posting") + "</p>\n");
+                                    w.addressLink(address, "view your posting") + "</p>\n");
     return w.page("posted", "<h1>thanks for posting</h1>\n<p>Your posting \"" + title +
                                 "\" is published at <span class=\"posting-address\">" +
-                                w.link(addressPath, w.url(addressPath)) + "</span>.</p>\n");
+                                w.addressLink(address, address) + "</span>.</p>\n");
 }
 
 std::string mailLoopPage(const PageWriter& w, const TodayProgress& progress, bool plain) {
@@ -298,6 +298,13 @@ std::string publishedAdPage(const PageWriter& w, std::uint64_t number) {
     return w.page("posting " + std::to_string(number),
                   "<h1>posting " + std::to_string(number) +
                       "</h1>\n<p>This posting is published.</p>\n");
+}
+
+std::string deletedAdPage(const PageWriter& w, std::string_view title) {
+    return w.page("posting deleted",
+                  "<h1>" + escapeText(title) +
+                      "</h1>\n<p class=\"removed\">This posting has been deleted by its "
+                      "author.</p>\n");
 }
 
 std::string imageCountText(std::size_t count) {

@@ -41,11 +41,11 @@ std::string draftPage(const PageWriter& w, const TodayForm& form, const TodayPro
 
 // The pages a posting ends on; `plain`: their words in paragraphs and the
 // posting's address as a plain link, as another rendering of them has it.
-std::string thanksPage(const PageWriter& w, std::string_view addressPath,
-                       const TodayProgress& progress, bool plain);
+std::string thanksPage(const PageWriter& w, const TodayProgress& progress, bool plain);
 std::string mailLoopPage(const PageWriter& w, const TodayProgress& progress, bool plain);
 std::string postCountPage(const PageWriter& w, bool plain);
 std::string publishedAdPage(const PageWriter& w, std::uint64_t number);
+std::string deletedAdPage(const PageWriter& w, std::string_view title);
 
 // What the images page and the upload's answer say; "images" whatever the count.
 std::string imageCountText(std::size_t count);

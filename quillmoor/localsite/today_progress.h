@@ -42,6 +42,9 @@ struct TodayProgress {
     FormFields edit{};          // the edit form as last accepted
     std::string mapAnswer = {}; // the map page's button: continue, keep_old_area, area_change_ok
     std::uint64_t number = 0;   // the posting's number once published
+    std::string address = {};   // and its address
+    // The published posting an edit from its manage page changes in place; 0: a new posting.
+    std::uint64_t editing = 0;
 };
 
 } // namespace quillmoor::localsite

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
+#include <iterator>
 #include <poll.h>
 #include <regex>
 #include <spawn.h>
@@ -125,6 +126,8 @@ TEST(LocalsiteCommand, BadArgumentsExitWithTwo) {
         {"--stall", "texas/austin"},
         {"--alert-loop"},
         {"--hold-post", "publish"},
+        {"--state", "/tmp/postings.json"},
+        {"--flow", "today", "--renew-after", "forever"},
     };
     for (const auto& row : rows) {
         Command command(row);
@@ -265,4 +268,86 @@ TEST(LocalsiteCommand, ServesTheOtherSitesPages) {
         << opened->get_header_value("Location");
     kill(command.pid(), SIGTERM);
     EXPECT_EQ(command.exitCode(), 0);
+}
+
+namespace {
+
+// One posting as the site writes its state file; `area` and `renewed` vary.
+std::string stateWith(const std::string& area, const std::string& renewed) {
+    return R"({"published":1,"postings":[{"id":"7000000001",)"
+           R"("address":"http://127.0.0.1:1/d/7000000001.html","published":"2024-05-01T09:30:00Z",)"
+           R"("renewed":)" +
+           renewed + R"(,"deleted":false,"crypt":"00ff00ff","area":")" + area +
+           R"(","subarea":"Austin","typeId":"fso","categoryId":113,)"
+           R"("category":"furniture - by owner","fields":[["PostingTitle","Oak table"]],)"
+           R"("pictures":[]}]})";
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+} // namespace
+
+TEST(LocalsiteCommand, TodaysPostingsComeBackFromTheStateFile) {
+    char state[] = "/tmp/localsite-state-XXXXXX";
+    close(mkstemp(state));
+    writeFile(state, stateWith("Texas", R"("2024-05-03T09:30:00Z")"));
+    for (int run = 0; run < 2; ++run) {
+        Command command({"--flow", "today", "--state", state, "--renew-after", "0"});
+        const int port = portFrom(command.firstLine());
+        ASSERT_NE(port, 0);
+        httplib::Client client("127.0.0.1", port);
+        client.set_read_timeout(5);
+        const auto manage = client.Get("/manage/7000000001");
+        ASSERT_TRUE(manage);
+        EXPECT_EQ(manage->status, 200);
+        EXPECT_NE(manage->body.find("<p class=\"title\">Oak table</p>"), std::string::npos);
+        EXPECT_NE(manage->body.find("value=\"Renew this Posting\">"), std::string::npos);
+        EXPECT_EQ(client.Get("/d/7000000001.html")->status, 200);
+        EXPECT_EQ(client.Get("/d/7000000002.html")->status, 404);
+        kill(command.pid(), SIGTERM);
+        EXPECT_EQ(command.exitCode(), 0);
+        // Written back as read, the renewal's time and the old port's address included.
+        const std::string kept = readFile(state);
+        EXPECT_NE(kept.find(R"("renewed": "2024-05-03T09:30:00Z")"), std::string::npos) << kept;
+        EXPECT_NE(kept.find(R"("address": "http://127.0.0.1:1/d/7000000001.html")"),
+                  std::string::npos)
+            << kept;
+    }
+    std::remove(state);
+}
+
+TEST(LocalsiteCommand, StateFileThatCannotBeReadExitsWithOne) {
+    char state[] = "/tmp/localsite-state-XXXXXX";
+    close(mkstemp(state));
+    struct Row {
+        std::string path;
+        std::string contents; // written first when the path is the temporary file
+        std::string error;
+    };
+    const Row rows[] = {
+        {state, "not a state", "cannot read state file " + std::string(state) + ": not JSON"},
+        {state, stateWith("Atlantis", "null"), "posting 1: unknown area 'Atlantis'"},
+        {state, stateWith("Texas", R"("tomorrow")"), R"(posting 1: "renewed" is not a time)"},
+        {"/nonexistent-dir/state.json", "", "/nonexistent-dir/state.json"},
+    };
+    for (const Row& row : rows) {
+        if (row.path == state)
+            writeFile(state, row.contents);
+        Command command({"--flow", "today", "--state", row.path});
+        EXPECT_EQ(command.exitCode(), 1) << row.error;
+        EXPECT_EQ(command.out(), "") << row.error;
+        EXPECT_NE(command.err().find(row.error), std::string::npos) << row.error;
+        // A file that could not be read is left as it was.
+        if (row.path == state) {
+            EXPECT_EQ(readFile(state), row.contents);
+        }
+    }
+    std::remove(state);
 }

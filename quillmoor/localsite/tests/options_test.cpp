@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -253,5 +254,56 @@ TEST(CommandLine, TodaysFlowAndItsSwitches) {
     for (const std::string_view option :
          {"--flow NAME", "[--flow classic|today|other]", "/place/KEY/STEP", "--refuse-field NAME",
           "--mail-confirm", "--post-limit N", "--returning", "--outside-area POSTAL", "s=STEP"})
+        EXPECT_NE(usageText().find(option), std::string::npos) << option;
+}
+
+TEST(CommandLine, TodaysPublishedPostingsRenewalAndStateFile) {
+    const auto defaults = parseOptions(Args{"--flow", "today"});
+    ASSERT_TRUE(defaults.options) << defaults.error;
+    EXPECT_EQ(defaults.options->today.renewAfter, std::chrono::seconds(172800));
+    EXPECT_EQ(defaults.options->statePath, "");
+
+    struct Accepted {
+        Args args;
+        std::chrono::seconds renewAfter;
+        std::string state;
+    };
+    const Accepted accepted[] = {
+        {{"--flow=today", "--renew-after", "0"}, std::chrono::seconds(0), ""},
+        {{"--renew-after=315360000", "--flow", "today"}, std::chrono::seconds(315360000), ""},
+        {{"--flow=today", "--state", "/tmp/postings.json", "--renew-after=60"},
+         std::chrono::seconds(60),
+         "/tmp/postings.json"},
+        {{"--state=/tmp/a=b.json", "--flow=today"}, std::chrono::seconds(172800), "/tmp/a=b.json"},
+    };
+    for (const auto& row : accepted) {
+        const auto parsed = parseOptions(row.args);
+        ASSERT_TRUE(parsed.options) << parsed.error;
+        EXPECT_EQ(parsed.options->today.renewAfter, row.renewAfter) << row.args[0];
+        EXPECT_EQ(parsed.options->statePath, row.state) << row.args[0];
+    }
+
+    struct Rejected {
+        Args args;
+        std::string error;
+    };
+    const Rejected rejected[] = {
+        {{"--flow=today", "--renew-after", "315360001"},
+         "bad renewal wait '315360001' (0 to 315360000 seconds)"},
+        {{"--flow=today", "--renew-after=-1"}, "bad renewal wait '-1' (0 to 315360000 seconds)"},
+        {{"--flow=today", "--renew-after=2d"}, "bad renewal wait '2d' (0 to 315360000 seconds)"},
+        {{"--flow=today", "--renew-after"}, "option --renew-after needs a value"},
+        {{"--flow=today", "--state="}, "option --state needs a file name"},
+        {{"--state", "/tmp/postings.json"}, "option --state needs --flow today"},
+        {{"--renew-after", "5", "--flow", "other"}, "option --renew-after needs --flow today"},
+    };
+    for (const auto& row : rejected) {
+        const auto refused = parseOptions(row.args);
+        EXPECT_FALSE(refused.options) << row.error;
+        EXPECT_EQ(refused.error, row.error);
+    }
+    for (const std::string_view option :
+         {"[--renew-after SECONDS] [--state FILE]", "\n  --renew-after SECONDS ",
+          "\n  --state FILE ", "/manage/ID"})
         EXPECT_NE(usageText().find(option), std::string::npos) << option;
 }
