@@ -155,8 +155,8 @@ private:
             }
             if (flow.managePage.empty())
                 fail(quoted(flowTaskName(task)) +
-                              " starts at the posting's own page: give the flow \"manage page:\" "
-                              "(with {Posting ID} in it)");
+                     " starts at the posting's own page: give the flow \"manage page:\" "
+                     "(with {Posting ID} in it)");
             const auto marks = [](const std::vector<FlowPage>& list) {
                 return std::any_of(list.begin(), list.end(), [](const FlowPage& page) {
                     return std::any_of(page.actions.begin(), page.actions.end(),
@@ -165,9 +165,9 @@ private:
             };
             if (!marks(pages) && !(task == FlowTask::Edit && marks(flow.pages)))
                 fail("no press of the " + quoted(flowTaskName(task)) +
-                              " pages is marked \"publishes: true\": a rehearsal would not know "
-                              "where to stop, and a batch could not note the row before it "
-                              "changes the posting");
+                     " pages is marked \"publishes: true\": a rehearsal would not know "
+                     "where to stop, and a batch could not note the row before it "
+                     "changes the posting");
         }
         if (!flow.managePage.empty() && flow.managePage.find("{Posting ID}") == std::string::npos)
             errors_.push_back({{file_, 0, 0}, "\"manage page\" names no {Posting ID}"});
