@@ -15,6 +15,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import urllib.request
 
 ROWS = [
     ("Texas > Austin", "ann@example.com"),
@@ -46,13 +47,22 @@ def check(condition, message):
 
 class Site:
     def __init__(self, binary, work, *options):
+        self.binary = binary
         self.journal = os.path.join(work, "journal.jsonl")
+        self.start(options)
+
+    def start(self, options):
         self.process = subprocess.Popen(
-            [binary, "--port", "0", "--journal", self.journal, *options],
+            [self.binary, "--port", "0", "--journal", self.journal, *options],
             stdout=subprocess.PIPE, text=True)
         line = self.process.stdout.readline().strip()
         check(line.startswith("listening on "), "the site did not start: " + line)
         self.url = line[len("listening on "):]
+
+    def restart(self, *options):
+        """The same journal (and state file, when the options name it), on a port of its own."""
+        self.stop()
+        self.start(options)
 
     def entries(self, event):
         if not os.path.exists(self.journal):
@@ -1173,6 +1183,110 @@ def case_today_plain(quillmoor, site, work):
           and "you are posting too rapidly" in statuses[1], "status of the limited row: %r" % statuses[1])
 
 
+KEEP_HEADINGS = TODAY_HEADINGS + ["Price", "Delete"]
+
+
+def set_cells(path, cells):
+    """{(row, column): value} written into the workbook as a user's edit would."""
+    import openpyxl
+    book = openpyxl.load_workbook(path)
+    for (row, column), value in cells.items():
+        book.active.cell(row, column, value)
+    book.save(path)
+
+
+def run_task(quillmoor, site, work, path, task, flow="today", extra=()):
+    process = run_program(quillmoor, site, work, path,
+                          extra=["--flow", flow, "--start-row", "2", task, *extra])
+    return finish(process, timeout=180)[:2]
+
+
+def case_keep_alive(quillmoor, site, work):
+    """Three postings renewed, one updated and one deleted from the workbook, each exactly once;
+    a renewal the site refuses fails with its words; a rehearsal changes nothing."""
+    write_pictures(work)
+    rows = [["Ontario > Toronto", "bob@example.com", "M5V 2T6", "good", "Oak table",
+             "shots/back.gif", None, "40"],
+            ["Ontario > Ottawa", "dee@example.com", "K1A 0B1", "fair", "Lamp", None, None, "15"],
+            ["Texas > Austin", "ann@example.com", "78701", "like new", "Red sofa", None, None,
+             "120"]]
+    path = os.path.join(work, "ads.xlsx")
+    write_per_row_xlsx(path, rows, headings=KEEP_HEADINGS)
+    code, out = finish(run_program(quillmoor, site, work, path,
+                                   extra=["--flow", "today", "--start-row", "2"]), timeout=180)[:2]
+    check(code == 0 and "done: 3 published" in out, "posting: %d\n%s" % (code, out))
+    posts = site.entries("post")
+    ids = [post["address"].rsplit("/", 1)[-1].removesuffix(".html") for post in posts]
+    check(len(ids) == 3, "posts: %r" % posts)
+
+    code, out = run_task(quillmoor, site, work, path, "--renew-due")
+    check(code == 0 and "done: 0 renewed, 0 failed, 3 not due" in out, "early renewal: %s" % out)
+    # Due by the flow, not by the site: the site's words fail each row.
+    now = write_flow(work, today_flow_text().replace("renew after: 48 hours",
+                                                     "renew after: 0 hours"))
+    code, out = run_task(quillmoor, site, work, path, "--renew-due", flow=now)
+    statuses = status_cells(path)
+    check(code == 3 and "done: 0 renewed, 3 failed" in out, "refused renewal: %d\n%s" % (code, out))
+    check(all(s.startswith("failed: renewal not offered yet: ") and
+              "This posting can be renewed after " in s for s in statuses), "%r" % statuses)
+    check(site.entries("renew") == [], "the site renewed: %r" % site.entries("renew"))
+
+    # The site restarted with its postings, renewals allowed at once.
+    site.restart("--flow", "today", "--state", os.path.join(work, "state.json"),
+                 "--renew-after", "0")
+    code, out = run_task(quillmoor, site, work, path, "--renew-due", flow=now, extra=["--rehearse"])
+    check(code == 0 and site.entries("renew") == [], "a rehearsal renewed: %d\n%s" % (code, out))
+    code, out = run_task(quillmoor, site, work, path, "--renew-due", flow=now)
+    check(code == 0 and "done: 3 renewed, 0 failed, 0 not due" in out, "renewal: %s" % out)
+    check(sorted(e["id"] for e in site.entries("renew")) == sorted(ids),
+          "renewed: %r" % site.entries("renew"))
+    check(all(s.startswith("renewed ") for s in status_cells(path)), "%r" % status_cells(path))
+
+    # A lower price in one row: exactly its posting is edited, at the same address.
+    set_cells(path, {(2, 8): "35"})
+    code, out = run_task(quillmoor, site, work, path, "--update-changed")
+    check(code == 0 and "done: 1 updated, 0 failed, 2 unchanged" in out, "update: %s" % out)
+    updates = site.entries("update")
+    check([(u["id"], u["fields"].get("price"), [p["name"] for p in u["pictures"]])
+           for u in updates] == [(ids[0], "35", ["back.gif"])], "updates: %r" % updates)
+    status = status_cells(path)[0]
+    check(status.startswith("updated ") and status.endswith(posts[0]["address"]), status)
+
+    # The same row marked: a rehearsal stops before the confirmation; the batch deletes it.
+    set_cells(path, {(2, 9): "yes"})
+    code, out = run_task(quillmoor, site, work, path, "--delete-marked", extra=["--rehearse"])
+    check(code == 0 and site.entries("delete") == [], "a rehearsal deleted: %d\n%s" % (code, out))
+    code, out = run_task(quillmoor, site, work, path, "--delete-marked")
+    check(code == 0 and "done: 1 deleted, 0 failed, 2 not marked" in out, "delete: %s" % out)
+    check([e["id"] for e in site.entries("delete")] == [ids[0]], "%r" % site.entries("delete"))
+    status = status_cells(path)[0]
+    check(status.startswith("deleted ") and status.endswith(posts[0]["address"]), status)
+    with urllib.request.urlopen(site.url.rstrip("/") + "/d/%s.html" % ids[0]) as page:
+        check("deleted by its author" in page.read().decode(), "the ad's page is still up")
+
+    # Nothing is left to do.
+    code, out = run_task(quillmoor, site, work, path, "--update-changed")
+    check(code == 0 and "done: 0 updated, 0 failed, 2 unchanged, 1 deleted before" in out, out)
+    code, out = run_task(quillmoor, site, work, path, "--delete-marked")
+    check(code == 0 and "done: 0 deleted, 0 failed, 2 not marked, 1 deleted before" in out, out)
+    check(len(site.entries("update")) == 1 and len(site.entries("delete")) == 1,
+          "a second run changed the postings")
+    lines = record_lines(path)
+    life = [l["outcome"] for l in lines if l["row"] == 2]
+    print("row 2's record:\n" + "\n".join(json.dumps(l) for l in lines if l["row"] == 2))
+    check(life == ["published", "failed", "renewed", "updated", "deleted"], "%r" % life)
+
+
+def case_task_classic(quillmoor, site, work):
+    """The site of long ago knows no manage page: a task says so and exits 2."""
+    path = os.path.join(work, "ads.xlsx")
+    write_per_row_xlsx(path, [["Texas > Austin", "ann@example.com"]], headings=["City", "E-mail"])
+    process = run_program(quillmoor, site, work, path, extra=["--start-row", "2", "--renew-due"])
+    code, out, err = finish(process, timeout=120)
+    check(code == 2 and 'the flow "classic" has no "renew" pages: nothing is done' in out + err,
+          "%d\n%s%s" % (code, out, err))
+
+
 def free_port():
     import socket
     with socket.socket() as probe:
@@ -1465,6 +1579,8 @@ CASES = {
     "record-today": (case_record_today, ["--flow", "today", "--returning"]),
     "record-other": (case_record_other, ["--flow", "other"]),
     "today-plain": (case_today_plain, ["--flow", "today", "--plain-outcomes", "--post-limit", "1"]),
+    "keep-alive": (case_keep_alive, ["--flow", "today", "--state", "{work}/state.json"]),
+    "task-classic": (case_task_classic, []),
 }
 
 
@@ -1474,7 +1590,7 @@ def main():
     run, site_options = CASES[case]
     site = None
     try:
-        site = Site(localsite, work, *site_options)
+        site = Site(localsite, work, *[o.replace("{work}", work) for o in site_options])
         run(quillmoor, site, work)
     except Failure as failure:
         print("FAIL %s: %s" % (case, failure))
