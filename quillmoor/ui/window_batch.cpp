@@ -70,10 +70,10 @@ WindowBatch::WindowBatch(frmAdPlacer& window) : QObject(&window), window_(window
         if (entry.task != FlowTask::Post)
             taskActions_.push_back({action, entry.task});
     }
-    // A task the flow has no pages for is not offered.
+    // A task the chosen flow has no pages for is not offered.
     connect(menu, &QMenu::aboutToShow, this, [this] {
         for (const auto& [action, task] : taskActions_)
-            action->setEnabled(!window_.engine().flow().tasked(task).empty());
+            action->setEnabled(!window_.flowChoice().chosen().flow.tasked(task).empty());
     });
     QAction* show = dock_->toggleViewAction();
     show->setText("Show the &Rows");

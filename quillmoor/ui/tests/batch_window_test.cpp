@@ -1,7 +1,7 @@
 // A whole batch from the window, with the real office, the real pane and the
 // local site: the rows panel, the record and the workbook agree; pause,
 // resume, stop and retry the failed rows; the verification word's wait
-// counts down.
+// counts down; each posting's standing and the tasks the flow offers.
 #include "batch_panel.h"
 #include "frm_ad_placer.h"
 #include "placement.h"
@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -242,6 +243,56 @@ private slots:
         QVERIFY(record().isEmpty());
         window->close();
         QCOMPARE(statusCells(workbook), (QStringList{"", "", "", ""}));
+    }
+
+    void eachPostingShowsWhereItStandsAndTheTasksFollowTheFlow() {
+        openWindow(site.origin);
+        // Row 2 went out three days ago with other values; row 3's posting is gone.
+        QFile file(QString::fromStdString(workbook + ".quillmoor.jsonl"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const std::string book = "\"" + workbook + "\""; // a temporary folder's path: no escapes
+        for (const char* line :
+             {R"({"row":2,"region":"Texas","city":"Austin","email":"ann@example.com",)"
+              R"("outcome":"published","address":"http://site/d/7000000001.html",)"
+              R"("ended":"2027-01-01T10:00:00Z","digest":"old"})",
+              R"({"row":3,"region":"Texas","city":"Dallas","email":"bob@example.com",)"
+              R"("outcome":"published","address":"http://site/d/7000000002.html",)"
+              R"("ended":"2027-01-01T10:00:00Z","digest":"old"})",
+              R"({"row":3,"region":"Texas","city":"Dallas","email":"bob@example.com",)"
+              R"("outcome":"deleted","address":"http://site/d/7000000002.html",)"
+              R"("ended":"2027-01-02T10:00:00Z","task":"delete"})"}) {
+            std::string entry = line;
+            entry.insert(1, R"("workbook":)" + book + ",");
+            file.write(QByteArray::fromStdString(entry + "\n"));
+        }
+        file.close();
+        batch().fill(2);
+        const auto standing = [this](std::size_t at) {
+            return QString::fromStdString(standingText(rows()[at].standing));
+        };
+        QVERIFY2(standing(0).endsWith(QString::fromUtf8(" days old \u00b7 renewal due \u00b7 "
+                                                        "changed")),
+                 qPrintable(standing(0)));
+        QCOMPARE(standing(1), QString("deleted"));
+        QCOMPARE(standing(2), QString());
+
+        // The classic flow has no tasks: the menu does not offer them; today's has all three.
+        auto* menu = window->findChild<QMenu*>("batchMenu");
+        QVERIFY(menu != nullptr);
+        const auto offered = [menu] {
+            Q_EMIT menu->aboutToShow();
+            QStringList enabled;
+            for (QAction* action : menu->actions())
+                if (action->text().endsWith(" Rows") && !action->text().contains("All") &&
+                    !action->text().contains("Failed"))
+                    enabled << action->text() + (action->isEnabled() ? "" : " (off)");
+            return enabled;
+        };
+        QCOMPARE(offered(), (QStringList{"Re&new Due Rows (off)", "&Update Changed Rows (off)",
+                                         "&Delete Marked Rows (off)"}));
+        QVERIFY(window->flowChoice().choose("today"));
+        QCOMPARE(offered(),
+                 (QStringList{"Re&new Due Rows", "&Update Changed Rows", "&Delete Marked Rows"}));
     }
 
     void theVerificationWordsWaitCountsDown() {
