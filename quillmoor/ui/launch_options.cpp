@@ -255,7 +255,8 @@ const std::vector<LaunchOption>& launchTable() {
              "\"sameAsCity\" (true or false)",
              setAd},
             {"--workbook", "PATH", "the workbook with one posting per row", setWorkbook},
-            {"--sheet", "N", "its sheet number (1 for the first)", placementNumber(&L::sheet)},
+            {"--sheet", "N", "its sheet number (1 for the first, and unless given)",
+             placementNumber(&L::sheet)},
             {"--start-row", "N", "the row of the first posting (1 or more)",
              placementNumber(&L::startRow)},
             {"--city-column", "N", "the column of the \"Region > City\" cells (1 for A)",
@@ -419,6 +420,9 @@ LaunchParse parseLaunchOptions(const QStringList& arguments) {
         return LaunchError{"--check needs --workbook"};
     if (options.check && options.autoPost)
         return LaunchError{"--check opens no site: it does not go with --auto"};
+    // A workbook named without its sheet is read from its first.
+    if (options.workbook && !options.sheet)
+        options.sheet = "1";
     return options;
 }
 

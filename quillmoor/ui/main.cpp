@@ -196,7 +196,8 @@ int main(int argc, char** argv) {
             QTimer::singleShot(0, window.get(), [&window] { window->StartPlacement(); });
     };
 
-    if (options.noSplash) {
+    // Nobody is there to dismiss the splash of an unattended run.
+    if (options.noSplash || options.autoPost) {
         showMainWindow();
     } else {
         auto* splash = new quillmoor::frmSplash(showMainWindow);

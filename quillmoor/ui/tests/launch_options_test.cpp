@@ -59,6 +59,21 @@ private slots:
         QCOMPARE(*options.evidenceDir, QString("/tmp/evidence"));
     }
 
+    void aWorkbookIsReadFromItsFirstSheetUnlessTold() {
+        const QString book = write("ads.xls", "x");
+        const struct {
+            QStringList given;
+            std::optional<QString> sheet;
+        } cases[] = {{{"--workbook", book}, "1"},
+                     {{"--workbook", book, "--sheet", "3"}, "3"},
+                     {{}, std::nullopt}};
+        for (const auto& [given, sheet] : cases) {
+            const auto parsed = parseLaunchOptions(given);
+            QVERIFY(std::holds_alternative<LaunchOptions>(parsed));
+            QCOMPARE(std::get<LaunchOptions>(parsed).sheet, sheet);
+        }
+    }
+
     void tasks() {
         const struct {
             const char* option;
