@@ -216,4 +216,18 @@ int writeManualPage(int argc, char** argv, std::string_view rows) {
     return 0;
 }
 
+std::string usageError(std::string_view program, std::string_view arguments,
+                       std::string_view problem) {
+    std::string text;
+    if (!problem.empty())
+        text.append(program).append(": ").append(problem).append("\n");
+    return text.append("usage: ")
+        .append(program)
+        .append(" ")
+        .append(arguments)
+        .append(" (")
+        .append(program)
+        .append(" --help tells more)\n");
+}
+
 } // namespace cli

@@ -26,6 +26,13 @@ std::string helpRows(std::span<const HelpRow> rows, std::size_t column);
 // placeholders italic, text as it is with roff's special characters escaped.
 std::string manualRows(std::span<const HelpRow> rows);
 
+// What a usage error prints on standard error: the problem, then one line that
+// says how the command is called and where its options are told, so the
+// problem does not scroll away under the whole --help text:
+// "tessel: unknown command 'x'\nusage: tessel COMMAND [ARGS] (tessel --help tells more)\n".
+std::string usageError(std::string_view program, std::string_view arguments,
+                       std::string_view problem);
+
 // The main of a program that writes a manual page at build time: arguments
 // SOURCE TARGET; SOURCE's line `.\" @ROWS@` becomes `rows`, the rest is copied.
 int writeManualPage(int argc, char** argv, std::string_view rows);

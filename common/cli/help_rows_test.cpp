@@ -104,3 +104,11 @@ TEST(HelpRows, ManualPageTakesTheRowsAtItsMarker) {
 }
 
 } // namespace
+
+TEST(HelpRows, AUsageErrorIsItsProblemAndOneLineOfUsage) {
+    EXPECT_EQ(cli::usageError("tessel", "COMMAND [ARGS]", "unknown command 'x'"),
+              "tessel: unknown command 'x'\n"
+              "usage: tessel COMMAND [ARGS] (tessel --help tells more)\n");
+    EXPECT_EQ(cli::usageError("quarto", "COMMAND [ARGS]", ""),
+              "usage: quarto COMMAND [ARGS] (quarto --help tells more)\n");
+}

@@ -453,7 +453,7 @@ int run(std::span<const std::string_view> args) {
         }
         throw UsageError{"unknown command " + std::string(args[0])};
     } catch (const UsageError& error) {
-        std::cerr << "quarto: " << error.message << "\n\n" << usageText();
+        std::cerr << ::cli::usageError("quarto", "COMMAND [ARGS]", error.message);
         return kExitUsage;
     } catch (const automation::AutomationError& error) {
         // Raised past the component's own handling, such as a failed rollback.

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -80,6 +81,7 @@ TEST(QuartoCommand, HelpAndBadArguments) {
         const Outcome outcome = runQuarto(sandbox, args);
         EXPECT_EQ(outcome.exitCode, 2) << (args.empty() ? "" : args[0]) << ": " << outcome.err;
         EXPECT_NE(outcome.err.find("usage: quarto"), std::string::npos);
+        EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 2) << outcome.err;
         EXPECT_EQ(outcome.out, "");
     }
 }

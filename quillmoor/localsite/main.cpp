@@ -1,3 +1,4 @@
+#include "cli/help_rows.h"
 #include "journal.h"
 #include "options.h"
 #include "posting_store.h"
@@ -17,8 +18,8 @@ int main(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     const ParsedOptions parsed = parseOptions(args);
     if (!parsed.options) {
-        std::fprintf(stderr, "quillmoor-localsite: %s\nTry 'quillmoor-localsite --help'.\n",
-                     parsed.error.c_str());
+        std::fputs(cli::usageError("quillmoor-localsite", "[OPTIONS]", parsed.error).c_str(),
+                   stderr);
         return 2;
     }
     const Options& options = *parsed.options;

@@ -194,7 +194,7 @@ std::optional<LaunchError> setHomePage(LaunchOptions& options, const QString&,
 std::optional<LaunchError> setFlow(LaunchOptions& options, const QString&, const QString& value) {
     auto flow = readFlow(value);
     if (const auto* problem = std::get_if<QString>(&flow))
-        return LaunchError{"--flow " + *problem};
+        return LaunchError{"--flow " + *problem, false};
     options.flow = std::get<Flow>(std::move(flow));
     options.flowGiven = value;
     return std::nullopt;

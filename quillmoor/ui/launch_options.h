@@ -71,6 +71,9 @@ struct VersionRequested {};
 
 struct LaunchError {
     QString message;
+    // A problem of the command line is told with how the program is called;
+    // one inside a file the command named (a flow, an ad) is its lines alone.
+    bool ofTheCommandLine = true;
 };
 
 using LaunchParse = std::variant<LaunchOptions, HelpRequested, VersionRequested, LaunchError>;

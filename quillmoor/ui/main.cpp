@@ -1,5 +1,6 @@
 #include "artwork.h"
 #include "auto_pilot.h"
+#include "cli/help_rows.h"
 #include "frm_ad_placer.h"
 #include "frm_splash.h"
 #include "launch_options.h"
@@ -80,8 +81,11 @@ bool mayHoldToolkitOptions(const QStringList& given) {
 }
 
 int refuse(const quillmoor::LaunchError& error) {
-    std::fprintf(stderr, "quillmoor: %s\n\n%s", error.message.toUtf8().constData(),
-                 quillmoor::launchUsage().toUtf8().constData());
+    const std::string problem = error.message.toStdString();
+    if (error.ofTheCommandLine)
+        std::fputs(cli::usageError("quillmoor", "[OPTIONS]", problem).c_str(), stderr);
+    else
+        std::fprintf(stderr, "quillmoor: %s\n", problem.c_str());
     return kExitUsage;
 }
 

@@ -253,9 +253,7 @@ std::string usageText() {
 
 int usage(std::string_view problem) {
     std::fflush(stdout);
-    if (!problem.empty())
-        std::cerr << "tessel: " << problem << "\n\n";
-    std::cerr << usageText();
+    std::cerr << ::cli::usageError("tessel", "COMMAND [ARGS]", problem);
     return kExitUsage;
 }
 

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -112,7 +113,9 @@ TEST(TesselCommand, BadArgumentsPrintUsageAndExitTwo) {
         const Outcome outcome = runTessel(row.args, row.input);
         EXPECT_EQ(outcome.exitCode, row.exitCode) << row.args;
         EXPECT_EQ(outcome.out, row.out) << row.args;
+        // The problem and one line of usage: the problem does not scroll away.
         EXPECT_NE(outcome.err.find("usage: tessel"), std::string::npos) << row.args;
+        EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 2) << outcome.err;
     }
     EXPECT_NE(runTessel("number-to-text", "1\nten\n").err.find("line 2"), std::string::npos);
 }

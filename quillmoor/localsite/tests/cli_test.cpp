@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -133,7 +134,14 @@ TEST(LocalsiteCommand, BadArgumentsExitWithTwo) {
         Command command(row);
         EXPECT_EQ(command.exitCode(), 2) << row[0];
         EXPECT_EQ(command.out(), "") << row[0];
-        EXPECT_NE(command.err().find("quillmoor-localsite: "), std::string::npos) << row[0];
+        // The problem, then one line of usage rather than the whole --help.
+        const std::string err = command.err();
+        EXPECT_EQ(err.rfind("quillmoor-localsite: ", 0), 0u) << err;
+        EXPECT_NE(err.find("\nusage: quillmoor-localsite [OPTIONS] (quillmoor-localsite --help "
+                           "tells more)\n"),
+                  std::string::npos)
+            << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
     }
     Command help({"--help"});
     EXPECT_EQ(help.exitCode(), 0);

@@ -263,12 +263,34 @@ private slots:
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             environment.remove(name);
         program.setProcessEnvironment(environment);
-        program.start(QUILLMOOR_COMMAND, {"--no-splash", "--frobnicate"});
-        QVERIFY(program.waitForFinished(60'000));
-        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(program.exitCode(), 2);
-        QVERIFY(
-            program.readAllStandardError().startsWith("quillmoor: unknown option --frobnicate\n"));
+        // The problem and one line of usage; a flow file's problems alone.
+        const QString flow =
+            write("typos.yaml", "flow: typos\ncounted: true\npages:\n  - page: a\n    do:\n"
+                                "      - folow link: x\n  - page: b\n    do:\n"
+                                "      - pres: y\n");
+        const struct {
+            QStringList arguments;
+            QStringList lines; // each line begins so
+        } cases[] = {
+            {{"--no-splash", "--frobnicate"},
+             {"quillmoor: unknown option --frobnicate",
+              "usage: quillmoor [OPTIONS] (quillmoor --help tells more)"}},
+            {{"--no-splash", "--flow", flow},
+             {"quillmoor: --flow " + flow + ":",
+              "  " + flow + ":6:9: unknown action \"folow link\"",
+              "  " + flow + ":9:9: unknown action \"pres\""}},
+        };
+        for (const auto& [arguments, lines] : cases) {
+            program.start(QUILLMOOR_COMMAND, arguments);
+            QVERIFY(program.waitForFinished(60'000));
+            QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(program.exitCode(), 2);
+            const QStringList told =
+                QString::fromUtf8(program.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+            QCOMPARE(told.size(), lines.size());
+            for (qsizetype i = 0; i < lines.size(); ++i)
+                QVERIFY2(told[i].startsWith(lines[i]), qPrintable(told[i]));
+        }
     }
 };
 
