@@ -1,5 +1,6 @@
 #include "quillmoor_web_page.h"
 
+#include "browser_log.h"
 #include "navigation_policy.h"
 #include "page_script.h"
 
@@ -59,11 +60,13 @@ QuillmoorWebPage::QuillmoorWebPage(QWebEngineProfile* profile, QObject* parent)
     completion.setSourceCode(completionScript(completionTag_));
     scripts().insert(completion);
 
-    connect(this, &QWebEnginePage::certificateError, this,
-            [](const QWebEngineCertificateError& error) {
-                QWebEngineCertificateError refused = error;
-                refused.rejectCertificate();
-            });
+    connect(
+        this, &QWebEnginePage::certificateError, this, [](const QWebEngineCertificateError& error) {
+            QWebEngineCertificateError refused = error;
+            refused.rejectCertificate();
+            qCWarning(browserLog).noquote() << "the certificate of" << error.url().toDisplayString()
+                                            << "was refused:" << error.description();
+        });
     connect(this, &QWebEnginePage::newWindowRequested, this, &QuillmoorWebPage::openInThisPage);
     connect(this, &QWebEnginePage::featurePermissionRequested, this,
             [this](const QUrl& origin, Feature feature) {

@@ -1,5 +1,6 @@
 #include "web_browser_pane.h"
 
+#include "browser_log.h"
 #include "input_reader.h"
 
 #include "trace/time_trace.h"
@@ -38,6 +39,20 @@ constexpr std::chrono::milliseconds kLookInterval{100};
 // chooser is sent again (slower than a double-click, which opens none).
 constexpr std::chrono::milliseconds kFirstClick{50};
 constexpr std::chrono::milliseconds kClickAgain{450};
+
+const char* rendererEndWords(QWebEnginePage::RenderProcessTerminationStatus status) {
+    switch (status) {
+    case QWebEnginePage::AbnormalTerminationStatus:
+        return "ended abnormally";
+    case QWebEnginePage::CrashedTerminationStatus:
+        return "crashed";
+    case QWebEnginePage::KilledTerminationStatus:
+        return "was killed";
+    case QWebEnginePage::NormalTerminationStatus:
+        break;
+    }
+    return "ended";
+}
 
 struct BatchAnswer {
     int applied = 0;
@@ -135,10 +150,17 @@ QuillmoorWebPage* WebBrowserPane::makePage(QWebEngineProfile* profile) {
     connect(page, &QuillmoorWebPage::topDocumentCreated, this, [this] { sequencer_.pageShown(); });
     connect(page, &QWebEnginePage::loadFinished, this, [this] { sequencer_.pageShown(); });
     connect(page, &QWebEnginePage::loadStarted, this, [] { trace::mark("load started"); });
-    connect(page, &QWebEnginePage::renderProcessTerminated, this, [this] {
-        if (rendererEnding_)
-            rendererGone();
-    });
+    connect(page, &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
+                if (rendererEnding_) {
+                    rendererGone();
+                    return;
+                }
+                if (status != QWebEnginePage::NormalTerminationStatus)
+                    qCWarning(browserLog).noquote()
+                        << "the page's renderer" << rendererEndWords(status) << "(exit code"
+                        << exitCode << "): the page is blank until the next one loads";
+            });
     connect(page, &QuillmoorWebPage::fileChoiceSubmitted, this, &WebBrowserPane::uploadEnded);
     connect(page, &QuillmoorWebPage::userInputReported, this, [this](const QByteArray& json) {
         if (!inputHandler_)
@@ -238,7 +260,8 @@ void WebBrowserPane::onLook(std::uint64_t page, std::uint64_t generation, const 
 void WebBrowserPane::navigate(const std::string& address) {
     const QUrl target = QUrl::fromUserInput(QString::fromStdString(address));
     if (!target.isValid()) {
-        qWarning() << "browser pane: not an address:" << QString::fromStdString(address);
+        qCWarning(browserLog) << "the browser pane was given no address:"
+                              << QString::fromStdString(address);
         return;
     }
     leavePage([this, target] { page_->load(target); });
@@ -374,9 +397,9 @@ void WebBrowserPane::runHandler(const std::function<void()>& handler,
         try {
             handler();
         } catch (const std::exception& error) {
-            qWarning() << "browser pane: completion handler failed:" << error.what();
+            qCWarning(browserLog) << "a step failed inside the browser pane:" << error.what();
         } catch (...) {
-            qWarning() << "browser pane: completion handler failed";
+            qCWarning(browserLog) << "a step failed inside the browser pane";
         }
     }
     inStep_ = false;

@@ -336,6 +336,10 @@ const std::vector<LaunchOption>& launchTable() {
             {"--pause", "SECONDS", "with --auto: wait between postings (default 0)",
              duration(&L::pause, kPause)},
             {"--no-splash", "", "open the main window at once", setFlag(&L::noSplash)},
+            {"--verbose", "",
+             "also print the browser engine's and the toolkit's own messages on standard error "
+             "(as does a QT_LOGGING_RULES of your own)",
+             setFlag(&L::verbose)},
             {"--help", "", "print this text and exit", {}, Answer::Help, "-h"},
             {"--version", "", "print the version and exit", {}, Answer::Version},
         };

@@ -39,6 +39,8 @@ struct LaunchOptions {
     std::optional<QString> workbook, sheet, startRow, cityColumn, emailColumn;
     bool start = false;
     bool autoPost = false;
+    // The toolkit's and the browser engine's own messages on standard error too.
+    bool verbose = false;
     bool exitWhenDone = false;
     bool noSplash = false;
     bool resume = false;

@@ -12,6 +12,7 @@
 #include "quit_on_signal.h"
 #include "row_check_run.h"
 #include "suite_version.h"
+#include "toolkit_messages.h"
 #include "trace/time_trace.h"
 
 #include <QApplication>
@@ -107,6 +108,7 @@ int main(int argc, char** argv) {
         return refuse(*error);
 
     prepareWebEngine();
+    quillmoor::keepToolkitMessagesOut(given.contains("--verbose"));
     QApplication app(argc, argv);
     QApplication::setApplicationName("QUILLMOOR");
     QGuiApplication::setDesktopFileName("org.quillmoor.Quillmoor"); // its desktop entry

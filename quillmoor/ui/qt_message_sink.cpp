@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace quillmoor {
@@ -21,13 +22,27 @@ QMessageBox::Icon toQtIcon(MessageIcon icon) {
     return QMessageBox::NoIcon;
 }
 
+// A message box's text on standard error: each of its lines one of ours,
+// its blank lines left out.
+void tell(const std::string& title, const std::string& text) {
+    std::string line = title + ": ";
+    for (std::size_t start = 0; start <= text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        line += text.substr(start, end - start);
+        if (line.find_first_not_of(" ") != std::string::npos)
+            std::fprintf(stderr, "quillmoor: %s\n", line.c_str());
+        line.clear();
+        start = end + 1;
+    }
+    std::fflush(stderr);
+}
+
 } // namespace
 
 void QtMessageSink::show(const std::string& text, const std::string& title, MessageIcon icon) {
     const std::string shownTitle = title.empty() ? kApplicationTitle : title;
     if (unattended_) {
-        std::fprintf(stderr, "quillmoor: %s: %s\n", shownTitle.c_str(), text.c_str());
-        std::fflush(stderr);
+        tell(shownTitle, text);
         return;
     }
     QMessageBox box(toQtIcon(icon), QString::fromStdString(shownTitle),
@@ -38,9 +53,7 @@ void QtMessageSink::show(const std::string& text, const std::string& title, Mess
 bool QtMessageSink::ask(const std::string& question, const std::string& title) {
     const std::string shownTitle = title.empty() ? kApplicationTitle : title;
     if (unattended_) {
-        std::fprintf(stderr, "quillmoor: %s: %s (no one to answer: no)\n", shownTitle.c_str(),
-                     question.c_str());
-        std::fflush(stderr);
+        tell(shownTitle, question + " (no one to answer: no)");
         return false;
     }
     return QMessageBox::question(parent_, QString::fromStdString(shownTitle),

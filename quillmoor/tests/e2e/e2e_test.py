@@ -174,6 +174,11 @@ def finish(process, timeout=300):
         raise Failure("quillmoor did not finish in time\n" + out + err)
     sys.stdout.write(out)
     sys.stderr.write(err or "")
+    # The browser engine's and the toolkit's own messages stay out of a run's terminal
+    # (a usage error, exit 2, is the command's own lines).
+    others = [line for line in (err or "").splitlines() if not line.startswith("quillmoor: ")]
+    check(process.returncode == 2 or not others,
+          "standard error holds lines not of the program's:\n" + "\n".join(others))
     return process.returncode, out, err
 
 

@@ -1,5 +1,6 @@
 #include "launch_options.h"
 #include "suite_version.h"
+#include "toolkit_messages.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -222,6 +223,27 @@ private slots:
         QVERIFY(std::holds_alternative<LaunchError>(parsed));
         QVERIFY2(std::get<LaunchError>(parsed).message.contains(message),
                  qPrintable(std::get<LaunchError>(parsed).message));
+    }
+
+    void toolkitMessagesAreKeptOut() {
+        const struct {
+            QtMsgType type;
+            const char* category;
+            const char* text;
+            std::optional<QString> line;
+        } cases[] = {
+            {QtWarningMsg, "default", "QStandardPaths: XDG_RUNTIME_DIR not set", std::nullopt},
+            {QtInfoMsg, "qt.webenginecontext", "GL Type: disabled", std::nullopt},
+            {QtWarningMsg, "qt.qpa.window", "This plugin does not support propagateSizeHints()",
+             std::nullopt},
+            {QtWarningMsg, nullptr, "No suitable graphics backend found", std::nullopt},
+            {QtWarningMsg, "quillmoor.browser", "the page's renderer crashed",
+             "quillmoor: the page's renderer crashed"},
+            {QtCriticalMsg, "qt.core", "cannot write", "quillmoor: cannot write"},
+            {QtWarningMsg, "quillmoorish", "not ours", std::nullopt},
+        };
+        for (const auto& [type, category, text, line] : cases)
+            QCOMPARE(lineForTheUser(type, category, text), line);
     }
 
     void helpIsNotAnError() {

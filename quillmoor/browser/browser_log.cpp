@@ -1,0 +1,3 @@
+#include "browser_log.h"
+
+Q_LOGGING_CATEGORY(browserLog, "quillmoor.browser", QtInfoMsg)
