@@ -2,7 +2,8 @@
 """Writes a small sample workbook and its pictures: a headings row, then one
 posting per row with "Region > City" in column A, the e-mail address in B and
 the row's own title, price and pictures in C to E; F receives each row's
-outcome.  usage: make_workbook.py FILE.xls"""
+outcome; G holds the postal code the pages of today ask for.
+usage: make_workbook.py FILE.xls"""
 import os
 import struct
 import sys
@@ -10,12 +11,13 @@ import zlib
 
 import xlwt
 
-HEADINGS = ("City", "E-mail", "Title", "Price", "Pictures", "Status")
+HEADINGS = ("City", "E-mail", "Title", "Price", "Pictures", "Status", "Postal Code")
 ROWS = [
-    ("Texas > Austin", "austin.seller@example.com", "Oak table in {City}", "250", "table.png"),
-    ("Ontario > Toronto", "toronto.seller@example.com", "", "180", ""),
+    ("Texas > Austin", "austin.seller@example.com", "Oak table in {City}", "250", "table.png", "",
+     "78701"),
+    ("Ontario > Toronto", "toronto.seller@example.com", "", "180", "", "", "M5V 2T6"),
     ("California > San Diego", "sandiego.seller@example.com", "Table and chairs, {Region}", "",
-     "table.png; chairs.png"),
+     "table.png; chairs.png", "", "92101"),
 ]
 
 
