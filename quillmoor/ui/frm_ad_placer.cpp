@@ -162,8 +162,7 @@ frmAdPlacer::frmAdPlacer(PostingState& state, OfficeWorker& office, QtMessageSin
         // The Batch menu takes its row above the pictures, not from them.
         resize(width(), height() + menuBar()->sizeHint().height());
         connect(cmdPostAll, &QPushButton::clicked, batch_, &WindowBatch::postAll);
-        connect(cmdShowRows, &QPushButton::clicked, this,
-                [this] { batch_->dock().setVisible(!batch_->dock().isVisible()); });
+        connect(cmdShowRows, &QPushButton::clicked, batch_, &WindowBatch::toggleRows);
     } else {
         cmdShowRows->setEnabled(false);
     }

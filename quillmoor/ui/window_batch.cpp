@@ -2,6 +2,7 @@
 
 #include "ad_columns.h"
 #include "frm_ad_placer.h"
+#include "panel_room.h"
 #include "posting_standing.h"
 #include "step_watchdog.h"
 #include "web_browser_pane.h"
@@ -36,6 +37,7 @@ WindowBatch::WindowBatch(frmAdPlacer& window) : QObject(&window), window_(window
     dock_->setWidget(panel_);
     window_.addDockWidget(Qt::RightDockWidgetArea, dock_);
     dock_->hide();
+    room_ = new PanelRoom(window_, *dock_);
 
     connect(panel_, &BatchPanel::postAllClicked, this, &WindowBatch::postAll);
     connect(panel_, &BatchPanel::rehearseAllClicked, this, &WindowBatch::rehearseAll);
@@ -75,9 +77,14 @@ WindowBatch::WindowBatch(frmAdPlacer& window) : QObject(&window), window_(window
         for (const auto& [action, task] : taskActions_)
             action->setEnabled(!window_.flowChoice().chosen().flow.tasked(task).empty());
     });
-    QAction* show = dock_->toggleViewAction();
-    show->setText("Show the &Rows");
+    // The dock's own toggle would show the panel in the tabs' room.
+    QAction* show = new QAction("Show the &Rows", this);
+    show->setObjectName("showRowsAction");
+    show->setCheckable(true);
     show->setShortcut(QKeySequence(Qt::Key_F9));
+    connect(dock_, &QDockWidget::visibilityChanged, show,
+            [this, show] { show->setChecked(!dock_->isHidden()); });
+    connect(show, &QAction::triggered, room_, &PanelRoom::toggle);
     menu->addSeparator();
     menu->addAction(show);
 
@@ -118,12 +125,11 @@ void WindowBatch::fill(std::int16_t firstRow) {
     panel_->model().reload();
     panel_->setPlaced(true);
     panel_->showProgress();
-    if (!dock_->isVisible()) {
-        // A window of its normal size grows by the panel rather than give it the tabs' room.
-        if (!window_.isMaximized() && !window_.isFullScreen())
-            window_.resize(window_.width() + panel_->sizeHint().width(), window_.height());
-        dock_->show();
-    }
+    room_->open();
+}
+
+void WindowBatch::toggleRows() {
+    room_->toggle();
 }
 
 void WindowBatch::postAll() {

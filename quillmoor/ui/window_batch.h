@@ -18,6 +18,7 @@ class QSystemTrayIcon;
 
 namespace quillmoor {
 
+class PanelRoom;
 class frmAdPlacer;
 
 // The batch as a desktop user runs it from the window: the rows panel (a
@@ -32,6 +33,8 @@ public:
 
     QDockWidget& dock() { return *dock_; }
     BatchPanel& panel() { return *panel_; }
+    // Shows or hides the rows panel, with the window's room for it (F9, Show the Rows).
+    void toggleRows();
     // The rows of the placed workbook from its first row, with what the record says of them.
     void fill(std::int16_t firstRow);
 
@@ -66,6 +69,7 @@ private:
 
     frmAdPlacer& window_;
     QDockWidget* dock_ = nullptr;
+    PanelRoom* room_ = nullptr;
     BatchPanel* panel_ = nullptr;
     AutoPilot* pilot_ = nullptr;
     std::int16_t firstRow_ = 1;

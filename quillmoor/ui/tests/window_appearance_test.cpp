@@ -3,18 +3,27 @@
 // is drawn in its face or that face's stand-in, fits its label and stays clear
 // of its neighbours, and the buttons and tabs wear the picture. Pictures of
 // both tabs and of the splash go to QUILLMOOR_SCREENSHOTS for a person to look at.
+// The rows panel takes room of its own beside the browser pane, on the
+// screen the test is given.
 #include "artwork.h"
 #include "fakes.h"
 #include "frm_ad_placer.h"
 #include "frm_splash.h"
 #include "picture_box.h"
 #include "screenshots.h"
+#include "web_browser_pane.h"
+#include "window_batch.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QDockWidget>
 #include <QFontInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTabBar>
 #include <QTest>
 
@@ -217,6 +226,168 @@ private slots:
     }
 };
 
+// Where the window's screen has room, the window grows by the rows panel and
+// gets its size back when the panel closes; where it has none, the panel
+// floats beside the window. Either way the browser pane keeps its width, and
+// opening and closing again changes nothing more.
+class RowsPanelRoomTest : public QObject {
+    Q_OBJECT
+
+    enum Placing { Room, ScreenWide, Maximized, AtTheRightEdge };
+
+    PostingState state;
+    FakeEngine spreadsheets;
+    OfficeWorker office{spreadsheets};
+    QtMessageSink messages{true};
+    std::unique_ptr<frmAdPlacer> window;
+
+    QDockWidget& dock() { return window->batch()->dock(); }
+    QRect screen() const { return window->screen()->availableGeometry(); }
+    // What the docked panel takes, with some to spare.
+    int panelRoom() {
+        return dock().sizeHint().width() +
+               window->style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr,
+                                            window.get()) +
+               40;
+    }
+    // How much of the browser pane the window shows.
+    int paneWidth() {
+        const QWidget& central = *window->centralWidget();
+        const QWidget& pane = window->browserPane();
+        return (QRect(pane.mapTo(&central, QPoint()), pane.size()) & central.rect()).width();
+    }
+    // F9, Show the Rows: no key press, which would wait on the window being active.
+    void toggleRows() {
+        auto* action = window->findChild<QAction*>("showRowsAction");
+        QVERIFY(action);
+        action->trigger();
+    }
+
+    void place(Placing placing) {
+        window->showNormal();
+        const QRect frame = window->frameGeometry();
+        const QRect inner = window->geometry();
+        const int decoration = frame.width() - inner.width();
+        const int width = placing == ScreenWide ? screen().width() - decoration
+                          : placing == Maximized
+                              ? 1016
+                              : std::min(1016, screen().width() - panelRoom() - decoration);
+        const int left =
+            placing == AtTheRightEdge ? screen().right() + 1 - width - decoration : screen().left();
+        const QRect wanted(left + inner.left() - frame.left(),
+                           screen().top() + inner.top() - frame.top(), width, inner.height());
+        window->setGeometry(wanted);
+        QTRY_COMPARE_WITH_TIMEOUT(window->geometry(), wanted, 5000);
+        if (placing == Maximized) {
+            // Without a window manager it keeps its size though maximized, as
+            // the program's own window can.
+            window->showMaximized();
+            static_cast<void>(
+                QTest::qWaitFor([&] { return window->frameGeometry() == screen(); }, 500));
+        }
+    }
+
+    // Beside the window where the screen has room for it there, and within the screen.
+    void checkFloatsBeside() {
+        const QRect panel = dock().frameGeometry();
+        const QRect frame = window->frameGeometry();
+        const QString where = QString("the panel at %1, the window at %2 on %3")
+                                  .arg(describe(panel), describe(frame), describe(screen()));
+        QVERIFY2(screen().contains(panel), qPrintable(where));
+        if (frame.left() - screen().left() >= panel.width() ||
+            screen().right() - frame.right() >= panel.width())
+            QVERIFY2(panel.left() == frame.right() + 1 || panel.right() + 1 == frame.left(),
+                     qPrintable(where));
+    }
+
+private slots:
+    void initTestCase() {
+        window = std::make_unique<frmAdPlacer>(
+            state, office, messages,
+            AdPlacerSettings{"http://127.0.0.1:9/", "qrc:/quillmoor/about.html"});
+        window->resize(1016, 741 + window->menuBar()->sizeHint().height());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        window->selectTab(0);
+    }
+    void cleanupTestCase() { window.reset(); }
+    void cleanup() {
+        if (window && !dock().isHidden())
+            toggleRows();
+    }
+
+    void panelLeavesThePaneItsWidth_data() {
+        QTest::addColumn<int>("placing");
+        QTest::addColumn<int>("widened"); // by the user while the panel is open
+        QTest::newRow("room to grow") << int(Room) << 0;
+        QTest::newRow("room to grow, widened meanwhile") << int(Room) << 40;
+        QTest::newRow("as wide as the screen") << int(ScreenWide) << 0;
+        QTest::newRow("maximized") << int(Maximized) << 0;
+        QTest::newRow("at the screen's right edge") << int(AtTheRightEdge) << 0;
+    }
+    void panelLeavesThePaneItsWidth() {
+        QFETCH(int, placing);
+        QFETCH(int, widened);
+        place(Placing(placing));
+        if (QTest::currentTestFailed())
+            return;
+        const bool grows = placing == Room;
+        const QRect after = window->geometry().adjusted(0, 0, widened, 0);
+        // Closed by F9, then by the panel's own close button.
+        for (const bool byButton : {false, true}) {
+            const QRect before = window->geometry();
+            const int pane = paneWidth();
+            const bool active = window->isActiveWindow();
+            toggleRows();
+            QVERIFY(dock().isVisible());
+            QCOMPARE(dock().isFloating(), !grows);
+            QTRY_COMPARE_WITH_TIMEOUT(paneWidth(), pane, 5000);
+            if (grows) {
+                QCOMPARE(window->geometry().topLeft(), before.topLeft());
+            } else {
+                QCOMPARE(window->geometry(), before);
+                checkFloatsBeside();
+            }
+            // The keys typed into the pane still go to the window.
+            QTest::qWait(20);
+            QCOMPARE(window->isActiveWindow(), active);
+            if (widened != 0 && !byButton)
+                window->resize(window->width() + widened, window->height());
+            auto* closeButton = dock().findChild<QAbstractButton*>("qt_dockwidget_closebutton");
+            QVERIFY(closeButton);
+            if (byButton)
+                closeButton->click();
+            else
+                toggleRows();
+            QVERIFY(dock().isHidden());
+            QTRY_COMPARE_WITH_TIMEOUT(window->geometry(), after, 5000);
+        }
+    }
+
+    // The panel's float button: floated, the window gives back its room; docked
+    // again, it grows once more.
+    void panelFloatedAndDockedByTheUser() {
+        place(Room);
+        if (QTest::currentTestFailed())
+            return;
+        const QRect before = window->geometry();
+        const int pane = paneWidth();
+        toggleRows();
+        QVERIFY(!dock().isFloating());
+        auto* floatButton = dock().findChild<QAbstractButton*>("qt_dockwidget_floatbutton");
+        QVERIFY(floatButton);
+        for (const bool floating : {true, false, true}) {
+            floatButton->click();
+            QCOMPARE(dock().isFloating(), floating);
+            QTRY_COMPARE_WITH_TIMEOUT(paneWidth(), pane, 5000);
+            if (floating)
+                QTRY_COMPARE_WITH_TIMEOUT(window->geometry(), before, 5000);
+        }
+        toggleRows();
+        QCOMPARE(window->geometry(), before);
+    }
+};
+
 class SplashAppearanceTest : public QObject {
     Q_OBJECT
 
@@ -273,6 +444,8 @@ int main(int argc, char** argv) {
     int failures = 0;
     MainWindowAppearanceTest window;
     failures += QTest::qExec(&window, argc, argv);
+    RowsPanelRoomTest panelRoom;
+    failures += QTest::qExec(&panelRoom, argc, argv);
     SplashAppearanceTest splash;
     failures += QTest::qExec(&splash, argc, argv);
     return failures == 0 ? 0 : 1;
