@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <set>
@@ -1033,7 +1034,43 @@ TEST_F(WebBrowserPaneTest, AChooserThePageOpensItselfGetsNoFileUnattended) {
     EXPECT_TRUE(server.requestsFor("/received").isEmpty());
 }
 
+// The pane's own words while a test runs: its category's messages, as the
+// program's terminal would show them.
+class PaneWords {
+public:
+    PaneWords() : previous_(qInstallMessageHandler(&PaneWords::keep)) { words().clear(); }
+    ~PaneWords() { qInstallMessageHandler(previous_); }
+    static QStringList& words() {
+        static QStringList kept;
+        return kept;
+    }
+
+private:
+    static void keep(QtMsgType, const QMessageLogContext& context, const QString& text) {
+        if (context.category != nullptr && QByteArrayView(context.category) == "quillmoor.browser")
+            words() << text;
+    }
+    QtMessageHandler previous_;
+};
+
+TEST(WebBrowserPaneWords, ARendererThatCrashesIsToldAsSuch) {
+    TestServer server;
+    server.page("/plain", kPlain);
+    PaneWords told;
+    WebBrowserPane pane;
+    pane.show();
+    int completions = 0;
+    pane.setCompletionHandler([&] { ++completions; });
+    pane.navigate(server.url("/plain").toString().toStdString());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return completions == 1; }, kWaitMs));
+    ::kill(static_cast<pid_t>(pane.page()->renderProcessPid()), SIGSEGV);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !PaneWords::words().isEmpty(); }, kWaitMs));
+    EXPECT_TRUE(PaneWords::words().front().startsWith("the page's renderer crashed (exit code"))
+        << PaneWords::words().front().toStdString();
+}
+
 TEST(WebBrowserPaneCertificates, ASiteWithAnUntrustedCertificateIsRefused) {
+    PaneWords told;
     if (!QSslSocket::supportsSsl())
         GTEST_SKIP() << "no TLS backend";
     auto* listener = new QSslServer;
@@ -1054,6 +1091,10 @@ TEST(WebBrowserPaneCertificates, ASiteWithAnUntrustedCertificateIsRefused) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return completions == 1; }, kWaitMs));
     EXPECT_GT(handshakes.size(), 0);
     EXPECT_TRUE(server.requests().isEmpty());
+    ASSERT_EQ(PaneWords::words().size(), 1);
+    EXPECT_TRUE(PaneWords::words().front().startsWith(
+        "the certificate of " + server.url("/secret").toDisplayString() + " was refused: "))
+        << PaneWords::words().front().toStdString();
 }
 
 TEST(WebBrowserPaneFocus, FocusIsTheViewsOrItsRenderWidgets) {
