@@ -45,8 +45,11 @@ void prepareWebEngine() {
     // loading what the pane asks for. The step deadline covers such a page.
     add("--disable-ipc-flooding-protection", "--disable-ipc-flooding-protection");
     // The pages' scripts are small: a script heap kept small takes 45 MB off
-    // the page's process, at no cost in speed measured.
-    add("--js-flags", "--js-flags=--optimize-for-size");
+    // the page's process, at no cost in speed measured. With a first limit
+    // of 1 MB on its old generation, the 8 MB of garbage a posting's pages
+    // leave is collected as it comes, not all at once: 8 MB off the peaks,
+    // at the same speed.
+    add("--js-flags", "--js-flags=\"--optimize-for-size --initial-old-space-size=1\"");
     // Without a sandbox to set up, the zygote processes only hold memory
     // (35 MB): the page's process starts without them.
     if (qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX") || flags.contains("--no-sandbox"))

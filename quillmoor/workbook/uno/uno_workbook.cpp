@@ -22,6 +22,7 @@
 #include <com/sun/star/document/UpdateDocMode.hpp>
 #include <com/sun/star/document/XTypeDetection.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/frame/XLoadable.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/io/IOException.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
@@ -155,15 +156,51 @@ std::shared_ptr<UnoWorkbook> UnoApplication::openResolved(const std::string& giv
 }
 
 Reference<css::frame::XModel> UnoApplication::findLoaded(const std::string& path) {
-    const Reference<css::container::XEnumeration> items =
-        connection_->desktop()->getComponents()->createEnumeration();
-    while (items->hasMoreElements()) {
-        const Reference<css::frame::XModel> model(items->nextElement(), UNO_QUERY);
-        if (model.is() && realPath(pathOfUrl(model->getURL())) == path)
-            return model;
+    // The desktop lists the documents in windows; one that an office of ours
+    // loaded without a view is only in the office's list of all documents.
+    const Reference<css::container::XEnumerationAccess> lists[] = {
+        connection_->desktop()->getComponents(),
+        {connection_->createService("com.sun.star.frame.GlobalEventBroadcaster"), UNO_QUERY}};
+    for (const auto& documents : lists) {
+        if (!documents.is())
+            continue;
+        const Reference<css::container::XEnumeration> items = documents->createEnumeration();
+        while (items->hasMoreElements()) {
+            const Reference<css::frame::XModel> model(items->nextElement(), UNO_QUERY);
+            if (model.is() && realPath(pathOfUrl(model->getURL())) == path)
+                return model;
+        }
     }
     return nullptr;
 }
+
+namespace {
+
+// No window shows it: a model without a frame and a view spares the office
+// the view's memory (7 MB). Nothing when the load fails, as the desktop's
+// loader gives: the handler's requests tell why.
+Reference<css::lang::XComponent> loadWithoutView(const OfficeConnection& connection,
+                                                 const OUString& url,
+                                                 const Sequence<PropertyValue>& arguments) {
+    const Reference<css::frame::XLoadable> document(
+        connection.createService("com.sun.star.sheet.SpreadsheetDocument"), UNO_QUERY_THROW);
+    Sequence<PropertyValue> withUrl(arguments);
+    withUrl.realloc(arguments.getLength() + 1);
+    withUrl.getArray()[arguments.getLength()] = property("URL", Any(url));
+    try {
+        document->load(withUrl);
+    } catch (const css::io::IOException&) {
+        try {
+            Reference<css::util::XCloseable>(document, UNO_QUERY_THROW)->close(true);
+        } catch (const css::uno::Exception&) {
+            // Half made, it may refuse; it goes with its last reference.
+        }
+        return nullptr;
+    }
+    return Reference<css::lang::XComponent>(document, UNO_QUERY_THROW);
+}
+
+} // namespace
 
 Reference<css::frame::XModel> UnoApplication::load(const std::string& given,
                                                    const std::string& path) {
@@ -208,14 +245,16 @@ Reference<css::frame::XModel> UnoApplication::load(const std::string& given,
          property("MacroExecutionMode", Any(css::document::MacroExecMode::NEVER_EXECUTE)),
          property("UpdateDocMode", Any(css::document::UpdateDocMode::NO_UPDATE)),
          property("InteractionHandler", handlerValue), property("FilterName", Any(filter))});
-    const Reference<css::frame::XComponentLoader> loader(connection_->desktop(), UNO_QUERY_THROW);
     // The lock our office is about to write goes with it however the load
     // ends, the program's own kill -9 included.
     if (!shown_)
         OfficeWatcher::watchLockOfProfile(officeLockPath(path), profileUrl());
     Reference<css::lang::XComponent> component;
     try {
-        component = loader->loadComponentFromURL(url, "_blank", 0, arguments);
+        component = shown_ ? Reference<css::frame::XComponentLoader>(connection_->desktop(),
+                                                                     UNO_QUERY_THROW)
+                                 ->loadComponentFromURL(url, "_blank", 0, arguments)
+                           : loadWithoutView(*connection_, url, arguments);
     } catch (const css::lang::IllegalArgumentException& error) {
         throw loadFailure(handler->requests(), given, toUtf8(error.Message));
     } catch (const css::io::IOException& error) {
