@@ -84,6 +84,31 @@ bool mayHoldToolkitOptions(const QStringList& given) {
     });
 }
 
+// No display to reach, and no platform of the user's own choosing.
+bool withoutDisplay(const QStringList& given) {
+    return qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+           qEnvironmentVariableIsEmpty("DISPLAY") &&
+           qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !given.contains("-platform");
+}
+
+// A scheduled batch has no screen and needs none: it runs on the toolkit's
+// offscreen platform. The window has nowhere to go: one line, not the
+// toolkit's abort.
+std::optional<int> placeWithoutDisplay(const quillmoor::LaunchParse& parsed,
+                                       const QStringList& given) {
+    if (!withoutDisplay(given))
+        return std::nullopt;
+    const auto* options = std::get_if<quillmoor::LaunchOptions>(&parsed);
+    if (options != nullptr && options->autoPost) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return std::nullopt;
+    }
+    std::fputs("quillmoor: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY "
+               "is set); --auto posts a batch without one\n",
+               stderr);
+    return 1;
+}
+
 int refuse(const quillmoor::LaunchError& error) {
     const std::string problem = error.message.toStdString();
     if (error.ofTheCommandLine)
@@ -109,6 +134,8 @@ int main(int argc, char** argv) {
     if (const auto* error = std::get_if<quillmoor::LaunchError>(&early);
         error != nullptr && !mayHoldToolkitOptions(given))
         return refuse(*error);
+    if (const auto refused = placeWithoutDisplay(early, given))
+        return *refused;
 
     prepareWebEngine();
     quillmoor::keepToolkitMessagesOut(given.contains("--verbose"));

@@ -1,6 +1,7 @@
 #include "toolkit_messages.h"
 
 #include <QByteArrayView>
+#include <QStringList>
 
 #include <cstdio>
 
@@ -22,7 +23,11 @@ std::optional<QString> lineForTheUser(QtMsgType type, const char* category, cons
     const bool ours = name == "quillmoor" || name.startsWith("quillmoor.");
     if (!ours && type != QtCriticalMsg && type != QtFatalMsg)
         return std::nullopt;
-    return "quillmoor: " + text;
+    QStringList lines;
+    for (const QString& line : text.split('\n'))
+        if (!line.trimmed().isEmpty())
+            lines << "quillmoor: " + line;
+    return lines.join('\n');
 }
 
 void keepToolkitMessagesOut(bool verbose) {

@@ -149,7 +149,8 @@ def program_environment(display=None):
     return env
 
 
-def run_program(binary, site, work, workbook, extra=(), display=None, tmpdir=None, ad=None):
+def run_program(binary, site, work, workbook, extra=(), display=None, tmpdir=None, ad=None,
+                no_platform=False):
     ad_path = os.path.join(work, "ad.json")
     with open(ad_path, "w", encoding="utf-8") as ad_file:
         json.dump(ad or AD, ad_file)
@@ -160,6 +161,9 @@ def run_program(binary, site, work, workbook, extra=(), display=None, tmpdir=Non
                # The flow the window remembers is the developer's: the cases name theirs.
                "--flow", "classic", *extra]
     env = program_environment(display)
+    if no_platform:  # as a scheduled run has it: no display, nothing chosen
+        env.pop("QT_QPA_PLATFORM")
+        env.pop("WAYLAND_DISPLAY", None)
     if tmpdir:
         env["TMPDIR"] = tmpdir
     return subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
@@ -219,6 +223,25 @@ def case_workbook(quillmoor, site, work, kind):
     check_posted(site, ROWS)
     marks, values = reader(path)
     check_marks(marks, values, ROWS, original)
+
+
+def case_no_display(quillmoor, site, work):
+    path = os.path.join(work, "ads.xls")
+    write_xls(path, ROWS)
+    code, out, err = finish(run_program(quillmoor, site, work, path, no_platform=True))
+    check(code == 0, "quillmoor exited %d without a display" % code)
+    check("done: 3 published, 0 failed, 0 skipped" in out, "no batch summary")
+    check(err == "", "standard error: " + err)
+    check_posted(site, ROWS)
+    # The window has nowhere to open: one line, not the toolkit's abort.
+    env = program_environment()
+    env.pop("QT_QPA_PLATFORM")
+    window = subprocess.run([quillmoor, "--no-splash"], env=env, capture_output=True, text=True,
+                            timeout=60)
+    check((window.returncode, window.stderr) == (1, "quillmoor: no display to open the window on "
+                                                 "(neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                                                 "--auto posts a batch without one\n"),
+          "the window without a display: exit %d, %r" % (window.returncode, window.stderr))
 
 
 def case_missing_workbook(quillmoor, site, work):
@@ -1548,6 +1571,7 @@ CASES = {
     "xls": (lambda q, s, w: case_workbook(q, s, w, "xls"), []),
     "xlsx": (lambda q, s, w: case_workbook(q, s, w, "xlsx"), []),
     "missing-workbook": (case_missing_workbook, []),
+    "no-display": (case_no_display, []),
     "verification-word": (case_verification_word, ["--verification", "always"]),
     "verification-timeout": (case_verification_timeout, ["--verification", "always"]),
     "missing-city": (case_missing_city, ["--omit-link", "Austin"]),

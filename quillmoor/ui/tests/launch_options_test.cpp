@@ -241,6 +241,8 @@ private slots:
              "quillmoor: the page's renderer crashed"},
             {QtCriticalMsg, "qt.core", "cannot write", "quillmoor: cannot write"},
             {QtWarningMsg, "quillmoorish", "not ours", std::nullopt},
+            {QtFatalMsg, "qt.qpa.plugin", "failed to start.\n\nAvailable plugins: xcb.\n",
+             "quillmoor: failed to start.\nquillmoor: Available plugins: xcb."},
         };
         for (const auto& [type, category, text, line] : cases)
             QCOMPARE(lineForTheUser(type, category, text), line);
