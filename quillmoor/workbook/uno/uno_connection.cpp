@@ -13,6 +13,7 @@
 #include <cppuhelper/bootstrap.hxx>
 #include <cppuhelper/implbase1.hxx>
 #include <osl/file.hxx>
+#include <rtl/bootstrap.hxx>
 
 #include <atomic>
 #include <csignal>
@@ -44,8 +45,11 @@ Reference<css::uno::XComponentContext> localContext(const std::string& programDi
     struct sigaction current {};
     if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
         std::signal(SIGPIPE, SIG_IGN);
-    const std::string bootstrap = "vnd.sun.star.pathname:" + programDir + "/fundamentalrc";
-    setenv("URE_BOOTSTRAP", bootstrap.c_str(), 1);
+    // The runtime's own setting, not the environment's: setenv on this
+    // thread would race the main thread's getenv (the toolkit's, the browser
+    // engine's) and crash it.
+    rtl::Bootstrap::set("URE_BOOTSTRAP",
+                        toUString("vnd.sun.star.pathname:" + programDir + "/fundamentalrc"));
     // The runtime takes the ending signals for itself; the program's own
     // handling of them (save, then end the office) is put back afterwards.
     constexpr int kEndingSignals[] = {SIGHUP, SIGINT, SIGTERM};

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
@@ -229,6 +230,12 @@ TEST_F(OfficeTest, StartedOfficeIsTheOneAttachedTo) {
     // The attached engine left the office and the document alone.
     EXPECT_TRUE(groupRuns(office->pid));
     EXPECT_EQ(started->worksheet(1)->cellText(2, 1), "California > San Diego");
+}
+
+// The office starts on a thread of its own: a setenv there would race every
+// getenv of the main thread (the toolkit's settings, the browser engine's).
+TEST_F(OfficeTest, StartingTheOfficeLeavesTheEnvironmentAlone) {
+    EXPECT_EQ(std::getenv("URE_BOOTSTRAP"), nullptr);
 }
 
 TEST_F(OfficeTest, AFreshProfileOfOursSparesTheOfficeItsSelfTests) {
