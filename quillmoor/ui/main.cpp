@@ -29,7 +29,8 @@ namespace {
 
 constexpr int kExitUsage = 2;
 
-void prepareWebEngine() {
+// `quiet`: the engine's own log lines kept out.
+void prepareWebEngine(bool quiet) {
     // Chromium will not start its sandbox as root; everyone else keeps it.
     if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
@@ -54,6 +55,10 @@ void prepareWebEngine() {
     // (35 MB): the page's process starts without them.
     if (qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX") || flags.contains("--no-sandbox"))
         add("--no-zygote", "--no-zygote");
+    // Chromium writes its own log lines straight to standard error, in every
+    // process it starts: fatal ones only.
+    if (quiet && !flags.contains("--enable-logging"))
+        add("--log-level", "--log-level=3");
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
 }
 
@@ -94,11 +99,10 @@ bool withoutDisplay(const QStringList& given) {
 // A scheduled batch has no screen and needs none: it runs on the toolkit's
 // offscreen platform. The window has nowhere to go: one line, not the
 // toolkit's abort.
-std::optional<int> placeWithoutDisplay(const quillmoor::LaunchParse& parsed,
+std::optional<int> placeWithoutDisplay(const quillmoor::LaunchOptions* options,
                                        const QStringList& given) {
     if (!withoutDisplay(given))
         return std::nullopt;
-    const auto* options = std::get_if<quillmoor::LaunchOptions>(&parsed);
     if (options != nullptr && options->autoPost) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         return std::nullopt;
@@ -134,11 +138,17 @@ int main(int argc, char** argv) {
     if (const auto* error = std::get_if<quillmoor::LaunchError>(&early);
         error != nullptr && !mayHoldToolkitOptions(given))
         return refuse(*error);
-    if (const auto refused = placeWithoutDisplay(early, given))
+    const auto* earlyOptions = std::get_if<quillmoor::LaunchOptions>(&early);
+    if (const auto refused = placeWithoutDisplay(earlyOptions, given))
         return *refused;
 
-    prepareWebEngine();
-    quillmoor::keepToolkitMessagesOut(given.contains("--verbose"));
+    // Options the toolkit takes leave the first reading an error: then the
+    // flag is looked for by its name.
+    const bool quiet = !quillmoor::toolkitMessagesAskedFor(
+        earlyOptions != nullptr ? earlyOptions->verbose : given.contains("--verbose"));
+    prepareWebEngine(quiet);
+    if (quiet)
+        quillmoor::keepToolkitMessagesOut();
     QApplication app(argc, argv);
     QApplication::setApplicationName("QUILLMOOR");
     QGuiApplication::setDesktopFileName("org.quillmoor.Quillmoor"); // its desktop entry

@@ -1,8 +1,9 @@
 #include "qt_message_sink.h"
 
+#include "toolkit_messages.h"
+
 #include <QMessageBox>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace quillmoor {
@@ -22,18 +23,10 @@ QMessageBox::Icon toQtIcon(MessageIcon icon) {
     return QMessageBox::NoIcon;
 }
 
-// A message box's text on standard error: each of its lines one of ours,
-// its blank lines left out.
+// A message box's text on standard error, as lines of ours.
 void tell(const std::string& title, const std::string& text) {
-    std::string line = title + ": ";
-    for (std::size_t start = 0; start <= text.size();) {
-        const std::size_t end = std::min(text.find('\n', start), text.size());
-        line += text.substr(start, end - start);
-        if (line.find_first_not_of(" ") != std::string::npos)
-            std::fprintf(stderr, "quillmoor: %s\n", line.c_str());
-        line.clear();
-        start = end + 1;
-    }
+    std::fprintf(stderr, "%s\n",
+                 linesOfOurs(QString::fromStdString(title + ": " + text)).toUtf8().constData());
     std::fflush(stderr);
 }
 
