@@ -158,7 +158,7 @@ def run_program(binary, site, work, workbook, extra=(), display=None, tmpdir=Non
                "--workbook", workbook, "--sheet", "1", "--start-row", "1",
                "--city-column", "1", "--email-column", "2",
                "--start", "--auto", "--exit-when-done",
-               # The flow the window remembers is the developer's: the cases name theirs.
+               # The cases name their flow: the one a case's earlier run remembered is not it.
                "--flow", "classic", *extra]
     env = program_environment(display)
     if no_platform:  # as a scheduled run has it: no display, nothing chosen
@@ -1616,6 +1616,10 @@ CASES = {
 def main():
     quillmoor, localsite, case = sys.argv[1:4]
     work = tempfile.mkdtemp(prefix="quillmoor-e2e-")
+    # What the window remembers (its flow, its folders) stays in the case's
+    # folder, not in the settings of whoever runs the tests.
+    for name in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"):
+        os.environ[name] = os.path.join(work, "." + name.lower())
     run, site_options = CASES[case]
     site = None
     try:
