@@ -7,6 +7,7 @@ journal and the marks in the saved workbook.
 
 usage: e2e_test.py QUILLMOOR LOCALSITE CASE
 """
+import hashlib
 import json
 import os
 import shutil
@@ -674,7 +675,6 @@ def status_cells(path, column=7):
 
 
 def case_per_row_ads(quillmoor, site, work):
-    import hashlib
     os.mkdir(os.path.join(work, "shots"))
     for name, data in PICTURES.items():
         with open(os.path.join(work, "shots", name), "wb") as picture:
@@ -968,7 +968,6 @@ def run_today(quillmoor, site, work, rows, extra=()):
 def case_today(quillmoor, site, work):
     """Today's pages end to end: a sub-area for some rows only, the returning user's page from
     the second posting on, the map asking to keep the area, pictures sent all at once."""
-    import hashlib
     write_pictures(work)
     rows = [
         ["Texas > Austin", "ann@example.com", "78701", "like new", "Red sofa",
@@ -991,9 +990,7 @@ def case_today(quillmoor, site, work):
         want = (area, subarea, "for sale by owner", "furniture - by owner", postal, condition,
                 title, "12.5", answer)
         check(got == want, "posted %r, not %r" % (got, want))
-        sent = [(p["name"], p["sha256"]) for p in post["pictures"]]
-        check(sent == [(n, hashlib.sha256(PICTURES[n]).hexdigest()) for n in pictures],
-              "pictures of %r: %r" % (title, sent))
+        check_pictures_sent(post, pictures, title)
     statuses = status_cells(path)
     for status, post in zip(statuses, posts):
         check(status and status.startswith("published ") and status.endswith(post["address"]),
@@ -1043,7 +1040,6 @@ def case_today_outcome(quillmoor, site, work, outcome):
 
 def case_rehearse(quillmoor, site, work):
     """A rehearsal walks each row up to the press that would publish and changes nothing."""
-    import hashlib
     write_pictures(work)
     rows = [["Texas > Austin", "ann@example.com", "78701", "like new", "Red sofa", "shots/back.gif"],
             ["Atlantis > Poseidonia", "bob@example.com", "00000", "good", "Oak table", None],
@@ -1396,29 +1392,21 @@ def post_today_by_hand(user, row, work):
     user.wait_for_page("s=posted")
 
 
-def case_record_today(quillmoor, site, work):
-    """Recorded on today's pages: the flow then rehearses and posts the next rows."""
-    import hashlib
+def record_by_hand(quillmoor, site, work, rows, headings, name, post_by_hand, parts):
+    """The user posts rows[0] by hand while the program records the flow: the
+    workbook and the flow file, the flow holding each of parts, the row published."""
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
     from pane_user import PaneUser
     write_pictures(work)
-    rows = [
-        ["Texas > Austin", "ann@example.com", "78701", "like new", "Red sofa", "80", "Hyde Park",
-         "shots/front.jpg; shots/side.png"],
-        ["Ontario > Toronto", "bob@example.com", "M5V 2T6", "good", "Oak table", "120",
-         "Queen West", "shots/back.gif"],
-        ["California > San Diego", "cy@example.com", "92101", "new", "Lamp", "15", "Gaslamp",
-         None],
-    ]
     path = os.path.join(work, "ads.xlsx")
-    write_per_row_xlsx(path, rows, headings=RECORDED_HEADINGS)
-    flow_file = os.path.join(work, "recorded.yaml")
+    write_per_row_xlsx(path, rows, headings=headings)
+    flow_file = os.path.join(work, name)
     port = free_port()
     with Display() as display:
         program, told = record_program(quillmoor, site, work, path, flow_file, display, port)
         try:
             user = PaneUser(port)
-            post_today_by_hand(user, rows[0], work)
+            post_by_hand(user, rows[0], work)
             user.close()
         finally:
             code, out, err = end_recording(program, told)
@@ -1426,17 +1414,19 @@ def case_record_today(quillmoor, site, work):
     with open(flow_file, encoding="utf-8") as recorded:
         flow = recorded.read()
     sys.stdout.write(flow)
-    for placeholder in ("{Region}", "{City}", "{Title}", "{Price}", "{Location}",
-                        "{Postal Code}", "{Text}", "{E-mail}", "{Condition}", "upload pictures",
-                        "publishes: true", "outcome: published"):
-        check(placeholder in flow, "the recorded flow has no " + placeholder)
-    check(len(site.entries("post")) == 1, "the posting by hand was not published")
-    statuses = status_cells(path, RECORDED_HEADINGS.index("Status") + 1)
+    for part in parts:
+        check(part in flow, "the recorded flow has no " + part)
+    posts = site.entries("post")
+    check(len(posts) == 1, "the posting by hand was not published")
+    statuses = status_cells(path, headings.index("Status") + 1)
     check(statuses[0] and statuses[0].startswith("published ")
-          and statuses[0].endswith(site.entries("post")[0]["address"]),
-          "the recorded row's status: %r" % statuses[0])
-    # The rows, from the recorded one on (the headings row above it names the
-    # placeholders): rehearsed (nothing published), then posted.
+          and statuses[0].endswith(posts[0]["address"]), "the recorded row's status: %r" % statuses[0])
+    return path, flow_file
+
+
+def rehearse_then_post(quillmoor, site, work, path, flow_file):
+    """The rows, from the recorded one on (the headings row above it names the
+    placeholders): rehearsed (nothing published), then posted; the site's posts."""
     code, out, _ = finish(run_program(quillmoor, site, work, path,
                                       extra=["--flow", flow_file, "--start-row", "2",
                                              "--rehearse", "--step-timeout", "10"]), timeout=180)
@@ -1449,6 +1439,36 @@ def case_record_today(quillmoor, site, work):
           "the batch: %d\n%s" % (code, out))
     posts = site.entries("post")
     check(len(posts) == 3, "posts: %d" % len(posts))
+    return posts
+
+
+def picture_names(cell):
+    """The file names a Pictures cell gives, in its order."""
+    return [p.strip().split("/")[-1] for p in (cell or "").split(";") if p.strip()]
+
+
+def check_pictures_sent(post, names, title):
+    """The pictures named, sent whole and in that order."""
+    sent = [(p["name"], p["sha256"]) for p in post["pictures"]]
+    check(sent == [(n, hashlib.sha256(PICTURES[n]).hexdigest()) for n in names],
+          "pictures of %r: %r" % (title, sent))
+
+
+def case_record_today(quillmoor, site, work):
+    """Recorded on today's pages: the flow then rehearses and posts the next rows."""
+    rows = [
+        ["Texas > Austin", "ann@example.com", "78701", "like new", "Red sofa", "80", "Hyde Park",
+         "shots/front.jpg; shots/side.png"],
+        ["Ontario > Toronto", "bob@example.com", "M5V 2T6", "good", "Oak table", "120",
+         "Queen West", "shots/back.gif"],
+        ["California > San Diego", "cy@example.com", "92101", "new", "Lamp", "15", "Gaslamp",
+         None],
+    ]
+    path, flow_file = record_by_hand(
+        quillmoor, site, work, rows, RECORDED_HEADINGS, "recorded.yaml", post_today_by_hand,
+        ("{Region}", "{City}", "{Title}", "{Price}", "{Location}", "{Postal Code}", "{Text}",
+         "{E-mail}", "{Condition}", "upload pictures", "publishes: true", "outcome: published"))
+    posts = rehearse_then_post(quillmoor, site, work, path, flow_file)
     for post, row in zip(posts, rows):
         region, city = row[0].split(" > ")
         fields = post["fields"]
@@ -1457,10 +1477,7 @@ def case_record_today(quillmoor, site, work):
                fields.get("PostingBody", "").replace("\r\n", "\n"))
         want = (region, row[4], row[5], row[6], row[2], row[1], AD["body"])
         check(got == want, "posted %r, not %r" % (got, want))
-        pictures = [p.strip().split("/")[-1] for p in (row[7] or "").split(";") if p.strip()]
-        sent = [(p["name"], p["sha256"]) for p in post["pictures"]]
-        check(sent == [(n, hashlib.sha256(PICTURES[n]).hexdigest()) for n in pictures],
-              "pictures of %r: %r" % (row[4], sent))
+        check_pictures_sent(post, picture_names(row[7]), row[4])
 
 
 OTHER_HEADINGS = ["City", "E-mail", "Title", "Price", "ZIP", "Pictures", "Status"]
@@ -1505,53 +1522,18 @@ def post_other_by_hand(user, row, work):
 def case_record_other(quillmoor, site, work):
     """Recorded on a site no shipped flow knows: submits by caption, a second list its script
     fills, labels beside radios, a refused form corrected, one photo a visit, a link on."""
-    import hashlib
-    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-    from pane_user import PaneUser
-    write_pictures(work)
     rows = [
         ["Texas > Austin", "ann@example.com", "Walnut desk", "140", "78701",
          "shots/front.jpg; shots/side.png"],
         ["Ontario > Toronto", "bob@example.com", "Oak chair", "35", "M5V 2T6", "shots/back.gif"],
         ["California > San Diego", "cy@example.com", "Lamp", "15", "92101", None],
     ]
-    path = os.path.join(work, "ads.xlsx")
-    write_per_row_xlsx(path, rows, headings=OTHER_HEADINGS)
-    flow_file = os.path.join(work, "other.yaml")
-    port = free_port()
-    with Display() as display:
-        program, told = record_program(quillmoor, site, work, path, flow_file, display, port)
-        try:
-            user = PaneUser(port)
-            post_other_by_hand(user, rows[0], work)
-            user.close()
-        finally:
-            code, out, err = end_recording(program, told)
-    check(os.path.exists(flow_file), "no flow was written:\n" + err)
-    with open(flow_file, encoding="utf-8") as recorded:
-        flow = recorded.read()
-    sys.stdout.write(flow)
-    for part in ("{Region}", "{City}", "{Title}", "{Price}", "{ZIP}", "{Text}", "{E-mail}",
-                 "{Sub Category}", "outcome: refused", "upload pictures: photo",
-                 "follow link: done with photos", "publishes: true", "outcome: published"):
-        check(part in flow, "the recorded flow has no " + part)
-    posts = site.entries("post")
-    check(len(posts) == 1, "the posting by hand was not published")
-    statuses = status_cells(path, OTHER_HEADINGS.index("Status") + 1)
-    check(statuses[0] and statuses[0].startswith("published ")
-          and statuses[0].endswith(posts[0]["address"]), "the recorded row's status: %r" % statuses[0])
-    code, out, _ = finish(run_program(quillmoor, site, work, path,
-                                      extra=["--flow", flow_file, "--start-row", "2",
-                                             "--rehearse", "--step-timeout", "10"]), timeout=180)
-    check(code == 0 and "done: 3 rehearsed, 0 failed" in out, "the rehearsal: %d\n%s" % (code, out))
-    check(len(site.entries("post")) == 1, "the rehearsal published")
-    code, out, _ = finish(run_program(quillmoor, site, work, path,
-                                      extra=["--flow", flow_file, "--start-row", "2", "--resume",
-                                             "--step-timeout", "10"]), timeout=180)
-    check(code == 0 and "done: 2 published, 0 failed, 1 skipped" in out,
-          "the batch: %d\n%s" % (code, out))
-    posts = site.entries("post")
-    check(len(posts) == 3, "posts: %d" % len(posts))
+    path, flow_file = record_by_hand(
+        quillmoor, site, work, rows, OTHER_HEADINGS, "other.yaml", post_other_by_hand,
+        ("{Region}", "{City}", "{Title}", "{Price}", "{ZIP}", "{Text}", "{E-mail}",
+         "{Sub Category}", "outcome: refused", "upload pictures: photo",
+         "follow link: done with photos", "publishes: true", "outcome: published"))
+    posts = rehearse_then_post(quillmoor, site, work, path, flow_file)
     for post, row in zip(posts, rows):
         region, city = row[0].split(" > ")
         fields = post["fields"]
@@ -1560,10 +1542,7 @@ def case_record_other(quillmoor, site, work):
                fields.get("description", "").replace("\r\n", "\n"), fields.get("negotiable"))
         want = (region, city, "furniture", row[2], row[3], row[4], row[1], AD["body"], "yes")
         check(got == want, "posted %r, not %r" % (got, want))
-        pictures = [p.strip().split("/")[-1] for p in (row[5] or "").split(";") if p.strip()]
-        sent = [(p["name"], p["sha256"]) for p in post["pictures"]]
-        check(sent == [(n, hashlib.sha256(PICTURES[n]).hexdigest()) for n in pictures],
-              "pictures of %r: %r" % (row[2], sent))
+        check_pictures_sent(post, picture_names(row[5]), row[2])
 
 
 # Each case and the local site's options it runs against.
