@@ -14,6 +14,18 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// What a task's batch says it did, and what it left alone.
+struct TaskWords {
+    FlowTask task;
+    RowResult result;
+    const char* done;
+    const char* leftAlone;
+};
+constexpr TaskWords kTaskWords[] = {
+    {FlowTask::Renew, RowResult::Renewed, "renewed", "not due"},
+    {FlowTask::Edit, RowResult::Updated, "updated", "unchanged"},
+    {FlowTask::Delete, RowResult::Deleted, "deleted", "not marked"}};
+
 std::string rowText(std::int16_t row) {
     return "row " + std::to_string(row);
 }
@@ -48,8 +60,8 @@ void BatchRunner::start(BatchSettings settings, std::optional<std::int16_t> from
     exitCode_ = kExitAllPosted;
     finalCode_.reset();
     publishedCount_ = failedCount_ = skippedCount_ = awaitingCount_ = rehearsedCount_ = 0;
-    publishedByMistakeCount_ = doneCount_ = leftAloneCount_ = notPostedCount_ =
-        deletedBeforeCount_ = 0;
+    publishedByMistakeCount_ = leftAloneCount_ = notPostedCount_ = deletedBeforeCount_ = 0;
+    tasksDone_.clear();
     pageOf_.clear();
     userWait_.reset();
     ++ticket_;
@@ -251,7 +263,7 @@ void BatchRunner::rowEnded(const RowOutcome& outcome, bool durable) {
     case RowResult::Renewed:
     case RowResult::Updated:
     case RowResult::Deleted:
-        ++doneCount_;
+        ++tasksDone_[outcome.result];
         host_.tell(std::string(resultName(outcome.result)) + " " + rowText(outcome.row) + ": " +
                    outcome.region + " > " + outcome.city + " (" + outcome.address + ")");
         break;
@@ -464,17 +476,11 @@ void BatchRunner::stop(const std::string& why, int exitCode) {
 
 std::string BatchRunner::summaryLine() const {
     if (settings_.task != FlowTask::Post && !settings_.rehearse) {
-        static constexpr struct {
-            FlowTask task;
-            const char* done;
-            const char* leftAlone;
-        } kWords[] = {{FlowTask::Renew, "renewed", "not due"},
-                      {FlowTask::Edit, "updated", "unchanged"},
-                      {FlowTask::Delete, "deleted", "not marked"}};
-        const auto& words = *std::find_if(std::begin(kWords), std::end(kWords),
-                                          [&](const auto& w) { return w.task == settings_.task; });
-        std::string line = "done: " + std::to_string(doneCount_) + " " + words.done + ", " +
-                           std::to_string(failedCount_) + " failed, " +
+        const TaskWords& words =
+            *std::find_if(std::begin(kTaskWords), std::end(kTaskWords),
+                          [&](const TaskWords& w) { return w.task == settings_.task; });
+        std::string line = "done: " + std::to_string(tasksDone(words.result)) + " " + words.done +
+                           ", " + std::to_string(failedCount_) + " failed, " +
                            std::to_string(leftAloneCount_) + " " + words.leftAlone;
         if (notPostedCount_ > 0)
             line += ", " + std::to_string(notPostedCount_) + " not posted";
@@ -490,10 +496,21 @@ std::string BatchRunner::summaryLine() const {
                std::to_string(publishedByMistakeCount_) + " published by mistake" +
                (failedCount_ > 0 ? ", " + failed : std::string());
     }
-    return "done: " + std::to_string(publishedCount_) + " published, " +
-           std::to_string(failedCount_) + " failed, " + std::to_string(skippedCount_) + " skipped" +
-           (awaitingCount_ > 0 ? ", " + std::to_string(awaitingCount_) + " awaiting confirmation"
-                               : std::string());
+    std::string line = "done: " + std::to_string(publishedCount_) + " published, " +
+                       std::to_string(failedCount_) + " failed, " + std::to_string(skippedCount_) +
+                       " skipped";
+    if (awaitingCount_ > 0)
+        line += ", " + std::to_string(awaitingCount_) + " awaiting confirmation";
+    // A retry takes a failed task again as that task.
+    for (const TaskWords& words : kTaskWords)
+        if (tasksDone(words.result) > 0)
+            line += ", " + std::to_string(tasksDone(words.result)) + " " + words.done;
+    return line;
+}
+
+int BatchRunner::tasksDone(RowResult result) const {
+    const auto found = tasksDone_.find(result);
+    return found == tasksDone_.end() ? 0 : found->second;
 }
 
 void BatchRunner::finish() {

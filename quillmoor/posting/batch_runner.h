@@ -126,6 +126,7 @@ private:
     void finish();
     // Ends the batch with `line` as its last word.
     void end(const std::string& line);
+    int tasksDone(RowResult result) const;
     std::string summaryLine() const;
 
     BatchHost& host_;
@@ -156,9 +157,9 @@ private:
     int awaitingCount_ = 0;
     int rehearsedCount_ = 0;
     int publishedByMistakeCount_ = 0;
-    // A task's counts: done, and left alone (not due, unchanged or not
-    // marked; never posted; deleted before).
-    int doneCount_ = 0;
+    // A task's counts: done, by what it did (a retry may do all three), and
+    // left alone (not due, unchanged or not marked; never posted; deleted before).
+    std::map<RowResult, int> tasksDone_;
     int leftAloneCount_ = 0;
     int notPostedCount_ = 0;
     int deletedBeforeCount_ = 0;

@@ -618,7 +618,7 @@ TEST(BatchRunner, ATaskTakesTheRowsWhosePostingIsDueChangedOrMarked) {
          {},
          {"renewed 2"},
          kExitAllPosted,
-         "done: 0 published, 0 failed, 0 skipped",
+         "done: 0 published, 0 failed, 0 skipped, 1 renewed",
          false,
          true},
     };
