@@ -146,6 +146,7 @@ std::optional<std::size_t> BatchRows::ended(const RowOutcome& outcome, Clock::ti
     PostingStanding& standing = row.standing;
     switch (outcome.result) {
     case RowResult::Published:
+    case RowResult::Awaiting:
         standing = {.posted = true, .age = std::chrono::system_clock::duration::zero()};
         break;
     case RowResult::Renewed:

@@ -54,18 +54,10 @@ void PostingEngine::reachOutcome(const FlowPage& page) {
         notePublished(*taken);
         finishPosting();
         break;
+    case FlowOutcome::Awaiting:
     case FlowOutcome::Renewed:
     case FlowOutcome::Deleted:
-        notePublished(*taken);
-        finishPosting();
-        break;
-    case FlowOutcome::Awaiting:
-        posting_->published = true;
-        if (events_.rowEnded) {
-            RowOutcome outcome = outcomeOf(*posting_, RowResult::Awaiting);
-            outcome.reason = words;
-            events_.rowEnded(outcome);
-        }
+        notePublished(*taken, words);
         finishPosting();
         break;
     case FlowOutcome::Refused:
@@ -84,11 +76,7 @@ void PostingEngine::publishedInRehearsal(const FlowPage& page, RowResult result,
     posting_->published = true;
     if (result == RowResult::Published && found)
         posting_->address = words;
-    RowOutcome outcome = outcomeOf(*posting_, result);
-    if (result == RowResult::Awaiting)
-        outcome.reason = words;
-    if (result == RowResult::Published || result == RowResult::Updated)
-        outcome.digest = digestOf(posting_->row);
+    const RowOutcome outcome = takenOutcome(result, words);
     static constexpr struct {
         RowResult result;
         const char* what;

@@ -668,17 +668,24 @@ void PostingEngine::noteFailure(const std::string& page, const std::string& what
         events_.stepFailed(*posting_->failure);
 }
 
-void PostingEngine::notePublished(RowResult result) {
+void PostingEngine::notePublished(RowResult result, const std::string& words) {
     if (!posting_ || posting_->published)
         return;
     posting_->published = true;
-    if (!events_.rowEnded)
-        return;
+    if (events_.rowEnded)
+        events_.rowEnded(takenOutcome(result, words));
+}
+
+RowOutcome PostingEngine::takenOutcome(RowResult result, const std::string& words) {
     RowOutcome outcome = outcomeOf(*posting_, result);
-    // What it was filled with, so that a change to the row is seen later.
-    if (result == RowResult::Published || result == RowResult::Updated)
+    if (result == RowResult::Awaiting)
+        outcome.reason = words;
+    // What a posting out there was filled with, so that a change to the row
+    // is seen later; an awaiting one goes out as it is once confirmed.
+    if (result == RowResult::Published || result == RowResult::Updated ||
+        result == RowResult::Awaiting)
         outcome.digest = digestOf(posting_->row);
-    events_.rowEnded(outcome);
+    return outcome;
 }
 
 void PostingEngine::endPosting(const std::string& reasonIfUnfailed) {

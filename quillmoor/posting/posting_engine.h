@@ -236,7 +236,9 @@ private:
     void noteFailure(const std::string& page, const std::string& what, bool timedOut = false,
                      bool endsBatch = false, std::optional<PostingStep> step = std::nullopt);
     void failAtHomePage(const std::string& what);
-    void notePublished(RowResult result = RowResult::Published);
+    // The site took the row (`words`: what it said, kept for an awaiting row).
+    void notePublished(RowResult result = RowResult::Published, const std::string& words = {});
+    RowOutcome takenOutcome(RowResult result, const std::string& words);
     // A recognised flow's posting is over: the next posting takes the next row.
     void finishPosting();
     // `page` is the page under way from its first action.

@@ -116,6 +116,7 @@ TEST(BatchRows, EachPostingShowsItsAgeAndWhatTheTasksWouldDoAndEachOutcomeChange
         {RowResult::Deleted, "deleted"},
         {RowResult::Failed, "2 days old \u00b7 renewal due \u00b7 changed"},
         {RowResult::Published, "0 min old"},
+        {RowResult::Awaiting, "0 min old"}, // posted, as the record has it
     };
     for (const auto& [result, text] : outcomes) {
         BatchRows batch;

@@ -240,6 +240,10 @@ TEST_F(RecognisedFlowFixture, OutcomePagesEndTheRowWithTheSitesOwnWords) {
             EXPECT_EQ(rig.outcomes[0].reason, "check your email to publish");
             EXPECT_EQ(statusText(rig.outcomes[0]),
                       "awaiting confirmation: check your email to publish");
+            // Once confirmed it goes out as filled: a later edit tells a change by this.
+            const auto filled = rig.posting.readRow(rig.outcomes[0].row);
+            ASSERT_TRUE(filled);
+            EXPECT_EQ(rig.outcomes[0].digest, rig.posting.digestOf(*filled));
             complete(linkPage("create a posting", "http://site/post"), "http://site/");
             EXPECT_EQ(rig.outcomes.size(), 1u) << "an awaiting row also ended failed";
         } else {
