@@ -65,8 +65,11 @@ std::optional<UserInput> readUserInput(const QByteArray& json) {
                     .multiple = root.value(QLatin1String("multiple")).toBool(),
                     .pageLines = texts(root, "lines")};
     // A password's value is never told; should a page's script try, it is dropped.
-    if (input.kind == Kind::Password)
+    if (input.kind == Kind::Password) {
         input.value.clear();
+        input.target.caption.clear();
+        input.target.value.clear();
+    }
     return input;
 }
 

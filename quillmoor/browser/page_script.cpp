@@ -356,14 +356,16 @@ constexpr const char* kRecording = R"js(
     const name = attribute.call(element, 'name') || '';
     const input = element instanceof HTMLInputElement;
     const button = element instanceof HTMLButtonElement;
+    // What a password field holds is never told, as a caption or a value.
+    const secret = input && inputTypeOf.call(element) === 'password';
     return {
       tag: tagOf.call(element).toUpperCase(),
       type: input ? inputTypeOf.call(element) : text(attribute.call(element, 'type')).toLowerCase(),
       name: name,
       id: attribute.call(element, 'id') || '',
       label: labelOf(element),
-      caption: words(input ? inputValueOf.call(element) : contentOf.call(element)),
-      value: input || button ? text(attribute.call(element, 'value')) : '',
+      caption: secret ? '' : words(input ? inputValueOf.call(element) : contentOf.call(element)),
+      value: (input || button) && !secret ? text(attribute.call(element, 'value')) : '',
       href: element instanceof HTMLAnchorElement ? text(hrefOf.call(element)) : '',
       nameShared: name !== '' && byName.call(document, name).length > 1,
     };

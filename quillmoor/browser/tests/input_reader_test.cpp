@@ -28,7 +28,7 @@ TEST(InputReader, ReadsEachKindOfInputTheRecordingScriptTells) {
         {R"({"kind":"press","target":{"tag":"BUTTON","name":"go","caption":"continue","nameShared":true},"lines":["x"]})",
          Kind::Press, ""},
         // A password's value is never kept, whatever a page sends.
-        {R"({"kind":"password","target":{"tag":"INPUT","name":"pw"},"value":"secret"})",
+        {R"({"kind":"password","target":{"tag":"INPUT","name":"pw","caption":"secret","value":"secret"},"value":"secret"})",
          Kind::Password, ""},
     };
     for (const auto& row : rows) {
@@ -46,6 +46,9 @@ TEST(InputReader, ReadsEachKindOfInputTheRecordingScriptTells) {
     EXPECT_TRUE(press->target.nameShared);
     EXPECT_EQ(press->target.caption, "continue");
     EXPECT_EQ(press->pageLines, std::vector<std::string>{"x"});
+    const auto password = readUserInput(rows[7].json);
+    EXPECT_EQ(password->target.caption, "");
+    EXPECT_EQ(password->target.value, "");
 }
 
 TEST(InputReader, TextsThatAreNoInputGiveNothing) {

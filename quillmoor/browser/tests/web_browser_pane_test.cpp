@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -1006,6 +1007,35 @@ TEST_F(WebBrowserPaneTest, AFileChoiceOfNoRegularFileGivesThePageNothing) {
     }
     EXPECT_TRUE(answered.isEmpty());
     EXPECT_TRUE(server.requestsFor("/received").isEmpty());
+}
+
+// Recorded, a password field says that it was filled and nothing of what with.
+TEST_F(WebBrowserPaneTest, ARecordedPasswordFieldTellsNothingOfWhatWasTyped) {
+    server.page("/login", "<!DOCTYPE html><input type=\"password\" name=\"pw\" "
+                          "style=\"position:fixed;left:0;top:0;width:200px;height:40px\">"
+                          "<input name=\"other\" "
+                          "style=\"position:fixed;left:0;top:60px;width:200px;height:40px\">");
+    std::vector<UserInput> told;
+    pane.setRecording([&told](const UserInput& input) { told.push_back(input); });
+    open("/login");
+    expectCompletions(1);
+    QWidget* surface = pane.view()->focusProxy();
+    ASSERT_NE(surface, nullptr);
+    QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::keyClicks(surface, "hunter2");
+    // Its change is told when the user leaves the field.
+    QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(20, 80));
+    const auto password = [&told] {
+        return std::find_if(told.begin(), told.end(), [](const UserInput& input) {
+            return input.kind == UserInput::Kind::Password;
+        });
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return password() != told.end(); }, kWaitMs));
+    EXPECT_EQ(inPage("document.querySelector('[name=pw]').value").toString(), "hunter2");
+    EXPECT_EQ(password()->target.name, "pw");
+    for (const UserInput& input : told)
+        for (const std::string& text : {input.value, input.target.caption, input.target.value})
+            EXPECT_EQ(text.find("hunter2"), std::string::npos) << text;
 }
 
 TEST_F(WebBrowserPaneTest, AChooserThePageOpensItselfGetsNoFileUnattended) {
