@@ -3,6 +3,7 @@
 #include "address_pattern.h"
 #include "element_selector.h"
 #include "page_text.h"
+#include "placeholders.h"
 
 #include <algorithm>
 #include <cctype>
@@ -214,7 +215,8 @@ std::optional<std::string> countShown(const std::vector<std::string>& before,
             const bool ends =
                 end == line.size() || std::isdigit(static_cast<unsigned char>(line[end])) == 0;
             if (starts && ends)
-                return line.substr(0, at) + "{Picture Count}" + line.substr(end);
+                return placeholderLiteral(line.substr(0, at)) + "{Picture Count}" +
+                       placeholderLiteral(line.substr(end));
         }
     }
     return std::nullopt;
@@ -340,7 +342,9 @@ std::vector<FlowRecorder::RecordedPage> FlowRecorder::groupPages(std::size_t end
 
 FlowAction FlowRecorder::actionOf(const UserInput& input) const {
     const InputTarget& target = input.target;
-    const std::string name = !target.name.empty() ? target.name : target.id;
+    // What the page calls things goes into the flow as it is, braces and all.
+    const std::string name = placeholderLiteral(!target.name.empty() ? target.name : target.id);
+    const std::string group = placeholderLiteral(target.name);
     // What the user chose, as the row's placeholder where the row holds it.
     const auto chosen = [&](const std::string& text, FlowAction action) {
         RecordedValue recorded = recordedValue(text, values_, row_);
@@ -349,19 +353,16 @@ FlowAction FlowRecorder::actionOf(const UserInput& input) const {
             recorded.note.replace(0, 5, "chosen");
         action.note = recorded.note;
         // A literal choice may also be found by its value; a placeholder's may not.
-        if (recorded.text == text && !input.optionValue.empty() && input.optionValue != text) {
-            action.otherTargets = {input.optionValue};
+        if (recorded.literal && !input.optionValue.empty() && input.optionValue != text) {
+            action.otherTargets = {placeholderLiteral(input.optionValue)};
             action.otherBy = {FlowMatch::Value};
         }
         return action;
     };
     switch (input.kind) {
-    case Kind::Link: {
-        const RecordedValue recorded = recordedValue(target.caption, values_, row_);
-        const bool placeholder = recorded.text != target.caption;
+    case Kind::Link:
         return {.verb = FlowVerb::FollowLink,
-                .target = placeholder ? recorded.text : target.caption};
-    }
+                .target = recordedValue(target.caption, values_, row_).text};
     case Kind::Typed: {
         const RecordedValue recorded = recordedValue(input.value, values_, row_);
         return {.verb = FlowVerb::SetField,
@@ -381,30 +382,30 @@ FlowAction FlowRecorder::actionOf(const UserInput& input) const {
     case Kind::Radio:
         if (trimmed(target.label).empty())
             return {.verb = FlowVerb::ChooseRadio,
-                    .target = target.value,
+                    .target = placeholderLiteral(target.value),
                     .by = FlowMatch::Value,
-                    .in = target.name};
+                    .in = group};
         return chosen(trimmed(target.label),
-                      {.verb = FlowVerb::ChooseRadio, .by = FlowMatch::Text, .in = target.name});
+                      {.verb = FlowVerb::ChooseRadio, .by = FlowMatch::Text, .in = group});
     case Kind::Checkbox:
         return {.verb = input.checked ? FlowVerb::Tick : FlowVerb::Clear,
                 .target = name,
                 .by = FlowMatch::Name};
     case Kind::Files:
-        return {.verb = FlowVerb::UploadPictures, .target = target.name, .by = FlowMatch::Name};
+        return {.verb = FlowVerb::UploadPictures, .target = group, .by = FlowMatch::Name};
     case Kind::Press:
         break;
     }
     // The way least likely to change first: its own name, then its caption, then its value.
     std::vector<std::pair<std::string, FlowMatch>> ways;
     if (!target.name.empty() && !target.nameShared)
-        ways.emplace_back(target.name, FlowMatch::Name);
+        ways.emplace_back(group, FlowMatch::Name);
     if (!trimmed(target.caption).empty())
-        ways.emplace_back(trimmed(target.caption), FlowMatch::Caption);
+        ways.emplace_back(placeholderLiteral(trimmed(target.caption)), FlowMatch::Caption);
     if (!target.value.empty() && target.value != trimmed(target.caption))
-        ways.emplace_back(target.value, FlowMatch::Value);
+        ways.emplace_back(placeholderLiteral(target.value), FlowMatch::Value);
     if (ways.empty())
-        ways.emplace_back(target.id, FlowMatch::Name);
+        ways.emplace_back(placeholderLiteral(target.id), FlowMatch::Name);
     FlowAction press{.verb = FlowVerb::Press, .target = ways[0].first, .by = ways[0].second};
     for (std::size_t i = 1; i < ways.size(); ++i) {
         press.otherTargets.push_back(ways[i].first);

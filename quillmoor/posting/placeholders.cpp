@@ -41,6 +41,16 @@ std::optional<PlaceholderError> splitPlaceholders(
     return std::nullopt;
 }
 
+std::string placeholderLiteral(std::string_view text) {
+    std::string literal;
+    for (const char c : text) {
+        literal += c;
+        if (c == '{' || c == '}')
+            literal += c;
+    }
+    return literal;
+}
+
 std::variant<std::string, PlaceholderError> fillPlaceholders(std::string_view text,
                                                              const PlaceholderValues& values) {
     std::string filled;

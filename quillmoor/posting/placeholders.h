@@ -30,6 +30,9 @@ std::optional<PlaceholderError> splitPlaceholders(
     std::string_view text, const std::function<void(std::string_view)>& literal,
     const std::function<std::optional<PlaceholderError>(std::string_view name)>& placeholder);
 
+// `text` as it is in a text with placeholders: its braces doubled.
+std::string placeholderLiteral(std::string_view text);
+
 // `text` with {City} and {Region} replaced by the row's city and region,
 // {A}, {B}, ... {AA} ... by the text of the row's cell in that column, and
 // {{ and }} by single braces. A placeholder that names nothing, one left

@@ -145,9 +145,10 @@ RecordedValue recordedValue(std::string_view typed, const std::vector<RowValue>&
             holding.push_back(&value);
     if (holding.empty()) {
         if (comparable(typed).empty())
-            return {std::string(typed)};
-        return {std::string(typed),
-                "typed as is: no cell of row " + std::to_string(row) + " holds " + inQuotes(typed)};
+            return {placeholderLiteral(typed), {}, true};
+        return {placeholderLiteral(typed),
+                "typed as is: no cell of row " + std::to_string(row) + " holds " + inQuotes(typed),
+                true};
     }
     RecordedValue recorded{holding.front()->placeholder};
     for (std::size_t i = 1; i < holding.size(); ++i)

@@ -37,8 +37,9 @@ std::vector<RowValue> rowValues(const PostingRow& row, const RowLayout& layout);
 // written otherwise), with a note naming any other that holds it too; or
 // itself, with a note that no cell holds it.
 struct RecordedValue {
-    std::string text;
+    std::string text; // a text with placeholders: a literal's braces doubled
     std::string note = {};
+    bool literal = false;
 };
 RecordedValue recordedValue(std::string_view typed, const std::vector<RowValue>& values,
                             std::int16_t row);

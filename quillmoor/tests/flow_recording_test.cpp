@@ -7,6 +7,7 @@
 #include "flow_file.h"
 #include "flow_recorder.h"
 #include "flow_writer.h"
+#include "placeholders.h"
 #include "posting_rig.h"
 #include "recorded_values.h"
 
@@ -123,11 +124,17 @@ TEST_F(RecordedRowFixture, ATypedValueIsThePlaceholderOfTheCellThatHoldsIt) {
         {"see photos", "see photos", "typed as is: no cell of row 2 holds \"see photos\""},
         {"", "", ""},
         {"Austin, TX", "Austin, TX", "typed as is: no cell of row 2 holds \"Austin, TX\""},
+        // Braces typed are braces, not a column's placeholder nor a broken one.
+        {"Size {L}", "Size {{L}}", "typed as is: no cell of row 2 holds \"Size {L}\""},
+        {"}", "}}", "typed as is: no cell of row 2 holds \"}\""},
     };
     for (const auto& expected : rows) {
         const RecordedValue recorded = recordedValue(expected.typed, values, 2);
         EXPECT_EQ(recorded.text, expected.written) << '"' << expected.typed << '"';
         EXPECT_EQ(recorded.note, expected.note) << '"' << expected.typed << '"';
+        if (recorded.literal) {
+            EXPECT_EQ(std::get<std::string>(fillPlaceholders(recorded.text, {})), expected.typed);
+        }
     }
 }
 
