@@ -95,11 +95,10 @@ public:
     }
 
 private:
+    // The keys of a task's pages: "renew", "edit", "delete"; a posting's are "pages".
     static std::optional<FlowTask> taskNamed(std::string_view key) {
-        for (const FlowTask task : {FlowTask::Renew, FlowTask::Edit, FlowTask::Delete})
-            if (key == flowTaskName(task))
-                return task;
-        return std::nullopt;
+        const auto task = flowTaskNamed(key);
+        return task == FlowTask::Post ? std::nullopt : task;
     }
 
     static std::vector<FlowPage>* taskPages(Flow& flow, FlowTask task) {

@@ -333,9 +333,7 @@ void BatchRunner::nextRow() {
         next_ = (*retryRows_)[retryAt_++];
         // A failed task is tried again as that task.
         if (const RecordedRow* word = published_->lastWord(workbook_.workbookPath(), next_))
-            for (const FlowTask each : {FlowTask::Renew, FlowTask::Edit, FlowTask::Delete})
-                if (word->task == flowTaskName(each))
-                    task = each;
+            task = flowTaskNamed(word->task).value_or(task);
     }
     const std::int16_t row = next_;
     std::optional<PostingRow> read = host_.engine().readRow(row);

@@ -147,5 +147,6 @@ struct Flow {
 
 // "renew", "edit", "delete"; "post" for a posting.
 std::string_view flowTaskName(FlowTask task);
+std::optional<FlowTask> flowTaskNamed(std::string_view name);
 
 } // namespace quillmoor

@@ -17,14 +17,6 @@ constexpr std::array<FlowMatch, 1> kByValue{FlowMatch::Value};
 constexpr std::array<FlowMatch, 2> kButtonWays{FlowMatch::Name, FlowMatch::Value};
 constexpr std::array<FlowMatch, 1> kByElement{FlowMatch::Element};
 
-// Long values are cut, and put on one line, in what a rehearsal reports.
-std::string shortened(std::string_view text) {
-    std::string line(text);
-    std::replace_if(
-        line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
-    return cutAtCharacter(line, 40);
-}
-
 // Each verb's page operation, for one way to find its target.
 
 ActionResult followLink(ActionContext& context, const FlowAction& action) {
@@ -43,7 +35,7 @@ ActionResult setField(ActionContext& context, const FlowAction& action) {
         return {.missing = value.missing};
     if (!context.page().SetFieldValue(action.target, value.text))
         return {.missing = "no field named " + inQuotes(action.target), .absent = true};
-    return {.done = "filled " + action.target + " with " + inQuotes(shortened(value.text))};
+    return {.done = "filled " + action.target + " with " + inQuotes(reportedValue(value.text))};
 }
 
 // A list's option or a radio group's button, by the page operation given.
@@ -339,6 +331,10 @@ std::optional<FlowOutcome> flowOutcomeNamed(std::string_view name) {
 
 std::string_view flowTaskName(FlowTask task) {
     return findSecond(kTasks, task);
+}
+
+std::optional<FlowTask> flowTaskNamed(std::string_view name) {
+    return findFirst(kTasks, name);
 }
 
 } // namespace quillmoor

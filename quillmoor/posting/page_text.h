@@ -15,6 +15,9 @@ std::string cutAtCharacter(std::string_view text, std::size_t limit);
 // The text between double quotes, as messages quote what they name.
 std::string inQuotes(std::string_view text);
 
+// A value as a rehearsal's report quotes it: on one line, cut after 40 bytes.
+std::string reportedValue(std::string_view text);
+
 // Equal but for the case of the ASCII letters A to Z.
 bool equalIgnoringAsciiCase(std::string_view a, std::string_view b);
 

@@ -37,14 +37,6 @@ std::string actionText(const FlowAction& action) {
     return action.target.empty() ? std::string(key) : std::string(key) + ": " + action.target;
 }
 
-// A value as a rehearsal's report quotes it: on one line, cut short.
-std::string reportedValue(std::string_view text) {
-    std::string line(text);
-    std::replace_if(
-        line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
-    return cutAtCharacter(line, 40);
-}
-
 } // namespace
 
 PostingEngine::PostingEngine(PostingState& state, BrowserPane& browser,
