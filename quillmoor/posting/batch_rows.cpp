@@ -30,12 +30,6 @@ BatchRowState stateOf(RowResult result) {
     return BatchRowState::Failed;
 }
 
-// A row whose detail reads as its status cell does: the time and the address.
-bool readsAsStatus(RowResult result) {
-    return result == RowResult::Published || result == RowResult::Renewed ||
-           result == RowResult::Updated || result == RowResult::Deleted;
-}
-
 bool isEnd(BatchRowState state) {
     return state != BatchRowState::Waiting && state != BatchRowState::Posting &&
            state != BatchRowState::WaitingForUser;
@@ -84,7 +78,8 @@ void BatchRows::showRecorded(const PublishedRows& record, const std::string& wor
             continue;
         row.state = stateOf(word->result);
         row.address = word->address;
-        row.detail = readsAsStatus(word->result) ? word->ended + " " + word->address : word->reason;
+        row.detail =
+            namesThePosting(word->result) ? word->ended + " " + word->address : word->reason;
     }
 }
 
@@ -135,7 +130,8 @@ std::optional<std::size_t> BatchRows::ended(const RowOutcome& outcome, Clock::ti
     const bool endedThisBatch = !isEnd(row.state) && outcome.result != RowResult::Skipped;
     row.state = stateOf(outcome.result);
     row.address = outcome.address;
-    row.detail = readsAsStatus(outcome.result)
+    // A row whose detail reads as its status cell does.
+    row.detail = namesThePosting(outcome.result)
                      ? text::utcTimestamp(outcome.ended) + " " + outcome.address
                      : outcome.reason;
     if (endedThisBatch) {

@@ -716,8 +716,7 @@ RowOutcome PostingEngine::outcomeOf(const Posting& posting, RowResult result) co
                        .page = pageName(),
                        .started = posting.started,
                        .ended = clock_()};
-    if (result == RowResult::Published || result == RowResult::Renewed ||
-        result == RowResult::Updated || result == RowResult::Deleted)
+    if (namesThePosting(result))
         outcome.address = posting.address.empty() ? browser_.address() : posting.address;
     if (posting.task != FlowTask::Post)
         outcome.task = std::string(flowTaskName(posting.task));

@@ -7,8 +7,7 @@
 namespace quillmoor {
 
 std::string statusText(const RowOutcome& outcome) {
-    if (outcome.result == RowResult::Published || outcome.result == RowResult::Renewed ||
-        outcome.result == RowResult::Updated || outcome.result == RowResult::Deleted)
+    if (namesThePosting(outcome.result))
         return std::string(resultName(outcome.result)) + " " + text::utcTimestamp(outcome.ended) +
                " " + outcome.address;
     if (outcome.result == RowResult::Awaiting)

@@ -48,6 +48,13 @@ constexpr std::string_view resultName(RowResult result) {
     return {};
 }
 
+// A posting out there, or a task done to it: the row's status is the time
+// and the posting's address.
+constexpr bool namesThePosting(RowResult result) {
+    return result == RowResult::Published || result == RowResult::Renewed ||
+           result == RowResult::Updated || result == RowResult::Deleted;
+}
+
 // How one row of the workbook ended. The engine decides published and
 // failed; skipped comes from a resumed batch that finds the row already out.
 struct RowOutcome {
