@@ -45,21 +45,30 @@ void checkText(const std::string& text, const FlowPlace& place, const IsHeading&
                        std::to_string(place.column) + ": " + error->reason);
 }
 
-void checkActions(const std::vector<FlowAction>& actions, const IsHeading& isHeading,
-                  std::vector<std::string>& into) {
-    for (const FlowAction& action : actions) {
-        std::vector<const std::string*> texts{&action.target, &action.value, &action.in};
-        for (const auto* others : {&action.otherTargets, &action.otherGroups})
-            for (const std::string& other : *others)
-                texts.push_back(&other);
-        if (action.condition)
-            texts.push_back(&action.condition->value);
-        for (const std::string* text : texts)
-            checkText(*text, action.place, isHeading, into);
-    }
+} // namespace
+
+std::vector<const std::string*> placeholderTexts(const FlowAction& action) {
+    std::vector<const std::string*> texts{&action.target, &action.value, &action.in};
+    for (const auto* others : {&action.otherTargets, &action.otherGroups})
+        for (const std::string& other : *others)
+            texts.push_back(&other);
+    if (action.condition)
+        texts.push_back(&action.condition->value);
+    return texts;
 }
 
-} // namespace
+void forEachAction(const Flow& flow, const std::function<void(const FlowAction&)>& visit) {
+    const auto each = [&visit](const std::vector<FlowAction>& actions) {
+        for (const FlowAction& action : actions)
+            visit(action);
+    };
+    each(flow.start);
+    for (const FlowPage& page : flow.pages)
+        each(page.actions);
+    for (const FlowTask task : {FlowTask::Renew, FlowTask::Edit, FlowTask::Delete})
+        for (const FlowPage& page : flow.tasked(task))
+            each(page.actions);
+}
 
 std::optional<FlowValue> flowValueNamed(std::string_view name) {
     for (const auto& [value, known] : kValues)
@@ -70,9 +79,10 @@ std::optional<FlowValue> flowValueNamed(std::string_view name) {
 
 std::vector<std::string> flowPlaceholderProblems(const Flow& flow, const IsHeading& isHeading) {
     std::vector<std::string> problems;
-    checkActions(flow.start, isHeading, problems);
-    for (const FlowPage& page : flow.pages)
-        checkActions(page.actions, isHeading, problems);
+    forEachAction(flow, [&](const FlowAction& action) {
+        for (const std::string* text : placeholderTexts(action))
+            checkText(*text, action.place, isHeading, problems);
+    });
     return problems;
 }
 

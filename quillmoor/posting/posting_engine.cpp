@@ -113,19 +113,10 @@ std::int16_t PostingEngine::flowColumns(const Flow& flow) {
                 return std::nullopt;
             });
     };
-    const auto considerAll = [&](const std::vector<FlowAction>& actions) {
-        for (const FlowAction& action : actions) {
-            for (const std::string* text : {&action.target, &action.value, &action.in})
-                consider(*text);
-            for (const std::string& other : action.otherTargets)
-                consider(other);
-            if (action.condition)
-                consider(action.condition->value);
-        }
-    };
-    considerAll(flow.start);
-    for (const FlowPage& page : flow.pages)
-        considerAll(page.actions);
+    forEachAction(flow, [&](const FlowAction& action) {
+        for (const std::string* text : placeholderTexts(action))
+            consider(*text);
+    });
     return highest;
 }
 

@@ -273,3 +273,24 @@ TEST(FlowFile, PlaceholdersNameValuesColumnsOrTheWorkbooksHeadings) {
 }
 
 } // namespace
+
+namespace {
+
+// A task's pages are filled from the row as a posting's are: checked alike.
+TEST(FlowFile, ATasksPagesPlaceholdersAreCheckedToo) {
+    Flow flow = std::get<Flow>(parseFlow(*builtinFlowText("today"), "today.yaml"));
+    ASSERT_FALSE(flow.edit.empty());
+    const auto noHeadings = [](std::string_view) { return false; };
+    const std::vector<std::string> before = flowPlaceholderProblems(flow, noHeadings);
+    flow.edit.front().actions.push_back({.verb = FlowVerb::SetField,
+                                         .target = "zip",
+                                         .value = "{Zip}",
+                                         .place = {"today.yaml", 180, 9}});
+    const std::vector<std::string> after = flowPlaceholderProblems(flow, noHeadings);
+    ASSERT_EQ(after.size(), before.size() + 1);
+    EXPECT_EQ(after.back().rfind("today.yaml:180:9: the placeholder \"{Zip}\" names nothing", 0),
+              0u)
+        << after.back();
+}
+
+} // namespace
