@@ -78,21 +78,32 @@ std::string uniqueName(std::string name, std::set<std::string>& taken) {
     return candidate;
 }
 
-// The selector of an element that shows the site's errors: an error list, an alert.
+// The selector of an element that shows the site's errors: an error list, an
+// alert. Only one that reads back as naming this element: a class or an id
+// with a selector's own characters ("sm:border-error", "form.error") is
+// passed over.
 std::optional<std::string> errorSelector(const Element& element) {
     if (!element.visible() || trimmed(element.text()).empty())
         return std::nullopt;
     const std::string tag = lower(element.tagName());
+    const auto readable = [&element](std::string selector) -> std::optional<std::string> {
+        const auto parsed = parseElementSelector(selector);
+        if (!parsed || !selects(*parsed, element))
+            return std::nullopt;
+        return selector;
+    };
     std::string classes = element.className();
     for (std::size_t at = 0; at < classes.size();) {
         const std::size_t end = std::min(classes.find(' ', at), classes.size());
         const std::string word = classes.substr(at, end - at);
         if (!word.empty() && holdsAnyOf(word, {"error", "problem", "invalid"}))
-            return tag + "." + word;
+            if (auto selector = readable(tag + "." + word))
+                return selector;
         at = end + 1;
     }
     if (!element.id().empty() && holdsAnyOf(element.id(), {"error", "problem"}))
-        return tag + "#" + element.id();
+        if (auto selector = readable(tag + "#" + element.id()))
+            return selector;
     if (element.role() == "alert")
         return tag + "[role=alert]";
     return std::nullopt;

@@ -79,6 +79,12 @@ public:
                 return value;
         return Element::attribute(attributeName);
     }
+    std::string role() const override {
+        for (const auto& [name, value] : props.attributes)
+            if (name == "role")
+                return value;
+        return {};
+    }
 
     ElementSpec props;
     int writes = 0;

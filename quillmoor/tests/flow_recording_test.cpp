@@ -390,4 +390,40 @@ TEST_F(RecordedRowFixture, PicturesSentAtOnceWaitForTheCountThePageShows) {
               "http://site/k/0123456789abcdef0123456789abcdef?s=posted");
 }
 
+// A site's errors shown in an element whose class or id a selector cannot
+// name: the flow takes the one it can, and reads back.
+TEST_F(RecordedRowFixture, ARefusalIsRecognisedByASelectorTheFlowCanReadBack) {
+    const struct {
+        ElementSpec errors;
+        const char* selector;
+    } pages[] = {
+        {{.tag = "DIV", .text = "Please supply the ZIP", .className = "sm:border-error text-error"},
+         "div.text-error"},
+        {{.tag = "P",
+          .id = "form.error",
+          .text = "Please supply the ZIP",
+          .attributes = {{"role", "alert"}}},
+         "p[role=alert]"},
+    };
+    for (const auto& page : pages) {
+        FlowRecorder recorder(2, values, {});
+        const std::string edit = "http://site/k/0123456789abcdef0123456789abcdef?s=edit";
+        recorder.pageLoaded("http://site/", *linkPage("create a posting", "http://site/post"));
+        recorder.userInput(followed("create a posting"));
+        recorder.pageLoaded(edit, *headed("create a posting"));
+        recorder.userInput(pressed("go", "Next"));
+        recorder.pageLoaded(edit, *headed("create a posting", {page.errors}));
+        recorder.userInput(typed("postal", "78701"));
+        recorder.userInput(pressed("go", "Next", true));
+        recorder.pageLoaded("http://site/k/0123456789abcdef0123456789abcdef?s=posted",
+                            *headed("thanks for posting"));
+        const Flow flow = recorder.flow("recorded", "http://site/");
+        ASSERT_FALSE(flow.pages.empty());
+        EXPECT_EQ(flow.pages[0].outcome, FlowOutcome::Refused);
+        EXPECT_EQ(flow.pages[0].recognise.element, page.selector);
+        const std::string text = writeFlow(flow);
+        EXPECT_TRUE(std::holds_alternative<Flow>(parseFlow(text, "recorded.yaml"))) << text;
+    }
+}
+
 } // namespace
