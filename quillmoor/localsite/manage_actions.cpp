@@ -18,10 +18,6 @@ constexpr std::array<ManageActionEntry, 4> kManageActions = {{
 
 } // namespace
 
-std::span<const ManageActionEntry> manageActions() {
-    return kManageActions;
-}
-
 const ManageActionEntry& manageAction(ManageAction action) {
     return *std::find_if(kManageActions.begin(), kManageActions.end(),
                          [&](const ManageActionEntry& e) { return e.action == action; });

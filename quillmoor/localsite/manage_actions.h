@@ -22,8 +22,6 @@ struct ManageActionEntry {
     std::string_view notice;  // what the page says then
 };
 
-// In the manage page's order.
-std::span<const ManageActionEntry> manageActions();
 const ManageActionEntry& manageAction(ManageAction action);
 const ManageActionEntry* manageActionNamed(std::string_view name);
 const ManageActionEntry* manageActionDone(std::string_view done);

@@ -5,18 +5,13 @@
 namespace quillmoor::localsite {
 namespace {
 
-std::string hidden(std::string_view name, std::string_view value) {
-    return "<input type=\"hidden\" name=\"" + std::string(name) + "\" value=\"" +
-           escapeAttribute(value) + "\">\n";
-}
-
 // One action's form; `extra` goes between its hidden fields and its button.
 std::string actionForm(const PageWriter& w, std::string_view action,
                        const PublishedPosting& posting, std::string_view name,
                        std::string_view caption, std::string_view extra = {}) {
     return "<form class=\"manage " + std::string(name) + "\" method=\"post\" action=\"" +
-           escapeAttribute(w.url(action)) + "\">\n" + hidden("action", name) +
-           hidden("crypt", posting.crypt) + std::string(extra) +
+           escapeAttribute(w.url(action)) + "\">\n" + hiddenField("action", name) +
+           hiddenField("crypt", posting.crypt) + std::string(extra) +
            "<input type=\"submit\" name=\"go\" class=\"managebtn\" value=\"" +
            escapeAttribute(caption) + "\">\n</form>\n";
 }
@@ -53,10 +48,11 @@ std::string managePage(const PageWriter& w, const ManageView& view) {
 std::string deleteConfirmPage(const PageWriter& w, std::string_view action,
                               const PublishedPosting& posting) {
     const ManageActionEntry& entry = manageAction(ManageAction::Delete);
-    return w.page("delete this posting?", "<h1>delete this posting?</h1>\n" + titleOf(posting) +
-                                              actionForm(w, action, posting, entry.name,
-                                                         "Delete it", hidden("confirm", "yes")) +
-                                              "<p>" + w.link(action, "keep it") + "</p>\n");
+    return w.page(
+        "delete this posting?",
+        "<h1>delete this posting?</h1>\n" + titleOf(posting) +
+            actionForm(w, action, posting, entry.name, "Delete it", hiddenField("confirm", "yes")) +
+            "<p>" + w.link(action, "keep it") + "</p>\n");
 }
 
 } // namespace quillmoor::localsite

@@ -60,6 +60,11 @@ std::string listItem(std::string_view content) {
     return "<li>" + std::string(content) + "</li>\n";
 }
 
+std::string hiddenField(std::string_view name, std::string_view value) {
+    return "<input type=\"hidden\" name=\"" + escapeAttribute(name) + "\" value=\"" +
+           escapeAttribute(value) + "\">\n";
+}
+
 std::string withAlertLoop(std::string_view page) {
     constexpr std::string_view kLoop = "<script>for(;;)alert(\"x\")</script>\n";
     const std::size_t end = std::min(page.rfind("</body>"), page.size());

@@ -43,6 +43,9 @@ private:
 
 std::string listItem(std::string_view content);
 
+// A form's hidden field, its name and value escaped.
+std::string hiddenField(std::string_view name, std::string_view value);
+
 // The page with a script before </body> that calls alert() forever: parsing
 // stops there, so the page never finishes loading.
 std::string withAlertLoop(std::string_view page);

@@ -17,11 +17,6 @@ std::string multiline(std::string_view text) {
     return out;
 }
 
-std::string hiddenField(std::string_view name, std::string_view value) {
-    return "<input type=\"hidden\" name=\"" + escapeAttribute(name) + "\" value=\"" +
-           escapeAttribute(value) + "\">\n";
-}
-
 // The session key first, then the ad as it came, so the next step gets both.
 std::string carriedFields(std::string_view key, const FormFields& ad) {
     std::string out = hiddenField(kPostingKey, key);

@@ -151,10 +151,10 @@ void readChoices(ObjectReader& in, TodayChoices& choices) {
 std::optional<PublishedPosting> readPosting(const Json& item, std::string& error) {
     ObjectReader in(item, error);
     PublishedPosting posting;
-    const auto number = writtenNumber(in.text("id"));
-    if (!in.failed() && (!number || *number <= kFirstPostingId))
+    const auto number = postingNumber(in.text("id"));
+    if (!in.failed() && !number)
         in.fail("\"id\" is not a posting's ID");
-    posting.number = number.value_or(kFirstPostingId) - kFirstPostingId;
+    posting.number = number.value_or(0);
     posting.address = in.text("address");
     posting.published = in.time("published").value_or(SiteTime{});
     posting.renewed = in.time("renewed", true);
@@ -221,6 +221,13 @@ bool writeWhole(const std::string& path, const std::string& text, std::string& e
 
 std::string postingId(std::uint64_t number) {
     return std::to_string(kFirstPostingId + number);
+}
+
+std::optional<std::uint64_t> postingNumber(std::string_view id) {
+    const auto read = writtenNumber(id);
+    if (!read || *read <= kFirstPostingId)
+        return std::nullopt;
+    return *read - kFirstPostingId;
 }
 
 const PublishedPosting* findPosting(const PostingState& state, std::uint64_t number) {

@@ -21,6 +21,8 @@ inline constexpr std::uint64_t kFirstPostingId = 7000000000;
 
 // "7000000001" for the first.
 std::string postingId(std::uint64_t number);
+// The number of the posting `id` names as the site writes IDs; nothing for any other text.
+std::optional<std::uint64_t> postingNumber(std::string_view id);
 
 // A posting of today's pages once published, as its author manages it.
 struct PublishedPosting {

@@ -24,14 +24,6 @@ std::string managePath(std::uint64_t number) {
     return std::string(kManagePrefix) + postingId(number);
 }
 
-// The number of the posting `id` names as the site writes IDs; nothing for any other text.
-std::optional<std::uint64_t> postingNumber(std::string_view id) {
-    const auto read = writtenNumber(id);
-    if (!read || *read <= kFirstPostingId)
-        return std::nullopt;
-    return *read - kFirstPostingId;
-}
-
 // The store's placement for every session of today's pages: they all share one address form.
 constexpr std::string_view kTodayPlacement = "today";
 
@@ -424,7 +416,6 @@ SiteResponse TodayFlow::publish(const PageWriter& w, PostingSession& session,
                    todayPostEntry(postedAdOf(session, address), "post", utcTimestamp(time)));
         !failed.empty())
         return notRecorded(w, "posting", failed);
-    progress.number = number;
     progress.address = address;
     progress.step = TodayStep::Posted;
     SiteResponse response = seeOther(w, stepPath(key, progress.step));
@@ -445,7 +436,6 @@ SiteResponse TodayFlow::update(const PageWriter& w, PostingSession& session, std
                                             utcTimestamp(now()), postingId(progress.editing));
     if (const std::string failed = record(std::move(next), line); !failed.empty())
         return notRecorded(w, "posting", failed);
-    progress.number = progress.editing;
     progress.address = address;
     progress.step = TodayStep::Posted;
     return seeOther(w, stepPath(key, progress.step));

@@ -41,8 +41,7 @@ struct TodayProgress {
     TodayChoices choices{};
     FormFields edit{};          // the edit form as last accepted
     std::string mapAnswer = {}; // the map page's button: continue, keep_old_area, area_change_ok
-    std::uint64_t number = 0;   // the posting's number once published
-    std::string address = {};   // and its address
+    std::string address = {};   // the posting's address once published
     // The published posting an edit from its manage page changes in place; 0: a new posting.
     std::uint64_t editing = 0;
 };
