@@ -150,7 +150,7 @@ std::optional<PostingRow> PostingEngine::readRow(std::int16_t row) {
     return read;
 }
 
-void PostingEngine::startPosting() {
+void PostingEngine::startPosting(PostingMode mode) {
     if (!workbook_.requireWorksheet())
         return;
     if (state_.lastRowReached) {
@@ -170,18 +170,20 @@ void PostingEngine::startPosting() {
         workbook_.FetchCity(*row);
         return;
     }
-    startPosting(std::move(*row));
+    startPosting(std::move(*row), mode);
 }
 
-void PostingEngine::startPosting(PostingRow row) {
-    startWalk(std::move(row), FlowTask::Post, {});
+void PostingEngine::startPosting(PostingRow row, PostingMode mode) {
+    startWalk(std::move(row), FlowTask::Post, {}, mode);
 }
 
-void PostingEngine::startTask(PostingRow row, FlowTask task, std::string postingAddress) {
-    startWalk(std::move(row), task, std::move(postingAddress));
+void PostingEngine::startTask(PostingRow row, FlowTask task, std::string postingAddress,
+                              PostingMode mode) {
+    startWalk(std::move(row), task, std::move(postingAddress), mode);
 }
 
-void PostingEngine::startWalk(PostingRow row, FlowTask task, std::string postingAddress) {
+void PostingEngine::startWalk(PostingRow row, FlowTask task, std::string postingAddress,
+                              PostingMode mode) {
     if (!workbook_.requireWorksheet())
         return;
     endPosting("started again at the " + pageName());
@@ -198,7 +200,7 @@ void PostingEngine::startWalk(PostingRow row, FlowTask task, std::string posting
     posting_ = Posting{.row = std::move(row),
                        .started = clock_(),
                        .address = std::move(postingAddress),
-                       .mode = mode_,
+                       .mode = mode,
                        .task = task};
     const PostingRow& posted = posting_->row;
     trace::mark("posting row " + std::to_string(posted.number));

@@ -111,23 +111,22 @@ public:
     void onDocumentComplete();
     // The pane read the page again without a new load, as lookAgain asked.
     void onPageLooked();
-    // Applies to postings started from now on.
-    void setMode(PostingMode mode) { mode_ = mode; }
     // A batch from the window holds a failed posting as an unattended one does.
     void setAfterStepFailure(AfterStepFailure afterFailure) { afterFailure_ = afterFailure; }
-    PostingMode mode() const { return mode_; }
     // The ad typed once, for an unattended run that was given it; without
     // one each posting reads the data tab's boxes as it starts.
     void setAd(std::optional<AdDefaults> ad) { ad_ = std::move(ad); }
     // The posting under way is a rehearsal.
     bool rehearsing() const override { return posting_ && posting_->mode == PostingMode::Rehearse; }
+    // Each posting is a rehearsal or publishes, as it is started.
     // What F2 does: start a posting for the current row, read as it starts.
-    void startPosting();
+    void startPosting(PostingMode mode = PostingMode::Publish);
     // A batch's posting of a row it has read: the row counter moves to it.
-    void startPosting(PostingRow row);
+    void startPosting(PostingRow row, PostingMode mode = PostingMode::Publish);
     // A task for a row whose posting is out at `postingAddress`: it starts at
     // the flow's manage page for that posting.
-    void startTask(PostingRow row, FlowTask task, std::string postingAddress);
+    void startTask(PostingRow row, FlowTask task, std::string postingAddress,
+                   PostingMode mode = PostingMode::Publish);
     const Flow& flow() const { return flow_; }
     // A digest of the values the flow's posting pages fill in for `row`, its
     // pictures' contents included: a change to any is a change to the digest.
@@ -194,7 +193,7 @@ private:
     Missing readCity() override;
     void readEmail() override;
 
-    void startWalk(PostingRow row, FlowTask task, std::string postingAddress);
+    void startWalk(PostingRow row, FlowTask task, std::string postingAddress, PostingMode mode);
     // What the posting does first: the flow's start actions, or a task's
     // way to the posting's own page.
     void beginWalk();
@@ -273,7 +272,6 @@ private:
     bool goingHome_ = false;
     bool leftToUser_ = false;
     std::string leftPage_; // the page left to the user, by its flow's name
-    PostingMode mode_ = PostingMode::Publish;
     // A recognised flow: the page under way and the action it goes on from.
     const FlowPage* currentPage_ = nullptr;
     std::size_t resumeAt_ = 0;

@@ -124,15 +124,11 @@ struct BatchRig : BatchHost, BatchClock {
     // BatchHost
     PostingEngine& engine() override { return posting; }
     void post(PostingRow row, PostingMode mode) override {
-        posting.setMode(mode);
-        posting.startPosting(std::move(row));
-        posting.setMode(PostingMode::Publish);
+        posting.startPosting(std::move(row), mode);
     }
     void postTask(PostingRow row, FlowTask task, const std::string& address,
                   PostingMode mode) override {
-        posting.setMode(mode);
-        posting.startTask(std::move(row), task, address);
-        posting.setMode(PostingMode::Publish);
+        posting.startTask(std::move(row), task, address, mode);
     }
     void leave(const std::string& reason) override { posting.leavePosting(reason); }
     void keepEvidence(std::int16_t row, const std::string& page, bool failure,

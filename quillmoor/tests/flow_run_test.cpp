@@ -279,8 +279,7 @@ TEST_F(RecognisedFlowFixture, TheSitesWordsComeOnOneLineAndCutShort) {
 }
 
 TEST_F(RecognisedFlowFixture, ARehearsalStopsBeforeThePressThatPublishesAndRecordsNothing) {
-    rig.posting.setMode(PostingMode::Rehearse);
-    rig.posting.startPosting();
+    rig.posting.startPosting(PostingMode::Rehearse);
     const Page area = areaPage();
     complete(area, "http://site/k/7?s=area");
     // Each page waits a moment before it acts, to be kept as it came.
@@ -303,8 +302,7 @@ TEST_F(RecognisedFlowFixture, ARehearsalStopsBeforeThePressThatPublishesAndRecor
 
 TEST_F(RecognisedFlowFixture, ARehearsedPageActsOnlyOnceItIsKeptAndOnlyWhileItIsThere) {
     rig.holdPages = true;
-    rig.posting.setMode(PostingMode::Rehearse);
-    rig.posting.startPosting();
+    rig.posting.startPosting(PostingMode::Rehearse);
     const Page area = areaPage();
     complete(area, "http://site/k/7?s=area");
     ASSERT_EQ(rig.heldPages.size(), 1u);
@@ -482,8 +480,7 @@ TEST_F(AdaptingFlowFixture, ATargetThatNeverComesFailsThePageAtItsDeadlineNaming
 }
 
 TEST_F(AdaptingFlowFixture, ARehearsalThatReachesAPublishedPageTellsItAsTheTruth) {
-    rig.posting.setMode(PostingMode::Rehearse);
-    rig.posting.startPosting();
+    rig.posting.startPosting(PostingMode::Rehearse);
     complete(form("kind", {{"Furniture", "7"}}, "Continue"), "http://site/k/1?s=edit");
     rig.posting.onPageLooked(); // kept
     const auto preview = std::make_shared<FakeDocument>(std::initializer_list<ElementSpec>{

@@ -192,7 +192,6 @@ void frmAdPlacer::leaveBatch() {
     watchdog_->setUserLimit(settings_.unattended ? std::optional(5 * settings_.stepTimeout)
                                                  : std::nullopt);
     messages_.setUnattended(settings_.unattended);
-    engine_->setMode(PostingMode::Publish);
     workbook_->setStoring(true);
     cboPostingFlow->setEnabled(true);
     cmdOpen->setEnabled(true);

@@ -98,19 +98,14 @@ void frmAdPlacer::startPosting() {
 
 void frmAdPlacer::postRow(PostingRow row, PostingMode mode) {
     takeChosenFlow();
-    // The mode is the posting's: F2 by hand afterwards publishes.
-    engine_->setMode(mode);
-    engine_->startPosting(std::move(row));
-    engine_->setMode(PostingMode::Publish);
+    engine_->startPosting(std::move(row), mode);
     watchdog_->rearm();
 }
 
 void frmAdPlacer::postTask(PostingRow row, FlowTask task, const std::string& address,
                            PostingMode mode) {
     takeChosenFlow();
-    engine_->setMode(mode);
-    engine_->startTask(std::move(row), task, address);
-    engine_->setMode(PostingMode::Publish);
+    engine_->startTask(std::move(row), task, address, mode);
     watchdog_->rearm();
 }
 
@@ -120,11 +115,8 @@ void frmAdPlacer::leavePosting(const std::string& reason) {
 }
 
 void frmAdPlacer::rehearseCurrentRow() {
-    // The flow chosen first: the mode belongs to the engine that walks it.
     takeChosenFlow();
-    engine_->setMode(PostingMode::Rehearse);
-    engine_->startPosting();
-    engine_->setMode(PostingMode::Publish);
+    engine_->startPosting(PostingMode::Rehearse);
     watchdog_->rearm();
     selectTab(0);
 }
