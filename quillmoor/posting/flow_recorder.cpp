@@ -494,10 +494,18 @@ Flow FlowRecorder::flow(const std::string& name, const std::string& homePage) co
         const bool lastPage = p + 1 == pages.size() && press;
         if (page.uploadsOneAVisit) {
             flowPage.note = "One picture a visit: the page comes back with each.";
-            flowPage.actions.push_back(
-                actionOf(page.visits.front()->inputs.front().kind == Kind::Files
-                             ? page.visits.front()->inputs.front()
-                             : UserInput{.kind = Kind::Files}));
+            // The file input the user chose a picture in, whatever came before it.
+            const UserInput* files = nullptr;
+            for (const Visit* visit : page.visits) {
+                const auto found =
+                    std::find_if(visit->inputs.begin(), visit->inputs.end(),
+                                 [](const UserInput& input) { return input.kind == Kind::Files; });
+                if (found != visit->inputs.end()) {
+                    files = &*found;
+                    break;
+                }
+            }
+            flowPage.actions.push_back(actionOf(files ? *files : UserInput{.kind = Kind::Files}));
         }
         for (FlowAction& action : actionsOf(page.inputs, last, lastPage))
             flowPage.actions.push_back(std::move(action));

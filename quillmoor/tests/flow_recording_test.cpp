@@ -426,4 +426,28 @@ TEST_F(RecordedRowFixture, ARefusalIsRecognisedByASelectorTheFlowCanReadBack) {
     }
 }
 
+// One picture a visit, each with its own words typed first: the upload is
+// still the file input's.
+TEST_F(RecordedRowFixture, APictureAVisitIsSentInItsOwnInputWhateverIsTypedFirst) {
+    FlowRecorder recorder(2, values, {"front.jpg"});
+    const std::string photos = "http://site/k/0123456789abcdef0123456789abcdef?s=photos";
+    recorder.pageLoaded("http://site/", *linkPage("create a posting", "http://site/post"));
+    recorder.userInput(followed("create a posting"));
+    recorder.pageLoaded(photos, *headed("add photos"));
+    recorder.userInput(typed("caption", "the front"));
+    recorder.userInput({.kind = UserInput::Kind::Files,
+                        .target = {.tag = "INPUT", .type = "file", .name = "photo"},
+                        .files = {"front.jpg"}});
+    recorder.userInput(pressed("upload", "Upload photo"));
+    recorder.pageLoaded(photos, *headed("add photos"));
+    recorder.userInput(pressed("go", "Publish", true));
+    recorder.pageLoaded("http://site/k/0123456789abcdef0123456789abcdef?s=posted",
+                        *headed("thanks for posting"));
+    const Flow flow = recorder.flow("recorded", "http://site/");
+    ASSERT_FALSE(flow.pages.empty());
+    ASSERT_FALSE(flow.pages[0].actions.empty());
+    EXPECT_EQ(flow.pages[0].actions[0].verb, FlowVerb::UploadPictures);
+    EXPECT_EQ(flow.pages[0].actions[0].target, "photo");
+}
+
 } // namespace
