@@ -14,17 +14,23 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// What a task's batch says it did, and what it left alone.
+// What a task's batch says it does, it did, and it left alone.
 struct TaskWords {
     FlowTask task;
     RowResult result;
+    const char* doing;
     const char* done;
     const char* leftAlone;
 };
 constexpr TaskWords kTaskWords[] = {
-    {FlowTask::Renew, RowResult::Renewed, "renewed", "not due"},
-    {FlowTask::Edit, RowResult::Updated, "updated", "unchanged"},
-    {FlowTask::Delete, RowResult::Deleted, "deleted", "not marked"}};
+    {FlowTask::Renew, RowResult::Renewed, "renewing", "renewed", "not due"},
+    {FlowTask::Edit, RowResult::Updated, "updating", "updated", "unchanged"},
+    {FlowTask::Delete, RowResult::Deleted, "deleting", "deleted", "not marked"}};
+
+const TaskWords& wordsOf(FlowTask task) {
+    return *std::find_if(std::begin(kTaskWords), std::end(kTaskWords),
+                         [task](const TaskWords& words) { return words.task == task; });
+}
 
 std::string rowText(std::int16_t row) {
     return "row " + std::to_string(row);
@@ -343,31 +349,26 @@ void BatchRunner::nextRow() {
         return;
     }
     const PostingMode mode = settings_.rehearse ? PostingMode::Rehearse : PostingMode::Publish;
+    // A task's row is the posting out there, a posting's one not out yet.
+    const PostedRow* posted = nullptr;
     if (task != FlowTask::Post) {
         if (!takeForTask(*read, task))
             return;
-        posting_ = true;
-        postedRow_ = row;
-        homeShown_ = false;
-        const PostedRow* posted = published_->posted(workbook_.workbookPath(), row);
-        host_.tell(std::string(task == FlowTask::Renew  ? "renewing "
-                               : task == FlowTask::Edit ? "updating "
-                                                        : "deleting ") +
-                   rowText(row) + " (" + posted->address + ")");
-        host_.rowStarted(row);
-        host_.postTask(std::move(*read), task, posted->address, mode);
-        if (posting_ && !host_.engine().busy() && exitCode_ != kExitWorkbookFailed)
-            stop(rowText(row) + " did not start: the batch stops", kExitRowFailed);
+        posted = published_->posted(workbook_.workbookPath(), row);
+    } else if (skipIfPublished(*read)) {
         return;
     }
-    if (skipIfPublished(*read))
-        return;
     posting_ = true;
     postedRow_ = row;
     homeShown_ = false;
-    host_.tell("posting " + rowText(row));
+    host_.tell(posted ? std::string(wordsOf(task).doing) + " " + rowText(row) + " (" +
+                            posted->address + ")"
+                      : "posting " + rowText(row));
     host_.rowStarted(row);
-    host_.post(std::move(*read), mode);
+    if (posted)
+        host_.postTask(std::move(*read), task, posted->address, mode);
+    else
+        host_.post(std::move(*read), mode);
     // A posting that never began would have the batch wait for nothing.
     if (posting_ && !host_.engine().busy() && exitCode_ != kExitWorkbookFailed)
         stop(rowText(row) + " did not start: the batch stops", kExitRowFailed);
@@ -407,13 +408,17 @@ bool BatchRunner::skipIfPublished(const PostingRow& row) {
                       .address = address,
                       .started = now,
                       .ended = now});
-    if (row.number == INT16_MAX) {
-        stop(rowText(row.number) + " is the last row there is: the batch ends");
+    goPast(row.number);
+    return true;
+}
+
+void BatchRunner::goPast(std::int16_t row) {
+    if (row == INT16_MAX) {
+        stop(rowText(row) + " is the last row there is: the batch ends");
     } else {
-        next_ = nextCount(row.number);
+        next_ = nextCount(row);
         nextRowLater(); // one row a turn of the event loop: the window stays live
     }
-    return true;
 }
 
 bool BatchRunner::takeForTask(PostingRow& row, FlowTask task) {
@@ -438,12 +443,7 @@ bool BatchRunner::takeForTask(PostingRow& row, FlowTask task) {
     if (!take) {
         if (!leftAlone.empty())
             ++leftAloneCount_;
-        if (row.number == INT16_MAX) {
-            stop(rowText(row.number) + " is the last row there is: the batch ends");
-        } else {
-            next_ = nextCount(row.number);
-            nextRowLater();
-        }
+        goPast(row.number);
     }
     return take;
 }
@@ -474,9 +474,7 @@ void BatchRunner::stop(const std::string& why, int exitCode) {
 
 std::string BatchRunner::summaryLine() const {
     if (settings_.task != FlowTask::Post && !settings_.rehearse) {
-        const TaskWords& words =
-            *std::find_if(std::begin(kTaskWords), std::end(kTaskWords),
-                          [&](const TaskWords& w) { return w.task == settings_.task; });
+        const TaskWords& words = wordsOf(settings_.task);
         std::string line = "done: " + std::to_string(tasksDone(words.result)) + " " + words.done +
                            ", " + std::to_string(failedCount_) + " failed, " +
                            std::to_string(leftAloneCount_) + " " + words.leftAlone;

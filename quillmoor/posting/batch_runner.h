@@ -115,6 +115,8 @@ private:
     bool skipIfPublished(const PostingRow& row);
     // A task's row: taken when its posting is due, changed or marked (false
     // and counted otherwise); `task` is the batch's, or a retried row's own.
+    // The batch goes on after `row`; past the last row there is, it ends.
+    void goPast(std::int16_t row);
     bool takeForTask(PostingRow& row, FlowTask task);
     void pauseThenNextRow();
     // One second of the pause between postings, then the next.
