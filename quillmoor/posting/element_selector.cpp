@@ -1,6 +1,7 @@
 #include "element_selector.h"
 
 #include "document.h"
+#include "page_text.h"
 
 #include <algorithm>
 #include <array>
@@ -14,13 +15,6 @@ using Match = AttributeTest::Match;
 
 bool isNameCharacter(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '_';
-}
-
-std::string lowerAscii(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
 }
 
 // The name starting `text`, which it shortens by it.

@@ -16,21 +16,11 @@ namespace {
 using Kind = UserInput::Kind;
 
 std::string trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos)
-        return {};
-    return std::string(text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1));
-}
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
+    return std::string(trimWhitespace(text));
 }
 
 bool holdsAnyOf(std::string_view text, std::initializer_list<std::string_view> words) {
-    const std::string lowered = lower(text);
+    const std::string lowered = lowerAscii(text);
     return std::any_of(words.begin(), words.end(), [&](std::string_view word) {
         return lowered.find(word) != std::string::npos;
     });
@@ -85,7 +75,7 @@ std::string uniqueName(std::string name, std::set<std::string>& taken) {
 std::optional<std::string> errorSelector(const Element& element) {
     if (!element.visible() || trimmed(element.text()).empty())
         return std::nullopt;
-    const std::string tag = lower(element.tagName());
+    const std::string tag = lowerAscii(element.tagName());
     const auto readable = [&element](std::string selector) -> std::optional<std::string> {
         const auto parsed = parseElementSelector(selector);
         if (!parsed || !selects(*parsed, element))

@@ -8,6 +8,13 @@ namespace quillmoor {
 // Removes leading and trailing blanks (code 32) only; tabs and line breaks stay.
 std::string_view trimBlanks(std::string_view text);
 
+// Removes leading and trailing blanks as a cell or a field holds them:
+// spaces, tabs and line breaks.
+std::string_view trimWhitespace(std::string_view text);
+
+// The ASCII letters A to Z in lower case; every other byte as it is.
+std::string lowerAscii(std::string_view text);
+
 // `text` cut to at most `limit` bytes, never inside a UTF-8 character, with
 // "..." after it when it was cut.
 std::string cutAtCharacter(std::string_view text, std::size_t limit);

@@ -41,10 +41,7 @@ std::string comparable(std::string_view text) {
             continue;
         out += static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
     }
-    const std::size_t first = out.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    return out.substr(first, out.find_last_not_of(" \t\r\n") - first + 1);
+    return std::string(trimWhitespace(out));
 }
 
 // The number a text is, when it is nothing but one.
